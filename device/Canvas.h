@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "device/Graphics.h"
 #include "device/J_String.h"
@@ -40,5 +41,19 @@ public:
 
     // Counts one key-down message for the counter (auto-repeat included), up to 255.
     void keyDown(int index);
+    // Releases the counter; a press no frame has read yet stays down until one has.
     void keyUp(int index);
+    // Tells the counters that a frame has read the keypad: releases held back by keyUp happen now.
+    void keypadRead();
+    // Closes the text entry as abandoned: the value the flow put in before it opened comes back.
+    static void cancelIME();
+
+protected:
+    // The value the waiting flow put into the entry before it opened; MainCanvas gives it.
+    virtual std::string imeValueBefore() const { return std::string(); }
+
+private:
+    // Per counter: pressed since the last frame read the keypad, and released meanwhile.
+    std::array<uint8_t, 512> m_btaUnseen{};
+    std::array<uint8_t, 512> m_btaReleaseLater{};
 };

@@ -162,7 +162,16 @@ public:
     int getHour(int ms) const;
     int getHour() const { return getHour(0); }
     void processIMEEvent(const char* text) override;
+    std::string imeValueBefore() const override;
     void openBrowser(const char* path);
+    // Saving while the game goes on (the quit key, the month's-end save).
+    static constexpr uint32_t AUTOSAVE_MS = 60000;
+    uint32_t m_dwSaveTime = 0;  // real time of the last save written, or of the game's start
+    int m_bMonthRolled = 0;     // a month ended during this frame's clock advance
+    int m_iLoadFail = 0;        // why the last load took no game: 1 no game saved, 2 refused
+    int saveWhilePlaying();
+    void autoSave();
+    J_String windowTitle() const;
 
     // ---- Date and time windows (screens/datetime.cpp) ----
     int m_iBeforeHour = 0;
@@ -255,6 +264,10 @@ public:
     // ---- Fonts, screen layout and screen composition (screens/layout.cpp, screens/paint.cpp) ----
     void initFont();
     void setScreen();
+    void resizeScreen();
+    // The game clock when the map picture in the back buffer was drawn; -1 when it holds none.
+    int64_t m_lPaintedClock = -1;
+    void buildScreen(UxWnd2& t);
     void paint(Graphics& g);
     void paintGame();
 

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kUp = 0;
+constexpr int kDown = 1;
 constexpr int kSelect = 4;
 constexpr int kCancel = 5;
 constexpr int kQuit = 8;
@@ -33,8 +35,13 @@ void MainCanvas::wm_timer() {
     if (m_iState < 2) return;
     if (m_bRepaint == 1 && m_bPaint == 0) repaint();
     if (m_sbaKey[kQuit] == 1) {
-        if (m_iState >= 10) saveGame(1, 0);
-        if (m_onQuit) m_onQuit();
+        // A game that cannot be saved is not ended: the player can make room and quit again.
+        if (m_iState >= 10 && saveWhilePlaying() == 0) {
+            putMsg("セーブできません", 100);
+            m_bRepaint = 1;
+        } else if (m_onQuit) {
+            m_onQuit();
+        }
     }
 
     uint32_t t = timeGetTime() / 16 * 16;
@@ -44,8 +51,15 @@ void MainCanvas::wm_timer() {
     if (d > 96) d = 96;  // a long stall never makes the game clock jump
 
     m_scanKey();
+    // Outside the game screen nothing else counts a timed message down.
+    if (m_iState != 10 && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
     switch (m_iState) {
         case 2: {
+            if (m_iMsgWait != 0 && (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1 ||
+                                    m_sbaKey[kUp] == 1 || m_sbaKey[kDown] == 1)) {
+                m_iMsgWait = 0;  // the note about the saved game is read
+                repaint();
+            }
             int r = checkWndKey(m_iWndTitleMenu);
             if (r == 1 || r == 2) {
                 m_iState = 9;
@@ -180,6 +194,8 @@ void MainCanvas::wm_timer() {
                     drawRank();
                     m_iState = 11;
                     repaint();
+                } else if (m_bMonthRolled != 0) {
+                    autoSave();
                 }
             }
             break;
@@ -274,11 +290,15 @@ void MainCanvas::startGame(int bNet) {
     m_iArrow = -1;
     m_iCursor = 1;
     m_iTrainNo = -1;
+    m_bMonthRolled = 0;
+    m_dwSaveTime = timeGetTime();
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
             m_sba[2] = 0;
             m_iState = 2;
             m_tuw.startCmd(m_iWndTitleMenu);
+            // The file stays as it is; the title says why no game continues.
+            putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
             m_bRepaint = 1;
             return;
         }
@@ -345,8 +365,48 @@ void MainCanvas::processIMEEvent(const char* text) {
     m_b2IME = 3;
 }
 
+// The value the waiting flow put into the entry, handed back when the player abandons it.
+std::string MainCanvas::imeValueBefore() const {
+    const std::vector<int8_t>& b = m_sIME.getBytes();
+    return std::string(b.begin(), b.end());
+}
+
 // Opens a page of the online service in the player's browser.
 void MainCanvas::openBrowser(const char* path) {
     std::string url = std::string(VALMORE_SERVICE_URL) + path;
     if (m_onBrowse) m_onBrowse(url.c_str());
+}
+
+// Saves the whole game without disturbing the game that goes on: the save keeps only the
+// player's pause in the clock hold, so the holds of open windows are put back afterwards, and
+// after a failure the flags say what they said before. 1 when the save was written.
+int MainCanvas::saveWhilePlaying() {
+    const std::array<int8_t, 7> before = m_sba;
+    const int ok = saveGame(1, 0);
+    m_sba[3] = before[3];
+    if (ok == 0) m_sba = before;
+    return ok;
+}
+
+// At a month's end, saves the whole game when a minute or more of real time has passed since
+// the last save, so a crash never costs much play. A failed save is tried again at the next
+// month's end.
+void MainCanvas::autoSave() {
+    m_bMonthRolled = 0;
+    if (timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
+    if (saveWhilePlaying() == 0) {
+        putMsg("セーブできません", 100);
+        m_bRepaint = 1;
+    }
+}
+
+// What the window's caption says: the game's name, and in the game its speed and whether the
+// clock is held, which the message on the map shows only for a moment.
+J_String MainCanvas::windowTitle() const {
+    J_String title("Valmore");
+    if (m_iState != 10) return title;
+    title += "  ゲームスピード:";
+    title += static_cast<int32_t>(m_sba[4]);
+    if (m_sba[3] > 0) title += "  一時停止";
+    return title;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/Platform.h"
 #include "device/Stream.h"
 #include "game/MainCanvas.h"
 
@@ -353,7 +354,9 @@ int MainCanvas::saveGame(int all, int bNet) {
     // The online upload belongs to the service client; without it the upload fails as an
     // unanswered request does: nothing is sent.
     if (bNet != 0) return 0;
-    return replaceSaveFile(getSaveRecord(all)) ? 1 : 0;
+    if (!replaceSaveFile(getSaveRecord(all))) return 0;
+    m_dwSaveTime = timeGetTime();
+    return 1;
 }
 
 // Loads the local save. A whole game taken from it now lives in memory only: the save is
@@ -366,10 +369,15 @@ int MainCanvas::loadGame(int all, int bNet) {
     if (!readSaveFile(bytes)) {
         // No save yet: nothing to continue and no score sent.
         m_la[4] = 0;
+        m_iLoadFail = 1;
         return 0;
     }
     int r = setSaveRecord(bytes, all);
-    if (r < 0) return 0;
+    if (r < 0) {
+        m_iLoadFail = 2;
+        return 0;
+    }
+    m_iLoadFail = r == 1 ? 0 : 1;  // a header alone holds no game
     if (r == 1) saveGame(0, 0);
     return r;
 }

@@ -19,6 +19,7 @@ void MainCanvas::putDT() {
     m_tuw.setString(m_iWndDate, 0, date);
     if (hour != m_iBeforeHour) m_bRepaint = 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
+        m_bMonthRolled = 1;
         if (m_la[1] < 0) m_la[1] += m_la[1] / 100;  // a debt grows by 1% a month
         for (int i = 0; i < STATIONS; i++) {
             StationPLM[i] = StationPTM[i];

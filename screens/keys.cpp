@@ -11,6 +11,7 @@ void MainCanvas::initKey() {
 // Counts, once per frame, how long each key has been down (1, 2, ... 127) or up (0, -1, ... -128).
 void MainCanvas::m_scanKey() {
     int state = getKeypadState();
+    keypadRead();
     for (int i = 0; i < KEYS; i++) {
         int k = m_sbaKey[i];
         if (state & m_iaKA[i]) {

@@ -2,6 +2,7 @@
 // formula of the drawing size and the font height, its background, and its items
 // with their places, colours and first texts.
 #include <algorithm>
+#include <memory>
 
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
@@ -33,11 +34,47 @@ void MainCanvas::initFont() {
 
 // Creates every window of the game, once, for the size the canvas has now.
 void MainCanvas::setScreen() {
+    buildScreen(m_tuw);
+}
+
+// Lays every window out again for the size the canvas has now, after the player resized the
+// window: places and sizes follow the new size and font, while texts, colours, highlights and
+// command cursors stay as the game left them.
+void MainCanvas::resizeScreen() {
+    m_iDiaSize = getWidth() / 60;
+    initFont();
+    if (m_iWndTitleBG < 0) return;  // not booted yet: the boot lays the screen out
+    auto fresh = std::make_unique<UxWnd2>();
+    buildScreen(*fresh);
+    UxWnd2& t = m_tuw;
+    for (int n = 0; n < UxWnd::MAX; n++) {
+        if (fresh->m_iaC[n] == -2 || t.m_iaC[n] == -2) continue;
+        t.m_iaY[n] = fresh->m_iaY[n];
+        t.m_iaX[n] = fresh->m_iaX[n];
+        t.m_iaW[n] = fresh->m_iaW[n];
+        t.m_iaV[n] = fresh->m_iaV[n];
+        const int items = std::min(t.getTextCount(n), fresh->getTextCount(n));
+        for (int i = 0; i < items; i++) {
+            const int to = t.getText(n, i);
+            const int from = fresh->getText(n, i);
+            t.m_t.m_iaY[to] = fresh->m_t.m_iaY[from];
+            t.m_t.m_iaX[to] = fresh->m_t.m_iaX[from];
+            t.m_t.m_iaW[to] = fresh->m_t.m_iaW[from];
+            t.m_t.m_iaV[to] = fresh->m_t.m_iaV[from];
+        }
+    }
+    renewBlockSize(0);
+    m_lPaintedClock = -1;  // the back buffer holds a picture of the old size
+    m_bRepaint = 1;
+}
+
+// Adds every window of the game to t, in the order that numbers them, laid out for the size
+// the canvas has now; the window numbers go to the m_iWnd fields.
+void MainCanvas::buildScreen(UxWnd2& t) {
     const int H = getHeight();
     const int W = getWidth();
     const int h = m_fontM ? m_fontM->getHeight() : 0;
     const int D = m_iDiaSize;
-    UxWnd2& t = m_tuw;
 
     // Title screens.
     m_iWndTitleBG = t.add(0, 0, H, W, kBlack);

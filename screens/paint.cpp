@@ -17,6 +17,7 @@ void MainCanvas::paint(Graphics& g) {
         case 2:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleMenu);
+            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);  // why "continue" found no game
             break;
         case 3:
             m_tuw.put(m_iWndTitleBG);
@@ -90,9 +91,13 @@ void MainCanvas::paint(Graphics& g) {
 // The map and the windows of the game screen, later ones over earlier ones.
 void MainCanvas::paintGame() {
     // A repaint for a cursor move inside the command menu or a timetable editor
-    // keeps the map picture the back buffer already holds.
-    if (!((m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1) && m_bRepaint == 1)) {
+    // keeps the map picture the back buffer already holds, unless the clock moved since that
+    // picture was drawn: the date and time windows have no background of their own, so the
+    // old time would show through the new one.
+    const bool keepMap = (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1) && m_bRepaint == 1;
+    if (!keepMap || m_lPaintedClock != m_la[0]) {
         putMap(*m_tug.m_g);
+        m_lPaintedClock = m_la[0];
     }
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);

@@ -489,6 +489,7 @@ TEST_F(MapView, FollowingATrainCentresTheViewOnIt) {
 }
 
 TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
+    paint();  // the map picture of this moment is in the back buffer
     clearTo(0x0000FF);
     g->m_bCmd = 1;
     g->m_bRepaint = 1;
@@ -497,6 +498,23 @@ TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
     // A paint not asked for through the repaint flag (an exposed window) redraws the map.
     paint();
     EXPECT_EQ(at(400, 300), packed(kField));
+    // Once the clock has moved, the kept picture would show the old time under the new one.
+    clearTo(0x0000FF);
+    g->m_la[0] += 60000;
+    g->m_bRepaint = 1;
+    paint();
+    EXPECT_EQ(at(400, 300), packed(kField));
+}
+
+TEST_F(MapView, TheFirstPaintAfterAResizeDrawsTheMapEvenUnderAMenu) {
+    paint();
+    resize(600, 800);
+    g->resizeScreen();
+    clearTo(0x0000FF);
+    g->m_bCmd = 1;
+    g->m_bRepaint = 1;
+    paint();
+    EXPECT_EQ(at(700, 300), packed(kField));
 }
 
 TEST_F(MapView, GameOverAndRankingScreensShowTheMap) {
