@@ -60,6 +60,24 @@ int keyCounterIndex(SDL_Scancode sc) {
             return 256 + 0x35;
         case SDL_SCANCODE_KP_MINUS:
             return 74;
+        // Keyboards without a numeric pad: the main-row digits, Escape and BackSpace stand in
+        // for the keypad's digits and its cancel key (scan codes of the PC keyboard).
+        case SDL_SCANCODE_ESCAPE:
+            return 1;
+        case SDL_SCANCODE_BACKSPACE:
+            return 14;
+        case SDL_SCANCODE_1:
+        case SDL_SCANCODE_2:
+        case SDL_SCANCODE_3:
+        case SDL_SCANCODE_4:
+        case SDL_SCANCODE_5:
+        case SDL_SCANCODE_6:
+        case SDL_SCANCODE_7:
+        case SDL_SCANCODE_8:
+        case SDL_SCANCODE_9:
+            return 2 + (sc - SDL_SCANCODE_1);
+        case SDL_SCANCODE_0:
+            return 11;
         default:
             return -1;
     }

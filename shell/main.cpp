@@ -1,10 +1,17 @@
-// The program: one SDL2 window with an OpenGL context, a tick about every
-// millisecond, the keyboard counted for the keypad, and the text entry box.
+// The program: one SDL2 window with an OpenGL context (or, where none can be made, the window's
+// own surface), a tick about every millisecond, the keyboard counted for the keypad, and the
+// text entry box. The game keeps its save in the player's data folder.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,19 +26,33 @@ uint32_t sdlClock() {
     return SDL_GetTicks();
 }
 
-// UTF-8 typed text as the game's Shift_JIS bytes; characters CP932 lacks are dropped.
-std::string toShiftJis(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932//IGNORE", "UTF-8");
+// Text from one character set to another; characters the target lacks are dropped.
+std::string convert(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
+    std::string out(text.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
     char* o = out.data();
     size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
+        if (errno != EILSEQ && errno != EINVAL) break;
+        in++;  // a byte the source set cannot read is skipped
+        inLeft--;
+    }
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+// UTF-8 typed text as the game's Shift_JIS bytes.
+std::string toShiftJis(const std::string& utf8) {
+    return convert(utf8, "CP932//IGNORE", "UTF-8");
+}
+
+std::string toUtf8(const J_String& sjis) {
+    const std::vector<int8_t>& b = sjis.getBytes();
+    return convert(std::string(b.begin(), b.end()), "UTF-8", "CP932");
 }
 
 // The one-line text entry: open while the game waits for typed text.
@@ -41,8 +62,14 @@ struct TextEntry {
     std::string text;  // UTF-8 as typed
 };
 
-// Shows a finished 2D frame in the window: the pixels are RGBA rows from the top.
-void presentFrame(SDL_Window* window, const uint32_t* pixels, int w, int h) {
+// A hang-up (the terminal closed, the connection dropped) ends the game as a close does.
+volatile std::sig_atomic_t g_hangUp = 0;
+void onHangUp(int) {
+    g_hangUp = 1;
+}
+
+// Shows a finished 2D frame through OpenGL: the pixels are RGBA rows from the top.
+void presentFrameGL(SDL_Window* window, const uint32_t* pixels, int w, int h) {
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &ww, &wh);
     glViewport(0, 0, ww, wh);
@@ -61,6 +88,19 @@ void presentFrame(SDL_Window* window, const uint32_t* pixels, int w, int h) {
     SDL_GL_SwapWindow(window);
 }
 
+// Shows a finished 2D frame on the window's own surface, for displays without OpenGL.
+void presentFrameSurface(SDL_Window* window, const uint32_t* pixels, int w, int h) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), w, h, 32,
+                                                            w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!frame) return;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_BlitSurface(frame, nullptr, target, nullptr);
+    SDL_FreeSurface(frame);
+    SDL_UpdateWindowSurface(window);
+}
+
 // Draws the entry box across the top of the drawing area with what has been typed.
 void drawEntryBox(MainCanvas& game, const std::string& utf8) {
     Graphics& g = game.m_g;
@@ -77,6 +117,57 @@ void drawEntryBox(MainCanvas& game, const std::string& utf8) {
     g.unlock(1);
 }
 
+// Makes the player's data folder the working directory, where the game keeps its save. When
+// that is impossible the game plays on in the current directory, and says so.
+void enterDataDir() {
+    const std::string dir = gameDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dir.empty()) return;
+    for (size_t i = 1; i <= dir.size(); i++) {
+        if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
+    }
+    if (chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "valmore: cannot use %s (%s); the save stays in the current folder\n",
+                     dir.c_str(), std::strerror(errno));
+    }
+}
+
+// Makes the window, with an OpenGL context when the display offers one. VALMORE_GL=0 asks for
+// none, for displays whose OpenGL misbehaves.
+SDL_Window* openWindow(const ShellOptions& opt, SDL_GLContext& gl) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (opt.popup) flags |= SDL_WINDOW_BORDERLESS;
+    if (opt.tool && opt.layered == 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    const char* wantGL = std::getenv("VALMORE_GL");
+    if (!wantGL || std::strcmp(wantGL, "0") != 0) {
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        SDL_Window* window = SDL_CreateWindow("Valmore", opt.x, opt.y, opt.width, opt.height,
+                                              flags | SDL_WINDOW_OPENGL);
+        if (window) {
+            gl = SDL_GL_CreateContext(window);
+            if (gl) return window;
+            SDL_DestroyWindow(window);
+        }
+    }
+    gl = nullptr;
+    // Frames then go straight to the window's pixels, not through a renderer that would want
+    // the OpenGL the display just refused.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateWindow("Valmore", opt.x, opt.y, opt.width, opt.height, flags);
+}
+
+// Saves a game in progress when the window closes. A save that fails is not hidden: the player
+// learns why, and the program ends with a failure status.
+bool saveOnClose(MainCanvas& game) {
+    if (game.m_iState < 10) return true;
+    if (game.saveGame(1, 0) != 0) return true;
+    const int err = errno;
+    char cwd[4096];
+    std::fprintf(stderr, "valmore: the game could not be saved to %s/savedata.bin: %s\n",
+                 getcwd(cwd, sizeof cwd) ? cwd : ".", std::strerror(err));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,13 +177,24 @@ int main(int argc, char** argv) {
         args += ' ';
     }
     ShellOptions opt = parseOptions(args);
-    if (opt.width < 1) opt.width = 480;
-    if (opt.height < 1) opt.height = 480;
+    if (opt.layered & 1) {
+        std::fprintf(stderr,
+                     "valmore: -c (black shown as transparent) is not available on this "
+                     "platform\n");
+        return 2;
+    }
+    if (opt.width < kMinDrawingSize) opt.width = kMinDrawingSize;
+    if (opt.height < kMinDrawingSize) opt.height = kMinDrawingSize;
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "valmore: cannot start the display: %s\n", SDL_GetError());
         return 1;
     }
+    struct sigaction hangUp {};
+    hangUp.sa_handler = onHangUp;
+    sigaction(SIGHUP, &hangUp, nullptr);
+    enterDataDir();
+
     SDL_DisplayMode dm;
     if (SDL_GetDesktopDisplayMode(0, &dm) != 0) {
         dm.w = opt.width;
@@ -100,30 +202,23 @@ int main(int argc, char** argv) {
     }
     placeWindow(opt, dm.w, dm.h);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-    if (opt.popup) flags |= SDL_WINDOW_BORDERLESS;
-    if (opt.tool && opt.layered == 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* window = SDL_CreateWindow("Valmore", opt.x, opt.y, opt.width, opt.height, flags);
-    if (!window) {
-        // Without OpenGL the game still runs; the 3D view then draws nothing.
-        flags &= ~SDL_WINDOW_OPENGL;
-        window = SDL_CreateWindow("Valmore", opt.x, opt.y, opt.width, opt.height, flags);
-    }
+    SDL_GLContext gl = nullptr;
+    SDL_Window* window = openWindow(opt, gl);
     if (!window) {
         std::fprintf(stderr, "valmore: cannot open the window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
+    SDL_SetWindowMinimumSize(window, kMinDrawingSize, kMinDrawingSize);
     if (opt.layered & 2) SDL_SetWindowOpacity(window, opt.alpha / 255.0f);
-    SDL_GLContext gl = (flags & SDL_WINDOW_OPENGL) ? SDL_GL_CreateContext(window) : nullptr;
 
     device::setClock(sdlClock);
     auto game = std::make_unique<MainCanvas>();
     bool running = true;
     bool paintWanted = true;
+    bool ctrlQ = false;  // Ctrl+Q holds the quit key down until Q is released
     TextEntry entry;
+    J_String caption("Valmore");
     game->m_onQuit = [&] { running = false; };
     game->m_onRepaint = [&] { paintWanted = true; };
     game->m_onImeOn = [&] {
@@ -132,32 +227,36 @@ int main(int argc, char** argv) {
         entry.text.clear();
         SDL_StartTextInput();
     };
-    if (gl) {
-        game->m_g.m_onPresent = [window](const uint32_t* pixels, int w, int h) {
-            presentFrame(window, pixels, w, h);
-        };
-    }
+    game->m_g.m_onPresent = [window, gl](const uint32_t* pixels, int w, int h) {
+        if (gl) {
+            presentFrameGL(window, pixels, w, h);
+        } else {
+            presentFrameSurface(window, pixels, w, h);
+        }
+    };
     game->m_onBrowse = [](const char* url) { SDL_OpenURL(url); };
 
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     game->_wm_size(h, w);
 
+    int status = 0;
     while (running) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (running && SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
-                    if (game->m_iState >= 10) game->saveGame(1, 0);
+                    if (!saveOnClose(*game)) status = 1;
                     running = false;
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         game->_wm_size(e.window.data2, e.window.data1);
-                        game->initFont();
-                        game->renewBlockSize(0);
+                        game->resizeScreen();
+                        entry.dirty = entry.open;
                         paintWanted = true;
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        entry.dirty = entry.open;
                         paintWanted = true;
                     }
                     break;
@@ -167,17 +266,22 @@ int main(int argc, char** argv) {
                         entry.dirty = true;
                     }
                     break;
-                case SDL_KEYDOWN:
+                case SDL_KEYDOWN: {
+                    SDL_Scancode sc = e.key.keysym.scancode;
                     if (entry.open) {
                         // Keys typed into the entry box never reach the key counters.
-                        SDL_Scancode sc = e.key.keysym.scancode;
-                        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+                        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
+                            sc == SDL_SCANCODE_ESCAPE) {
                             entry.open = false;
                             paintWanted = true;
                             SDL_StopTextInput();
-                            std::string sjis = toShiftJis(entry.text);
-                            if (sjis.size() > 254) sjis.resize(254);
-                            Canvas::callbackIME(sjis.c_str());
+                            if (sc == SDL_SCANCODE_ESCAPE) {
+                                Canvas::cancelIME();
+                            } else {
+                                std::string sjis = toShiftJis(entry.text);
+                                if (sjis.size() > 254) sjis.resize(254);
+                                Canvas::callbackIME(sjis.c_str());
+                            }
                         } else if (sc == SDL_SCANCODE_BACKSPACE && !entry.text.empty()) {
                             // Remove one whole UTF-8 character.
                             size_t n = entry.text.size() - 1;
@@ -188,23 +292,43 @@ int main(int argc, char** argv) {
                         }
                         break;
                     }
-                    game->keyDown(keyCounterIndex(e.key.keysym.scancode));
+                    if (sc == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+                        ctrlQ = true;
+                        game->keyDown(kQuitKeyCounter);
+                        break;
+                    }
+                    game->keyDown(keyCounterIndex(sc));
                     break;
+                }
                 case SDL_KEYUP:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_Q && ctrlQ) {
+                        ctrlQ = false;
+                        game->keyUp(kQuitKeyCounter);
+                        break;
+                    }
                     game->keyUp(keyCounterIndex(e.key.keysym.scancode));
                     break;
                 default:
                     break;
             }
         }
+        if (g_hangUp) {
+            if (!saveOnClose(*game)) status = 1;
+            running = false;
+        }
         if (!running) break;
         game->wm_timer();
         if (entry.open && entry.dirty) {
             entry.dirty = false;
             drawEntryBox(*game, entry.text);
-        } else if (paintWanted) {
+        } else if (paintWanted && !entry.open) {
             paintWanted = false;
             game->paint(game->m_g);
+        }
+        J_String title = game->windowTitle();
+        if (!(title == caption)) {
+            caption = title;
+            SDL_SetWindowTitle(window, toUtf8(caption).c_str());
         }
         SDL_Delay(1);
     }
@@ -212,5 +336,5 @@ int main(int argc, char** argv) {
     if (gl) SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return status;
 }

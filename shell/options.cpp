@@ -65,3 +65,9 @@ void placeWindow(ShellOptions& o, int screenW, int screenH) {
     if (o.y == -1) o.y = (screenH - o.height) / 4;
     if (o.x == -1) o.x = (screenW - o.width) / 2;
 }
+
+std::string gameDataDir(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/valmore";
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share/valmore";
+    return std::string();
+}

@@ -19,3 +19,10 @@ ShellOptions parseOptions(const std::string& args);
 
 // Fills in the default place for a screen of the given size.
 void placeWindow(ShellOptions& o, int screenW, int screenH);
+
+// The folder the game keeps its save in: $XDG_DATA_HOME/valmore, else ~/.local/share/valmore
+// (a relative or empty XDG_DATA_HOME counts as unset); empty when neither variable helps.
+std::string gameDataDir(const char* xdgDataHome, const char* home);
+
+// The smallest drawing area the screen layout stays readable in, across and down.
+constexpr int kMinDrawingSize = 240;

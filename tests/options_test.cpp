@@ -41,4 +41,23 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"-x-1 -y10", 480, 480, 720, 10, 128, 0, false, false},
                       OptionCase{"-x5 -q -Z", 480, 480, 5, 150, 128, 0, false, false}));
 
+struct DataDirCase {
+    const char* xdg;
+    const char* home;
+    const char* dir;
+};
+
+TEST(GameDataDir, FollowsTheDesktopsDataFolder) {
+    const DataDirCase cases[] = {
+        {"/data", "/home/p", "/data/valmore"},
+        {nullptr, "/home/p", "/home/p/.local/share/valmore"},
+        {"", "/home/p", "/home/p/.local/share/valmore"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/valmore"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const DataDirCase& c : cases)
+        EXPECT_EQ(gameDataDir(c.xdg, c.home), c.dir) << (c.xdg ? c.xdg : "(unset)");
+}
+
 }  // namespace
