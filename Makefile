@@ -17,7 +17,7 @@ build: deps
 	cmake --build $(BUILD_DIR)
 
 run: build
-	cd $(BUILD_DIR) && ./valmore
+	$(BUILD_DIR)/valmore
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALMORE_SANITIZE=ON
