@@ -172,6 +172,7 @@ public:
     int saveWhilePlaying();
     void autoSave();
     J_String windowTitle() const;
+    int idleMillis() const;
 
     // ---- Date and time windows (screens/datetime.cpp) ----
     int m_iBeforeHour = 0;

@@ -410,3 +410,14 @@ J_String MainCanvas::windowTitle() const {
     if (m_sba[3] > 0) title += "  一時停止";
     return title;
 }
+
+// How long the program may sleep before the next tick can do anything: until the next frame
+// is due, or not at all while something is pending that every tick looks at (the boot, a
+// repaint, a text entry waiting for the select key's release). Keys wake the program anyway.
+int MainCanvas::idleMillis() const {
+    if (m_b2IME == 2) return 16;  // typing: only the keys have anything to do
+    if (m_iState < 2 || m_b2IME == 1 || m_bRepaint == 1) return 0;
+    const int32_t due = static_cast<int32_t>(m_dwCount + 16 - timeGetTime());
+    if (due <= 0) return 0;
+    return due > 16 ? 16 : due;
+}

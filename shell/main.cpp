@@ -330,7 +330,13 @@ int main(int argc, char** argv) {
             caption = title;
             SDL_SetWindowTitle(window, toUtf8(caption).c_str());
         }
-        SDL_Delay(1);
+        // Sleep until the next frame is due unless a key or a window event comes first.
+        const int idle = paintWanted || (entry.open && entry.dirty) ? 0 : game->idleMillis();
+        if (idle > 1) {
+            SDL_WaitEventTimeout(nullptr, idle);
+        } else {
+            SDL_Delay(1);
+        }
     }
 
     if (gl) SDL_GL_DeleteContext(gl);

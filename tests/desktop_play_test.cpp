@@ -341,4 +341,25 @@ TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
     EXPECT_EQ(bytes(g->windowTitle()), "Valmore");
 }
 
+// ---- Sleeping between frames ----
+
+TEST_F(Saving, TheProgramMaySleepUntilTheNextFrameIsDue) {
+    tick(16);           // a frame ran: the next is due 16 ms after it
+    g->m_bRepaint = 0;  // and its picture was painted
+    const uint32_t frame = g->m_dwCount;
+    for (uint32_t now : {frame + 1, frame + 9, frame + 15}) {
+        testclock::now = now;
+        EXPECT_EQ(g->idleMillis(), static_cast<int>(frame + 16 - now)) << now - frame;
+    }
+    testclock::now = frame + 16;
+    EXPECT_EQ(g->idleMillis(), 0);
+    testclock::now = frame + 3;
+    g->m_bRepaint = 1;
+    EXPECT_EQ(g->idleMillis(), 0);  // a repaint is asked for at the next tick
+    g->m_bRepaint = 0;
+    MainCanvas::m_b2IME = 1;
+    EXPECT_EQ(g->idleMillis(), 0);  // every tick watches for the select key's release
+    MainCanvas::m_b2IME = 0;
+}
+
 }  // namespace
