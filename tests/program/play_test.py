@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""Plays the real program in a virtual X display with the keys a laptop has.
+
+    play_test.py PROGRAM TEST
+
+plays_a_whole_game     a new game: the command menu, a straight track, two stations beside
+                       it, a train bought and placed, a few seconds at a higher speed,
+                       quit; the save holds that game, and "続きから" (continue) brings it
+                       back.
+saves_on_hangup        a hang-up during a game saves the whole game and ends the program.
+reports_a_failed_save  the quit key keeps a game that cannot be saved running; closing it
+                       then ends with a failure status and the reason on standard error, and
+                       the previous save stays as it was.
+
+The keys go through the X server (XTEST) as a player's would. Where no X server can start, or
+the tools that drive it are missing, the test is skipped (exit status 77).
+"""
+
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+SAVE_NAME = "savedata.bin"
+HEADER_BYTES = 37
+RECORD_BYTES = 35081
+
+# A frame is 16 ms; a key is held for about three frames and released for about six, so that
+# two taps never fall into one frame even when the machine is busy.
+HOLD_S = 0.05
+GAP_S = 0.1
+
+# The save record: big-endian fields in the order the game writes them (element size, count).
+MAP, CELLS, POINTS, STATIONS, TRAINS, MODELS = 64, 64 * 64, 64, 80, 40, 28
+RECORD_LAYOUT = [
+    ("m_sba", 1, 7), ("LoginID", 1, 15), ("LoginPass", 1, 15),
+    ("m_swa", 2, 10), ("m_la", 8, 8),
+    ("MapTyp", 1, CELLS), ("MapPrm", 1, CELLS), ("MapPr2", 1, CELLS), ("MapVal", 1, CELLS),
+    ("PointDD", 1, POINTS * 6), ("PointY", 1, POINTS), ("PointX", 1, POINTS),
+    ("RndMap", 2, CELLS), ("StationDD", 1, STATIONS * 48),
+    ("StationY", 1, STATIONS), ("StationX", 1, STATIONS),
+    ("StationPDH", 4, STATIONS), ("StationPDO", 4, STATIONS),
+    ("StationPLM", 4, STATIONS), ("StationPTM", 4, STATIONS),
+    ("TrainY", 1, TRAINS), ("TrainX", 1, TRAINS), ("TrainV", 1, TRAINS), ("TrainC", 4, TRAINS),
+    ("TrainaSS", 1, 1280), ("TrainaPaH", 2, TRAINS * 16), ("TrainaPaO", 2, TRAINS * 16),
+    ("TrainSP", 4, TRAINS), ("TrainTyp", 1, TRAINS), ("TrainClr", 4, TRAINS),
+    ("BuyTrainClr", 4, MODELS),
+]
+GAME_START = 7776000000
+NEW_GAME_FUNDS = 100000
+NEW_GAME_SPEED = 12
+KIND_TRACK, KIND_STATION = 4, 5
+
+# A new game puts the map cursor on this cell (row counted from the bottom, then column).
+START_CELL = (8, 8)
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def parse_record(data):
+    """The fields of a whole save record by name, as tuples of signed integers."""
+    check(len(data) == RECORD_BYTES, f"the save holds {len(data)} bytes, not a whole game")
+    codes = {1: "b", 2: "h", 4: "i", 8: "q"}
+    fields, at = {}, 0
+    for name, size, count in RECORD_LAYOUT:
+        fields[name] = struct.unpack_from(f">{count}{codes[size]}", data, at)
+        at += size * count
+    assert at == RECORD_BYTES, "the record layout above does not add up to a whole record"
+    return fields
+
+
+def kind(rec, y, x):
+    return rec["MapTyp"][y * MAP + x]
+
+
+def stations(rec):
+    return sorted((y, x) for y, x in zip(rec["StationY"], rec["StationX"]) if y != -1)
+
+
+class Display:
+    """An Xvfb server on a display number it picks itself among the free ones."""
+
+    def __init__(self, workdir):
+        if shutil.which("Xvfb") is None:
+            raise Skip("Xvfb is not installed (scripts/install-deps installs xvfb)")
+        if shutil.which("xdotool") is None:
+            raise Skip("xdotool is not installed (scripts/install-deps installs it)")
+        read_end, write_end = os.pipe()
+        self.log = open(os.path.join(workdir, "xvfb.log"), "wb")
+        try:
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=[write_end], stdout=self.log, stderr=subprocess.STDOUT)
+        except OSError as e:
+            raise Skip(f"Xvfb cannot start: {e}")
+        finally:
+            os.close(write_end)
+        # The server writes its display number once it accepts connections.
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                break
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.close()
+            with open(os.path.join(workdir, "xvfb.log"), "rb") as f:
+                said = f.read().decode(errors="replace").strip().splitlines()
+            raise Skip("no X server could start: Xvfb " +
+                       (f"said {said[-1]!r}" if said else "gave no display within 15 s"))
+        self.name = ":" + number.strip().decode()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class Game:
+    """One run of the program in the display, its window found and focused."""
+
+    def __init__(self, program, display, data_home, workdir, run):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data_home,
+                        ASAN_OPTIONS="detect_leaks=0")
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.stdout_path = os.path.join(workdir, f"run{run}.stdout")
+        self.stderr_path = os.path.join(workdir, f"run{run}.stderr")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([program], env=self.env, cwd=workdir, stdout=out,
+                                         stderr=err)
+        self.window = self._find_window()
+        self.xdotool("windowfocus", "--sync", self.window)
+        self.xdotool("mousemove", "--window", self.window, "100", "100")
+
+    def xdotool(self, *args):
+        r = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=20)
+        check(r.returncode == 0, f"xdotool {' '.join(args)} failed: {r.stderr.decode().strip()}")
+        return r.stdout.decode().strip()
+
+    def _find_window(self):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            check(self.proc.poll() is None,
+                  f"the program ended before its window showed (status {self.proc.returncode}): "
+                  f"{self.stderr()}")
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Valmore"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            ids = r.stdout.split()
+            if r.returncode == 0 and ids:
+                return ids[0].decode()
+            time.sleep(0.05)
+        raise Failure("the program's window did not show within 30 s")
+
+    def title(self):
+        return self.xdotool("getwindowname", self.window)
+
+    def wait_title(self, wanted, what, timeout=10):
+        """Waits until the caption satisfies wanted(caption); the caption tells the game's state."""
+        deadline = time.monotonic() + timeout
+        while True:
+            caption = self.title()
+            if wanted(caption):
+                return caption
+            if time.monotonic() > deadline:
+                raise Failure(f"{what}: the window caption stayed {caption!r}")
+            time.sleep(0.05)
+
+    def tap(self, key, times=1):
+        for _ in range(times):
+            self.xdotool("keydown", key, "sleep", str(HOLD_S), "keyup", key)
+            time.sleep(GAP_S)
+
+    def wait_exit(self, what, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{what}: the program was still running after {timeout} s")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def in_game(speed=None, held=None):
+    """A caption test: in the game screen, at the given speed, with the clock held or running."""
+    def wanted(caption):
+        if "ゲームスピード:" not in caption:
+            return False
+        if speed is not None and f"ゲームスピード:{speed}" not in caption.split():
+            return False
+        return held is None or ("一時停止" in caption) == held
+    return wanted
+
+
+def start_new_game(game):
+    game.wait_title(lambda c: c == "Valmore", "the title screen")
+    game.tap("Return")  # "始めから", the first item of the title menu
+    game.wait_title(in_game(NEW_GAME_SPEED, held=False), "a new game")
+
+
+def read_save(data_dir):
+    with open(os.path.join(data_dir, SAVE_NAME), "rb") as f:
+        return f.read()
+
+
+def play(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    game = Game(program, display, data_home, workdir, 1)
+    try:
+        start_new_game(game)
+        y0, x0 = START_CELL
+        track_end = x0 + 9
+        first_station, second_station = (y0 + 1, x0 + 1), (y0 + 1, track_end - 1)
+
+        # Cancel on the map opens the command menu, which holds the clock.
+        game.tap("Escape")
+        game.wait_title(in_game(held=True), "the command menu")
+        # "線路", "敷設": the anchor on the cursor cell, the cursor nine cells right, the cost
+        # question answered yes.
+        game.tap("Return", 3)
+        game.tap("Right", track_end - x0)
+        game.tap("Return", 2)
+        # Back to the menu: the anchor goes, then the command.
+        game.tap("Escape", 2)
+        # " 駅 ", "建設": one station above the far end of the track, one above its start.
+        game.tap("Down")
+        game.tap("Return", 2)
+        game.tap("Up")
+        game.tap("Left")
+        game.tap("Return", 2)
+        game.tap("Left", second_station[1] - first_station[1])
+        game.tap("Return", 2)
+        game.tap("Escape")
+        # "車両": the list's first slot, the purchase window answered yes, then "配置" on the
+        # track below the cursor, in the direction offered first.
+        game.tap("Down")
+        game.tap("Return", 3)
+        game.tap("Return", 2)
+        game.tap("Down")
+        game.tap("Return", 2)
+        # Out of the list and the menu: the clock runs again; two steps faster.
+        game.tap("Escape", 2)
+        game.wait_title(in_game(NEW_GAME_SPEED, held=False), "back on the map")
+        game.tap("F3", 2)
+        game.wait_title(in_game(NEW_GAME_SPEED + 2, held=False), "two steps faster")
+        time.sleep(3)
+        game.tap("ctrl+q")
+        status = game.wait_exit("the quit key")
+        check(status == 0, f"the quit key ended the program with status {status}: "
+                           f"{game.stderr()}")
+    finally:
+        game.stop()
+
+    saved = read_save(data_dir)
+    rec = parse_record(saved)
+    check(rec["m_sba"][0] == 1 and rec["m_sba"][1] == 1, "the save is not marked whole")
+    check(rec["m_sba"][4] == NEW_GAME_SPEED + 2, f"the saved speed is {rec['m_sba'][4]}")
+    check(rec["m_la"][0] > GAME_START, "the saved clock never ran")
+    for x in range(x0, track_end + 1):
+        check(kind(rec, y0, x) == KIND_TRACK, f"no track on cell ({y0}, {x})")
+    check(stations(rec) == sorted([first_station, second_station]),
+          f"the saved stations are {stations(rec)}")
+    for y, x in (first_station, second_station):
+        check(kind(rec, y, x) == KIND_STATION, f"no station cell at ({y}, {x})")
+    placed = [n for n in range(TRAINS) if rec["TrainY"][n] >= 0]
+    check(placed == [0], f"trains on the map: {placed}")
+    check(rec["TrainTyp"][0] == 0, f"the train is of model {rec['TrainTyp'][0]}")
+    check(rec["TrainY"][0] == y0 and x0 <= rec["TrainX"][0] <= track_end,
+          f"the train stands off the track at ({rec['TrainY'][0]}, {rec['TrainX'][0]})")
+    # Two stations of 20,000 and a train of 20,000 were paid from the first 100,000.
+    funds = rec["m_la"][1]
+    check(funds < NEW_GAME_FUNDS - 60000, f"the saved funds are {funds}")
+
+    # "続きから": the game continues at the saved speed, and while it runs the save holds only
+    # the header, until the quit key writes the game again.
+    game = Game(program, display, data_home, workdir, 2)
+    try:
+        game.wait_title(lambda c: c == "Valmore", "the title screen")
+        game.tap("Down")
+        game.tap("Return")
+        game.wait_title(in_game(NEW_GAME_SPEED + 2, held=False), "the continued game")
+        check(len(read_save(data_dir)) == HEADER_BYTES,
+              "the save was not taken over by the continued game")
+        time.sleep(0.5)
+        game.tap("ctrl+q")
+        status = game.wait_exit("the quit key in the continued game")
+        check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+    again = parse_record(read_save(data_dir))
+    check(again["m_la"][0] >= rec["m_la"][0], "the continued game's clock went back")
+    check(stations(again) == stations(rec), "the continued game lost its stations")
+    check(again["TrainY"][0] >= 0, "the continued game lost its train")
+    check(again["RndMap"] == rec["RndMap"], "the continued game is another world")
+
+
+def hangup(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    game = Game(program, display, data_home, workdir, 1)
+    try:
+        start_new_game(game)
+        time.sleep(0.5)
+        game.proc.send_signal(signal.SIGHUP)
+        status = game.wait_exit("a hang-up")
+        check(status == 0, f"a hang-up ended the program with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+    rec = parse_record(read_save(data_dir))
+    check(rec["m_sba"][0] == 1 and rec["m_sba"][1] == 1, "the save is not marked whole")
+    check(rec["m_sba"][4] == NEW_GAME_SPEED, f"the saved speed is {rec['m_sba'][4]}")
+    check(rec["m_la"][0] > GAME_START, "the saved clock never ran")
+    check(rec["m_la"][1] == NEW_GAME_FUNDS, f"the saved funds are {rec['m_la'][1]}")
+    check(sorted(set(rec["RndMap"])) == list(range(CELLS)), "the saved map order is not whole")
+
+
+def failed_save(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    # A first game, quit normally, leaves the save that must survive.
+    game = Game(program, display, data_home, workdir, 1)
+    try:
+        start_new_game(game)
+        game.tap("ctrl+q")
+        status = game.wait_exit("the quit key")
+        check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+    before = read_save(data_dir)
+    parse_record(before)
+
+    # A directory where the save is written first: no save can succeed.
+    os.mkdir(os.path.join(data_dir, SAVE_NAME + ".tmp"))
+    game = Game(program, display, data_home, workdir, 2)
+    try:
+        start_new_game(game)
+        # The quit key keeps a game that cannot be saved running.
+        game.tap("ctrl+q")
+        time.sleep(0.5)
+        check(game.proc.poll() is None, "the quit key ended a game that could not be saved")
+        game.wait_title(in_game(NEW_GAME_SPEED), "after a quit that could not save")
+        # Closing the window (the window system's close reaches the program as SIGTERM does).
+        game.proc.send_signal(signal.SIGTERM)
+        status = game.wait_exit("closing")
+        check(status != 0, "closing with a failed save ended the program with status 0")
+        said = game.stderr()
+        check("could not be saved" in said and "Is a directory" in said,
+              f"standard error does not say why the game was not saved: {said!r}")
+    finally:
+        game.stop()
+    check(read_save(data_dir) == before, "the previous save was changed")
+
+
+TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
+         "reports_a_failed_save": failed_save}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in TESTS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    workdir = tempfile.mkdtemp(prefix=f"valmore-{name}-")
+    data_home = os.path.join(workdir, "data")
+    os.mkdir(data_home)
+    display = None
+    ok = False
+    try:
+        display = Display(workdir)
+        TESTS[name](program, display, data_home, workdir)
+        ok = True
+        print(f"{name}: passed")
+        return 0
+    except Skip as e:
+        ok = True
+        print(f"{name}: skipped: {e}")
+        return SKIP
+    except Failure as e:
+        print(f"{name}: FAILED: {e} (files kept in {workdir})")
+        return 1
+    finally:
+        if display is not None:
+            display.close()
+        if ok:
+            shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
