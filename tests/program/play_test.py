@@ -32,10 +32,12 @@ SAVE_NAME = "savedata.bin"
 HEADER_BYTES = 37
 RECORD_BYTES = 35081
 
-# A frame is 16 ms; a key is held for about three frames and released for about six, so that
-# two taps never fall into one frame even when the machine is busy.
+# A frame is 16 ms; a key is held for about three frames. The game latches a shorter tap, but
+# two taps of one key that fall between the same two frames count as one, so while the clock
+# is held every tap waits until the window shows its effect before the next key goes.
 HOLD_S = 0.05
-GAP_S = 0.1
+POLL_S = 0.02
+EFFECT_TIMEOUT_S = 15
 
 # The save record: big-endian fields in the order the game writes them (element size, count).
 MAP, CELLS, POINTS, STATIONS, TRAINS, MODELS = 64, 64 * 64, 64, 80, 40, 28
@@ -101,8 +103,9 @@ class Display:
     def __init__(self, workdir):
         if shutil.which("Xvfb") is None:
             raise Skip("Xvfb is not installed (scripts/install-deps installs xvfb)")
-        if shutil.which("xdotool") is None:
-            raise Skip("xdotool is not installed (scripts/install-deps installs it)")
+        for tool, package in (("xdotool", "xdotool"), ("xwd", "x11-apps")):
+            if shutil.which(tool) is None:
+                raise Skip(f"{tool} is not installed (scripts/install-deps installs {package})")
         read_end, write_end = os.pipe()
         self.log = open(os.path.join(workdir, "xvfb.log"), "wb")
         try:
@@ -189,6 +192,8 @@ class Game:
         """Waits until the caption satisfies wanted(caption); the caption tells the game's state."""
         deadline = time.monotonic() + timeout
         while True:
+            check(self.proc.poll() is None,
+                  f"{what}: the program ended (status {self.proc.returncode}): {self.stderr()}")
             caption = self.title()
             if wanted(caption):
                 return caption
@@ -196,10 +201,45 @@ class Game:
                 raise Failure(f"{what}: the window caption stayed {caption!r}")
             time.sleep(0.05)
 
+    def picture(self):
+        """The window's pixels as the X server holds them."""
+        r = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+        check(r.returncode == 0, f"xwd failed: {r.stderr.decode().strip()}")
+        header_size = struct.unpack_from(">I", r.stdout, 0)[0]
+        colours = struct.unpack_from(">I", r.stdout, 19 * 4)[0]
+        return r.stdout[header_size + colours * 12:]
+
+    def wait_still(self, what, changed_from=None):
+        """Waits until the picture differs from changed_from (when given), is not all black, and
+        holds still for two looks in a row; returns it."""
+        deadline = time.monotonic() + EFFECT_TIMEOUT_S
+        last = None
+        while True:
+            now = self.picture()
+            if now == last and now != changed_from and now.strip(b"\0"):
+                return now
+            if time.monotonic() > deadline:
+                if changed_from is not None and now == changed_from:
+                    raise Failure(f"{what}: the window showed no change")
+                raise Failure(f"{what}: the window never showed a settled picture")
+            last = now
+            time.sleep(POLL_S)
+
+    def press(self, key):
+        self.xdotool("keydown", key, "sleep", str(HOLD_S), "keyup", key)
+
     def tap(self, key, times=1):
+        """Taps a key that changes the picture, each time waiting for the change."""
         for _ in range(times):
-            self.xdotool("keydown", key, "sleep", str(HOLD_S), "keyup", key)
-            time.sleep(GAP_S)
+            before = self.picture()
+            self.press(key)
+            self.wait_still(f"after {key}", changed_from=before)
+
+    def tap_until(self, key, wanted, what):
+        """Taps a key whose effect the caption shows, and waits for it."""
+        self.press(key)
+        return self.wait_title(wanted, what)
 
     def wait_exit(self, what, timeout=20):
         try:
@@ -228,10 +268,15 @@ def in_game(speed=None, held=None):
     return wanted
 
 
-def start_new_game(game):
+def title_screen(game):
     game.wait_title(lambda c: c == "Valmore", "the title screen")
-    game.tap("Return")  # "始めから", the first item of the title menu
-    game.wait_title(in_game(NEW_GAME_SPEED, held=False), "a new game")
+    game.wait_still("the title screen")
+
+
+def start_new_game(game):
+    title_screen(game)
+    # "始めから", the first item of the title menu.
+    game.tap_until("Return", in_game(NEW_GAME_SPEED, held=False), "a new game")
 
 
 def read_save(data_dir):
@@ -249,8 +294,8 @@ def play(program, display, data_home, workdir):
         first_station, second_station = (y0 + 1, x0 + 1), (y0 + 1, track_end - 1)
 
         # Cancel on the map opens the command menu, which holds the clock.
-        game.tap("Escape")
-        game.wait_title(in_game(held=True), "the command menu")
+        game.tap_until("Escape", in_game(held=True), "the command menu")
+        game.wait_still("the command menu")
         # "線路", "敷設": the anchor on the cursor cell, the cursor nine cells right, the cost
         # question answered yes.
         game.tap("Return", 3)
@@ -275,12 +320,12 @@ def play(program, display, data_home, workdir):
         game.tap("Down")
         game.tap("Return", 2)
         # Out of the list and the menu: the clock runs again; two steps faster.
-        game.tap("Escape", 2)
-        game.wait_title(in_game(NEW_GAME_SPEED, held=False), "back on the map")
-        game.tap("F3", 2)
-        game.wait_title(in_game(NEW_GAME_SPEED + 2, held=False), "two steps faster")
+        game.tap("Escape")
+        game.tap_until("Escape", in_game(NEW_GAME_SPEED, held=False), "back on the map")
+        game.tap_until("F3", in_game(NEW_GAME_SPEED + 1, held=False), "one step faster")
+        game.tap_until("F3", in_game(NEW_GAME_SPEED + 2, held=False), "two steps faster")
         time.sleep(3)
-        game.tap("ctrl+q")
+        game.press("ctrl+q")
         status = game.wait_exit("the quit key")
         check(status == 0, f"the quit key ended the program with status {status}: "
                            f"{game.stderr()}")
@@ -303,28 +348,29 @@ def play(program, display, data_home, workdir):
     check(rec["TrainTyp"][0] == 0, f"the train is of model {rec['TrainTyp'][0]}")
     check(rec["TrainY"][0] == y0 and x0 <= rec["TrainX"][0] <= track_end,
           f"the train stands off the track at ({rec['TrainY'][0]}, {rec['TrainX'][0]})")
-    # Two stations of 20,000 and a train of 20,000 were paid from the first 100,000.
-    funds = rec["m_la"][1]
+    # Two stations of 20,000 and a train of 20,000 were paid from the first 100,000; each
+    # station counts 16,000 among the assets, the train 80% of its price.
+    funds, assets = rec["m_la"][1], rec["m_la"][3]
     check(funds < NEW_GAME_FUNDS - 60000, f"the saved funds are {funds}")
+    check(assets >= 2 * 16000 + 16000, f"the saved assets are {assets}")
 
     # "続きから": the game continues at the saved speed, and while it runs the save holds only
     # the header, until the quit key writes the game again.
     game = Game(program, display, data_home, workdir, 2)
     try:
-        game.wait_title(lambda c: c == "Valmore", "the title screen")
+        title_screen(game)
         game.tap("Down")
-        game.tap("Return")
-        game.wait_title(in_game(NEW_GAME_SPEED + 2, held=False), "the continued game")
+        game.tap_until("Return", in_game(NEW_GAME_SPEED + 2, held=False), "the continued game")
         check(len(read_save(data_dir)) == HEADER_BYTES,
               "the save was not taken over by the continued game")
         time.sleep(0.5)
-        game.tap("ctrl+q")
+        game.press("ctrl+q")
         status = game.wait_exit("the quit key in the continued game")
         check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
     finally:
         game.stop()
     again = parse_record(read_save(data_dir))
-    check(again["m_la"][0] >= rec["m_la"][0], "the continued game's clock went back")
+    check(again["m_la"][0] > rec["m_la"][0], "the continued game's clock did not run on")
     check(stations(again) == stations(rec), "the continued game lost its stations")
     check(again["TrainY"][0] >= 0, "the continued game lost its train")
     check(again["RndMap"] == rec["RndMap"], "the continued game is another world")
@@ -355,7 +401,7 @@ def failed_save(program, display, data_home, workdir):
     game = Game(program, display, data_home, workdir, 1)
     try:
         start_new_game(game)
-        game.tap("ctrl+q")
+        game.press("ctrl+q")
         status = game.wait_exit("the quit key")
         check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
     finally:
@@ -368,11 +414,12 @@ def failed_save(program, display, data_home, workdir):
     game = Game(program, display, data_home, workdir, 2)
     try:
         start_new_game(game)
-        # The quit key keeps a game that cannot be saved running.
-        game.tap("ctrl+q")
-        time.sleep(0.5)
+        # The quit key keeps a game that cannot be saved running: pause and resume answer
+        # after it.
+        game.press("ctrl+q")
+        game.tap_until("F1", in_game(NEW_GAME_SPEED, held=True), "paused after the quit key")
+        game.tap_until("F1", in_game(NEW_GAME_SPEED, held=False), "resumed after the quit key")
         check(game.proc.poll() is None, "the quit key ended a game that could not be saved")
-        game.wait_title(in_game(NEW_GAME_SPEED), "after a quit that could not save")
         # Closing the window (the window system's close reaches the program as SIGTERM does).
         game.proc.send_signal(signal.SIGTERM)
         status = game.wait_exit("closing")
