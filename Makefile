@@ -1,5 +1,5 @@
 # Valmore: a newcomer runs `make run` or `make test` on a fresh Debian machine.
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run serve test bench fuzz clean
 
 BUILD_DIR ?= build/release
 TEST_DIR ?= build/test
@@ -18,6 +18,12 @@ build: deps
 
 run: build
 	$(BUILD_DIR)/valmore
+
+# The ranking and save server on 127.0.0.1:8080, keeping its data in SERVE_DB.
+SERVE_DB ?= valmore-server.db
+SERVE_LISTEN ?= 127.0.0.1:8080
+serve: build
+	$(BUILD_DIR)/valmore-server --listen $(SERVE_LISTEN) --db $(SERVE_DB)
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALMORE_SANITIZE=ON

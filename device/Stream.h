@@ -12,6 +12,8 @@
 
 #include "device/J_String.h"
 
+class HttpConnection;
+
 // Reads bytes from a file or from a byte array in memory.
 class InputStream {
 public:
@@ -134,10 +136,13 @@ private:
     void writeBigEndian(uint64_t v, int n);
 };
 
-// Hands out the save file's streams.
+// Hands out the save file's streams and the online service's connections.
 class Connector {
 public:
     static constexpr int READ_WRITE = 0;  // access mode the callers pass; nothing reads it
+
+    // A connection to the URL, ready for its body (device/Http.h); mode and flag change nothing.
+    static std::unique_ptr<HttpConnection> open(const J_String& url, int mode, int flag);
 
     // A reader of the save file; when it is missing every read returns 0 bytes.
     // Every name means the same one file.

@@ -276,12 +276,17 @@ public:
     // Record sizes: the header alone, and the whole world.
     static constexpr int SAVE_HEADER_BYTES = 37;
     static constexpr int SAVE_RECORD_BYTES = 35081;
-    // Writes the local save (bNet = 0), whole (all = 1) or header only; 1 when it was written.
+    // Writes the local save (bNet = 0), whole (all = 1) or header only, or sends the whole game
+    // to the service (bNet = 1); 1 when it was written or stored.
     int saveGame(int all, int bNet);
-    // Reads the local save (bNet = 0); 1 when a whole game was taken.
+    // Reads the local save (bNet = 0) or the service's copy (bNet = 1); 1 when a whole game was
+    // taken.
     int loadGame(int all, int bNet);
     // The record of the world as it stands, whole or header only.
     std::vector<int8_t> getSaveRecord(int all) const;
+    // Whether a record could be loaded, without taking it: 1 a whole game, 0 the header alone,
+    // -1 rejected. The ranking server checks uploads with it too.
+    static int checkSaveRecord(const std::vector<int8_t>& bytes);
     // Takes a record into the world after checking all of it: 1 a whole game was taken, 0 only
     // the header (and the slots when all = 0), -1 rejected with nothing changed.
     int setSaveRecord(const std::vector<int8_t>& bytes, int all);
@@ -339,12 +344,25 @@ public:
     int absorb(int yx, int typ, int l, int pt, int pe);
     void renewPassenger(int nt);
 
-    // ---- Ranking (online/rank.cpp) ----
-    void drawRank();
-
-    // ---- Operations whose rules are not built yet (game/pending.cpp) ----
+    // ---- Online service (online/service.cpp, online/rank.cpp, online/transfer.cpp) ----
+    static constexpr const char* APPLICATION_ID = "tarvo";  // names the game to the service
+    int m_bSend = 0;                                        // 1 while the score is being sent
+    // "id=…&pass=…&apl=tarvo": the body every exchange but the score starts with.
+    J_String getPostHed() const;
+    // Posts the body to the path below the service's address; the whole reply, empty on failure.
+    static std::vector<int8_t> postToService(const char* path, const std::vector<int8_t>& body);
+    // The part of a reply that is read as text: its first 1,024 bytes.
+    static J_String textReply(const std::vector<int8_t>& reply);
+    // Logs in and fetches the nickname; 1 on success, 0 with nothing changed otherwise.
     int auth();
+    // Fills the game-over panel and asks whether to send a new record.
+    void drawRank();
+    // Sends the score and the comment, then shows the ranking result (state 14).
     void sendRank();
+    // Sends the whole game to the service; 1 when the service stored it.
+    int uploadGame();
+    // Takes the game kept on the service; 1 when a whole game was loaded, 0 with nothing changed.
+    int downloadGame();
 
     // ---- 2D map view (screens/map2d.cpp) ----
     int8_t m_bPutTNo = 0;  // train numbers are drawn on the map

@@ -1,6 +1,7 @@
 // The tick, the frame gate, the clock routine and the screen states of the game.
 #include <string>
 
+#include "device/Http.h"
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
 
@@ -140,6 +141,14 @@ void MainCanvas::wm_timer() {
             repaint();
             break;
         case 6: {
+            if (m_iMsgWait != 0) {
+                // A failed transfer is on screen until the player dismisses it.
+                if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
+                    m_iMsgWait = 0;
+                    repaint();
+                }
+                break;
+            }
             int r = checkWndKey(m_iWndTitleSonotaB);
             if (r < 0) {
                 m_iState = 2;
@@ -161,23 +170,28 @@ void MainCanvas::wm_timer() {
             // Upload moves the saved game to the service. Without a whole local save
             // nothing is sent, so the copy on the service is never replaced by
             // whatever happens to be in memory.
+            m_iMsgWait = 0;
             if (loadGame(1, 0)) {
-                // Loading left only a header in the local save: when the game could not
-                // be sent, it goes back where it came from.
+                // Loading left only a header in the local save: when the service did not
+                // store the game, it goes back where it came from.
                 if (saveGame(1, 1)) {
                     saveGame(0, 0);
                 } else {
                     saveGame(1, 0);
+                    putMsg("データ送信に失敗しました", -1);
                 }
             }
-            m_iMsgWait = 0;
             m_iState = 6;
             repaint();
             break;
         case 8:
             // Download replaces the local save only with a game that really arrived.
-            if (loadGame(1, 1)) saveGame(1, 0);
             m_iMsgWait = 0;
+            if (loadGame(1, 1)) {
+                saveGame(1, 0);
+            } else {
+                putMsg("データ受信に失敗しました", -1);
+            }
             m_iState = 6;
             repaint();
             break;
@@ -373,7 +387,7 @@ std::string MainCanvas::imeValueBefore() const {
 
 // Opens a page of the online service in the player's browser.
 void MainCanvas::openBrowser(const char* path) {
-    std::string url = std::string(VALMORE_SERVICE_URL) + path;
+    std::string url = device::serviceUrl() + path;
     if (m_onBrowse) m_onBrowse(url.c_str());
 }
 

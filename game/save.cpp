@@ -263,6 +263,25 @@ bool replaceSaveFile(const std::vector<int8_t>& bytes) {
     return true;
 }
 
+// Reads a record and checks all of it: the header alone, or for a whole record every field.
+// Null when any of it is out of what the game can continue from.
+std::unique_ptr<SaveRecord> readRecord(const std::vector<int8_t>& bytes) {
+    if (bytes.size() < static_cast<size_t>(MainCanvas::SAVE_HEADER_BYTES)) return nullptr;
+    auto rec = std::make_unique<SaveRecord>();
+    DataInputStream dis(bytes);
+    auto get = [&dis](auto& a) { MainCanvas::readDIS(dis, a); };
+    forHeader(get, *rec);
+    if (!checkHeader(*rec)) return nullptr;
+    if (isWhole(*rec)) {
+        if (bytes.size() < static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES)) return nullptr;
+        forBody(get, *rec);
+        if (!checkSlots(*rec) || !checkMoneyAndClock(*rec) || !checkMap(*rec) ||
+            !checkStations(*rec) || !checkTrains(*rec))
+            return nullptr;
+    }
+    return rec;
+}
+
 }  // namespace
 
 void MainCanvas::writeDOS(DataOutputStream& dos, const int8_t* a, int n) {
@@ -312,23 +331,19 @@ std::vector<int8_t> MainCanvas::getSaveRecord(int all) const {
     return dos.toByteArray();
 }
 
+// Whether a record could be loaded: 1 a whole game, 0 the header alone, -1 rejected.
+int MainCanvas::checkSaveRecord(const std::vector<int8_t>& bytes) {
+    std::unique_ptr<SaveRecord> rec = readRecord(bytes);
+    if (!rec) return -1;
+    return isWhole(*rec) ? 1 : 0;
+}
+
 // Checks a record completely and only then takes it. A header-only record gives the flags and
 // the login fields; a whole one also the view and money slots and, when all = 1, the world.
 int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
-    if (bytes.size() < static_cast<size_t>(SAVE_HEADER_BYTES)) return -1;
-    auto rec = std::make_unique<SaveRecord>();
-    DataInputStream dis(bytes);
-    auto get = [&dis](auto& a) { readDIS(dis, a); };
-    forHeader(get, *rec);
-    if (!checkHeader(*rec)) return -1;
+    std::unique_ptr<SaveRecord> rec = readRecord(bytes);
+    if (!rec) return -1;
     const bool whole = isWhole(*rec);
-    if (whole) {
-        if (bytes.size() < static_cast<size_t>(SAVE_RECORD_BYTES)) return -1;
-        forBody(get, *rec);
-        if (!checkSlots(*rec) || !checkMoneyAndClock(*rec) || !checkMap(*rec) ||
-            !checkStations(*rec) || !checkTrains(*rec))
-            return -1;
-    }
     auto take = [](auto& to, const auto& from) { to = from; };
     const SaveRecord& from = *rec;
     forHeader(take, *this, from);
@@ -346,25 +361,23 @@ int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
 }
 
 // Saves the game: the flags first (only the player's pause survives; the record says whether
-// it is whole), then the record, locally as the save file.
+// it is whole), then the record, locally as the save file or to the online service.
 int MainCanvas::saveGame(int all, int bNet) {
     m_sba[3] = static_cast<int8_t>(m_sba[3] & 1);
     m_sba[0] = 1;
     m_sba[1] = static_cast<int8_t>(all != 0 ? 1 : 0);
-    // The online upload belongs to the service client; without it the upload fails as an
-    // unanswered request does: nothing is sent.
-    if (bNet != 0) return 0;
+    // The service keeps whole games only.
+    if (bNet != 0) return all != 0 ? uploadGame() : 0;
     if (!replaceSaveFile(getSaveRecord(all))) return 0;
     m_dwSaveTime = timeGetTime();
     return 1;
 }
 
-// Loads the local save. A whole game taken from it now lives in memory only: the save is
-// rewritten as the header alone until the game is saved again on leaving it.
+// Loads the local save or the service's copy. A whole game taken now lives in memory only: the save
+// is rewritten as the header alone until the game is saved again on leaving it.
 int MainCanvas::loadGame(int all, int bNet) {
-    // The online download belongs to the service client; without it the download fails as an
-    // unanswered request does: nothing arrives and nothing changes.
-    if (bNet != 0) return 0;
+    // The service hands back whole games only.
+    if (bNet != 0) return all != 0 ? downloadGame() : 0;
     std::vector<int8_t> bytes;
     if (!readSaveFile(bytes)) {
         // No save yet: nothing to continue and no score sent.

@@ -1,5 +1,5 @@
-// The game-over panel: the best score sent so far, this game's score, and the
-// question whether to send a new record to the ranking.
+// The ranking: the game-over panel with the best score sent so far and this game's score, and
+// the score submission with its result.
 #include "game/MainCanvas.h"
 
 // Fills the result window and, for a new record, opens the yes/no question on "yes".
@@ -15,4 +15,46 @@ void MainCanvas::drawRank() {
     } else {
         m_tuw.setString(m_iWndRank, 5, J_String("記録更新ならず"));
     }
+}
+
+// Sends this game's score with the player's comment and shows the rank it got. Only a score
+// the service took counts as sent: after a failure the score stays unsent, so the finished
+// game offers sending it again.
+void MainCanvas::sendRank() {
+    if (m_bSend == 1) return;
+    m_bSend = 1;
+    const int64_t score = m_la[1] + m_la[3];
+    J_String body("ap=");
+    body += APPLICATION_ID;
+    body += "&re=0&sc=";
+    body += score;
+    body += "&id=";
+    body += toString(LoginID.data(), static_cast<int>(LoginID.size()));
+    body += "&pa=";
+    body += toString(LoginPass.data(), static_cast<int>(LoginPass.size()));
+    body += "&v0=";
+    body += m_sIME;
+    J_String reply = textReply(postToService("personal/rank.php?", body.getBytes()));
+    if (reply.charAt(0) == '0') {
+        int tab = reply.indexOf("\t", 2);
+        if (tab >= 0) {
+            // "1234 人中 56 位": the players ranked, then this player's place.
+            J_String text = reply.substring(2, tab);
+            text += " 人中 ";
+            text += reply.substring(tab + 1);
+            text += " 位";
+            m_tuw.setString(m_iWndRankResultMain, 0, text);
+        } else {
+            m_tuw.setString(m_iWndRankResultMain, 0, J_String("ランキングに登録しました"));
+        }
+        m_sba[2] = 1;
+        m_la[4] = score;
+    } else {
+        m_tuw.setString(m_iWndRankResultMain, 0, J_String("通信に失敗しました"));
+    }
+    saveGame(1, 0);
+    m_tuw.startCmd(m_iWndRankResultCmd);
+    m_iState = 14;
+    m_bSend = 0;
+    repaint();
 }

@@ -42,6 +42,8 @@ void MainCanvas::paint(Graphics& g) {
         case 6:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaB);
+            // A failed transfer's message.
+            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
             break;
         case 7:
         case 8:

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "device/Http.h"
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
 #include "shell/keymap.h"
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
             presentFrameSurface(window, pixels, w, h);
         }
     };
-    game->m_onBrowse = [](const char* url) { SDL_OpenURL(url); };
+    game->m_onBrowse = [](const char* url) { IApplication::launch(url); };
 
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);

@@ -26,6 +26,7 @@ constexpr int kEnter = 28, kCancel = 256 + 0x35, kQuit = 74, kF1 = 59, kKeypad0 
 
 class GameFixture : public ::testing::Test {
 protected:
+    static constexpr const char* kNoService = "http://127.0.0.1:1/";
     std::unique_ptr<MainCanvas> g;
     int repaints = 0;
     int quits = 0;
@@ -36,6 +37,9 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-XXXXXX").string();
         dir = mkdtemp(tmpl.data());
         std::filesystem::current_path(dir);
+        // Nothing listens on this port: online requests fail at once, whatever runs on the
+        // machine's default service address.
+        setenv("VALMORE_SERVICE_URL", kNoService, 1);
         testclock::now = 1000;
         device::setClock(testclock::read);
         MainCanvas::m_sbaKey.fill(0);
@@ -48,6 +52,7 @@ protected:
     }
 
     void TearDown() override {
+        unsetenv("VALMORE_SERVICE_URL");
         device::setClock(nullptr);
         std::filesystem::current_path(home);
         std::filesystem::remove_all(dir);

@@ -64,8 +64,8 @@ TEST_F(States, OtherMenuOpensPagesAndComesBack) {
     select();
     EXPECT_EQ(g->m_iState, 3);
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0], std::string(VALMORE_TEST_SERVICE_URL) + "personal/entry.php");
-    EXPECT_EQ(pages[1], std::string(VALMORE_TEST_SERVICE_URL) + "personal/");
+    EXPECT_EQ(pages[0], std::string(kNoService) + "personal/entry.php");
+    EXPECT_EQ(pages[1], std::string(kNoService) + "personal/");
     cancel();
     EXPECT_EQ(g->m_iState, 2);
 }
@@ -135,6 +135,11 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     select();  // "send data": the request runs on the next frame
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    // The failure stays on screen until it is dismissed.
+    EXPECT_NE(g->m_iMsgWait, 0);
+    cancel();
+    EXPECT_EQ(g->m_iMsgWait, 0);
+    EXPECT_EQ(g->m_iState, 6);
     // "continue" still finds the game (and, as every continue does, leaves a header)
     cancel();
     up();
@@ -219,7 +224,7 @@ TEST_F(GameOver, RankingListAndTitleFromTheResult) {
     down();
     select();
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], std::string(VALMORE_TEST_SERVICE_URL) + "personal/putrank.php?ap=tarvo");
+    EXPECT_EQ(pages[0], std::string(kNoService) + "personal/putrank.php?ap=tarvo");
     down();
     select();
     EXPECT_EQ(g->m_iState, 2);

@@ -1,0 +1,101 @@
+// The SQLite engine behind the storage interface.
+#include <sqlite3.h>
+
+#include "server/Sql.h"
+
+namespace server {
+namespace {
+
+// How long a statement waits for another process that writes the same file.
+constexpr int kBusyTimeoutMs = 5000;
+
+class SqliteStatement : public SqlStatement {
+public:
+    explicit SqliteStatement(sqlite3_stmt* s) : m_s(s) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_s); }
+
+    void bind(int i, int64_t value) override { sqlite3_bind_int64(m_s, i, value); }
+    void bindText(int i, std::string_view text) override {
+        sqlite3_bind_text64(m_s, i, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    void bindBlob(int i, std::string_view bytes) override {
+        // An empty blob is still a value, not NULL.
+        sqlite3_bind_blob64(m_s, i, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                            SQLITE_TRANSIENT);
+    }
+    Step step() override {
+        switch (sqlite3_step(m_s)) {
+            case SQLITE_ROW:
+                return Step::Row;
+            case SQLITE_DONE:
+                return Step::Done;
+            default:
+                return Step::Error;
+        }
+    }
+    int64_t columnInt(int i) override { return sqlite3_column_int64(m_s, i); }
+    std::string columnText(int i) override {
+        const unsigned char* t = sqlite3_column_text(m_s, i);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t),
+                                          static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
+                            : std::string();
+    }
+    std::string columnBlob(int i) override {
+        const void* b = sqlite3_column_blob(m_s, i);
+        return b != nullptr ? std::string(static_cast<const char*>(b),
+                                          static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
+                            : std::string();
+    }
+    void reset() override {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+
+private:
+    sqlite3_stmt* m_s;
+};
+
+class SqliteDatabase : public SqlDatabase {
+public:
+    explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
+    ~SqliteDatabase() override { sqlite3_close_v2(m_db); }
+
+    std::unique_ptr<SqlStatement> prepare(std::string_view sql) override {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            return nullptr;
+        }
+        return std::make_unique<SqliteStatement>(s);
+    }
+    bool exec(std::string_view sql) override {
+        const std::string text(sql);
+        return sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    std::string error() const override { return sqlite3_errmsg(m_db); }
+
+private:
+    sqlite3* m_db;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlDatabase> openSqlite(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    auto result = std::make_unique<SqliteDatabase>(db);
+    if (!result->exec("PRAGMA journal_mode=WAL") || !result->exec("PRAGMA foreign_keys=ON")) {
+        error = result->error();
+        return nullptr;
+    }
+    return result;
+}
+
+}  // namespace server

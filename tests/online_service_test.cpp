@@ -1,0 +1,388 @@
+// The game against the real ranking server: accounts, scores, ranks and saved games end to
+// end, the exchanges' refusals, and a server that is gone or never answers.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/Http.h"
+#include "game_fixture.h"
+#include "service_fixture.h"
+#include "text_helpers.h"
+
+namespace {
+
+std::string bytesOf(const std::vector<int8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+// A listening socket on a free port of 127.0.0.1 that accepts connections and never answers.
+struct SilentPort {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentPort() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd, 4);
+        socklen_t n = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentPort() { close(fd); }
+};
+
+class Online : public GameFixture {
+protected:
+    TestService srv;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        setenv("VALMORE_SERVICE_URL", srv.url().c_str(), 1);
+        boot();
+        ASSERT_EQ(srv.registerAccount("player-1", "pa$$w0rd", "テスト太郎"), 200);
+        login("player-1", "pa$$w0rd");
+    }
+    void login(const char* id, const char* pass) {
+        MainCanvas::setSByteA(g->LoginID.data(), 15, J_String(id));
+        MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String(pass));
+    }
+    std::string text(int w, int i) { return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(w, i)]); }
+    std::string sendScore(int64_t score) {
+        g->m_la[1] = score;
+        g->m_la[3] = 0;
+        g->sendRank();
+        return text(g->m_iWndRankResultMain, 0);
+    }
+};
+
+TEST_F(Online, LoginBringsTheNicknameInShiftJis) {
+    login("player-1", "wrong");
+    EXPECT_EQ(g->auth(), 0);
+    EXPECT_EQ(g->m_bLogin, 0);
+    login("player-1", "pa$$w0rd");
+    EXPECT_EQ(g->auth(), 1);
+    EXPECT_EQ(g->m_bLogin, 1);
+    EXPECT_EQ(bytes(*g->m_sNickName), sjis("テスト太郎"));
+}
+
+TEST_F(Online, ScoresGetTheirRankAmongThePlayers) {
+    ASSERT_EQ(srv.registerAccount("second", "secret", "Second"), 200);
+    MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
+    EXPECT_EQ(sendScore(5000000), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    EXPECT_EQ(g->m_sba[2], 1);
+    EXPECT_EQ(g->m_la[4], 5000000);
+    login("second", "secret");
+    EXPECT_EQ(sendScore(7000000), "2" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    // A lower score keeps the player's best, and so the place.
+    EXPECT_EQ(sendScore(-1), "2" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    login("player-1", "pa$$w0rd");
+    EXPECT_EQ(sendScore(6000000), "2" + sjis(" 人中 ") + "2" + sjis(" 位"));
+    EXPECT_EQ(srv.store->scoresSent(), 4);
+    // A refused submission leaves the score unsent.
+    login("player-1", "nope");
+    g->m_sba[2] = 0;
+    EXPECT_EQ(sendScore(9000000), sjis("通信に失敗しました"));
+    EXPECT_EQ(g->m_sba[2], 0);
+    EXPECT_EQ(g->m_la[4], 6000000);
+}
+
+TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
+    g->newGame();
+    g->m_la[1] = 424242;
+    g->setMapTyp(10, 10, 4, 0x11);
+    ASSERT_EQ(g->saveGame(1, 0), 1);
+    const std::vector<int8_t> record = g->getSaveRecord(1);
+    // The upload flow moves the local game to the service.
+    g->m_iState = 7;
+    tick(32);
+    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iMsgWait, 0);
+    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 37u);
+    // The service keeps the game but not the password.
+    auto kept = srv.store->getSave(srv.store->findAccount("player-1")->id);
+    ASSERT_TRUE(kept);
+    std::string expected = bytesOf(record);
+    expected.replace(22, 15, 15, '\0');
+    EXPECT_TRUE(*kept == expected);
+
+    // Another machine: a fresh world with only the login typed in.
+    g->newGame();
+    g->m_la[1] = 1;
+    g->m_iState = 8;
+    tick(32);
+    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_TRUE(g->getSaveRecord(1) == record);
+    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
+}
+
+TEST_F(Online, AServerThatNeverAnswersEndsInTheTimeOut) {
+    SilentPort silent;
+    setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(silent.port) + "/").c_str(),
+           1);
+    g->m_iState = 5;  // logging in
+    g->putMsg("", -1);
+    const auto start = std::chrono::steady_clock::now();
+    tick(32);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The exchange gave up with an empty reply: a failed login, and the game goes on.
+    EXPECT_EQ(g->m_iState, 4);
+    EXPECT_EQ(g->m_bLogin, 0);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ID又はPASSが違います"));
+    EXPECT_LT(waited, std::chrono::seconds(HttpConnection::EXCHANGE_TIMEOUT_MS / 1000 + 10));
+}
+
+TEST_F(Online, ADeadPortFailsAtOnce) {
+    int port = 0;
+    {
+        SilentPort closed;
+        port = closed.port;
+    }
+    setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
+    EXPECT_EQ(g->auth(), 0);
+    EXPECT_EQ(g->uploadGame(), 0);
+    EXPECT_EQ(g->loadGame(1, 1), 0);
+}
+
+// The service's refusals: every one answers "1\n" and changes nothing.
+class Service : public ::testing::Test {
+protected:
+    TestService srv;
+    void SetUp() override { ASSERT_EQ(srv.registerAccount("alice", "secret1", "Alice"), 200); }
+    MainCanvas game;
+    std::string wholeRecord() {
+        game.newGame();
+        game.m_sba[0] = game.m_sba[1] = 1;
+        return bytesOf(game.getSaveRecord(1));
+    }
+};
+
+TEST_F(Service, MalformedExchangesAreRefused) {
+    const std::string id15 = "alice" + std::string(11, 'x');
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/personal/auth.php", "id=alice&pass=secret1&apl=other"},
+        {"/personal/auth.php", "id=alice&pass=secret1"},
+        {"/personal/auth.php", "pass=secret1&id=alice&apl=tarvo"},
+        {"/personal/auth.php", "id=" + id15 + "&pass=secret1&apl=tarvo"},
+        {"/personal/auth.php", "id=alice' OR '1'='1&pass=x' OR '1'='1&apl=tarvo"},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=12a&id=alice&pa=secret1&v0=x"},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=&id=alice&pa=secret1&v0=x"},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=+5&id=alice&pa=secret1&v0=x"},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=9223372036854775808&id=alice&pa=secret1&v0=x"},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=5&id=alice&pa=secret1"},
+        {"/personal/rank.php?", "ap=other&re=0&sc=5&id=alice&pa=secret1&v0="},
+        {"/personal/rank.php?", "ap=tarvo&re=0&sc=5&id=alice&pa=wrong&v0="},
+        {"/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo"},  // nothing stored yet
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(srv.post(c.path, c.body), "1\n") << c.path << " " << c.body;
+    }
+    EXPECT_EQ(srv.store->scoresSent(), 0);
+    // The largest and smallest 64-bit scores are scores.
+    EXPECT_EQ(srv.post("/personal/rank.php?",
+                       "ap=tarvo&re=0&sc=9223372036854775807&id=alice&pa=secret1&v0="),
+              "0\n1\t1");
+    EXPECT_EQ(srv.post("/personal/rank.php?",
+                       "ap=tarvo&re=0&sc=-9223372036854775808&id=alice&pa=secret1&v0="),
+              "0\n1\t1");
+}
+
+TEST_F(Service, OnlyWholeRecordsTheGameCanLoadAreStored) {
+    const std::string head = "id=alice&pass=secret1&apl=tarvo&data=";
+    const std::string good = wholeRecord();
+    std::string corrupt = good;
+    corrupt[121] = 77;  // a cell kind that does not exist
+    std::string headerOnly = good.substr(0, 37);
+    headerOnly[1] = 0;
+    for (const std::string& bad :
+         {good.substr(0, good.size() - 1), good + "x", corrupt, headerOnly}) {
+        const std::string reply = srv.post("/personal/pd_send.php", head + bad);
+        EXPECT_EQ(reply.substr(0, 64), "1\n") << bad.size();
+    }
+    EXPECT_EQ(srv.post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo"), "1\n");
+    EXPECT_EQ(srv.post("/personal/pd_send.php", "id=alice&pass=wrong&apl=tarvo&data=" + good)
+                  .substr(0, 64),
+              "1\n");
+    EXPECT_EQ(srv.post("/personal/pd_send.php", head + good), "0\n");
+    // A bad upload after a good one leaves the good one.
+    EXPECT_EQ(srv.post("/personal/pd_send.php", head + corrupt), "1\n");
+    std::string kept = good;
+    kept.replace(22, 15, 15, '\0');
+    EXPECT_TRUE(srv.post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo") ==
+                "0\n" + kept);
+}
+
+TEST_F(Service, OversizedBodiesAndUnknownPathsAreRefused) {
+    httplib::Client c("127.0.0.1", srv.port);
+    auto res = c.Post("/personal/rank.php", std::string(70 * 1024, 'a'),
+                      "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    int status = 0;
+    srv.get("/personal/missing.php", &status);
+    EXPECT_EQ(status, 404);
+    srv.get("/personal/putrank.php?ap=other", &status);
+    EXPECT_EQ(status, 404);
+    res = c.Post("/personal/other.php", "id=alice&pass=secret1&apl=tarvo",
+                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+}
+
+TEST_F(Service, TenFailedLoginsLockTheIdForAMinute) {
+    for (int i = 0; i < server::Service::LOGIN_FAILURES - 1; i++) {
+        EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=guess&apl=tarvo"), "1\n");
+    }
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "0\nAlice");
+    for (int i = 0; i < server::Service::LOGIN_FAILURES; i++) {
+        srv.post("/personal/auth.php", "id=alice&pass=guess&apl=tarvo");
+    }
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "1\n");
+    // Other players are not locked out with it.
+    ASSERT_EQ(srv.registerAccount("bob", "secret2", "Bob"), 200);
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=bob&pass=secret2&apl=tarvo"), "0\nBob");
+}
+
+TEST_F(Service, RegistrationRefusesWhatTheGameCannotCarry) {
+    struct Case {
+        const char* id;
+        const char* pass;
+        const char* nick;
+    };
+    const Case cases[] = {
+        {"", "secret", "n"},
+        {"abcdefghijklmnop", "secret", "n"},
+        {"a b", "secret", "n"},
+        {"a'--", "secret", "n"},
+        {"日本", "secret", "n"},
+        {"ok", "abc", "n"},
+        {"ok", "abcdefghijklmnop", "n"},
+        {"ok", "ab&cd", "n"},
+        {"ok", "ab=cd", "n"},
+        {"ok", "ab cd", "n"},
+        {"ok", "secret", ""},
+        {"ok", "secret", "123456789012345678901"},
+        {"ok", "secret", "絵文字😀"},
+        {"ok", "secret", "tab\there"},
+        {"alice", "another", "Again"},  // taken
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(srv.registerAccount(c.id, c.pass, c.nick), 400)
+            << c.id << " " << c.pass << " " << c.nick;
+    }
+    EXPECT_FALSE(srv.store->findAccount("ok"));
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "0\nAlice");
+    // The longest of each is taken, a nickname counted in characters.
+    EXPECT_EQ(srv.registerAccount("abcdefghijklmno", "!#$%'()*+,-./:;",
+                                  "あいうえおかきくけこさしすせそたちつてと"),
+              200);
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=abcdefghijklmno&pass=!#$%'()*+,-./:;&apl=tarvo"),
+              "0\n" + sjis("あいうえおかきくけこさしすせそたちつてと"));
+}
+
+TEST_F(Service, MarkupAndSqlInEveryFieldStayText) {
+    const std::string nick = "<i>');DROP TABLE a--";
+    ASSERT_EQ(srv.registerAccount("mallory", "p'OR\"1\"<>'", nick), 200);
+    const std::string comment = "'); DELETE FROM scores;--<script>alert(1)</script>&amp;\x82";
+    EXPECT_EQ(srv.post("/personal/rank.php?",
+                       "ap=tarvo&re=0&sc=10&id=mallory&pa=p'OR\"1\"<>'&v0=" + comment),
+              "0\n1\t1");
+    EXPECT_EQ(srv.post("/personal/auth.php", "id=mallory&pass=p'OR\"1\"<>'&apl=tarvo"),
+              "0\n" + nick);
+    EXPECT_EQ(srv.store->scoresSent(), 1);
+    const std::string page = srv.get("/personal/putrank.php?ap=tarvo");
+    EXPECT_NE(page.find("&lt;i&gt;&#39;);DROP TABLE a--"), std::string::npos);
+    EXPECT_NE(page.find("&#39;); DELETE FROM "
+                        "scores;--&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;\xEF\xBF\xBD"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+    // The registration form echoes a refused entry escaped too.
+    httplib::Client c("127.0.0.1", srv.port);
+    auto res =
+        c.Post("/personal/entry.php",
+               httplib::Params{{"id", "\"><script>"}, {"pass", "secret"}, {"nick", "\"><i>"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+    EXPECT_EQ(res->body.find("<i>"), std::string::npos);
+}
+
+TEST_F(Service, TheRankingListsAHundredPlayersAPage) {
+    for (int i = 0; i < 101; i++) {
+        const std::string id = "p" + std::to_string(i);
+        ASSERT_EQ(srv.store->addAccount(id, "x", "Player " + std::to_string(i), 0),
+                  server::Store::Created::Ok);
+        srv.store->addScore(srv.store->findAccount(id)->id, 1000 - i, "", 1700000000);
+    }
+    auto rows = [](const std::string& page) {
+        size_t n = 0;
+        for (size_t p = page.find("<tr><td"); p != std::string::npos;
+             p = page.find("<tr><td", p + 1))
+            n++;
+        return n;
+    };
+    const std::string first = srv.get("/personal/putrank.php?ap=tarvo");
+    EXPECT_EQ(rows(first), 100u);
+    EXPECT_NE(first.find("<td class=\"num\">1</td><td>Player 0</td><td class=\"num\">1,000</td>"),
+              std::string::npos);
+    EXPECT_NE(first.find("page=2"), std::string::npos);
+    EXPECT_EQ(first.find("page=0"), std::string::npos);
+    EXPECT_NE(first.find("2023-11-14 22:13"), std::string::npos);
+    const std::string second = srv.get("/personal/putrank.php?ap=tarvo&page=2");
+    EXPECT_EQ(rows(second), 1u);
+    EXPECT_NE(second.find("<td class=\"num\">101</td><td>Player 100</td>"), std::string::npos);
+    EXPECT_NE(second.find("page=1"), std::string::npos);
+    EXPECT_EQ(second.find("page=3"), std::string::npos);
+    // Players with the same best share their place.
+    srv.store->addScore(srv.store->findAccount("p100")->id, 1000, "", 1700000001);
+    EXPECT_NE(srv.get("/personal/putrank.php?ap=tarvo")
+                  .find("<td class=\"num\">1</td><td>Player 100</td>"),
+              std::string::npos);
+}
+
+// The program itself: started on a free port with a new database file, it makes the file,
+// serves the pages and stops on SIGTERM.
+TEST(ServerProgram, StartsServesAndStops) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-srv-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(tmpl.data());
+    const std::string db = (dir / "data.db").string();
+    const std::string cmd =
+        std::string(VALMORE_SERVER_PROGRAM) + " --listen 127.0.0.1:0 --db " + db + " & echo $!";
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, p), nullptr);  // the pid
+    const int pid = std::atoi(line);
+    ASSERT_NE(fgets(line, sizeof line, p), nullptr);  // the address
+    const std::string address = line;
+    const size_t colon = address.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << address;
+    const int port = std::atoi(address.c_str() + colon + 1);
+    httplib::Client c("127.0.0.1", port);
+    auto res = c.Get("/personal/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("entry.php"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(db));
+    kill(pid, SIGTERM);
+    pclose(p);
+    for (int i = 0; i < 500 && kill(pid, 0) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(c.Get("/personal/"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

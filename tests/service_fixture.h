@@ -1,0 +1,126 @@
+#pragma once
+// The real ranking server, run inside the test on a free port of 127.0.0.1 with a database
+// of its own in a temporary directory; and a scripted server that answers every request with
+// a reply the test chooses and keeps what it was sent.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/Service.h"
+#include "server/Sql.h"
+#include "server/Store.h"
+
+// Runs an HTTP server on a thread until destroyed.
+class ServerThread {
+public:
+    httplib::Server http;
+    int port = -1;
+
+    void start() {
+        port = http.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { http.listen_after_bind(); });
+        // stop() only ends a server that has started listening.
+        while (!http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ServerThread() {
+        if (thread.joinable()) {
+            http.stop();
+            thread.join();
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+private:
+    std::thread thread;
+};
+
+class TestService : public ServerThread {
+public:
+    std::filesystem::path dir;
+    std::unique_ptr<server::Store> store;
+    std::unique_ptr<server::Service> service;
+
+    TestService() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-db-XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
+        std::string error;
+        auto db = server::openSqlite((dir / "service.db").string(), error);
+        store = server::Store::open(std::move(db), error);
+        EXPECT_TRUE(store) << error;
+        service = std::make_unique<server::Service>(*store, server::HashCost::minimal());
+        service->install(http);
+        start();
+    }
+    ~TestService() {
+        http.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Registers through the page's form as a browser posts it; the HTTP status.
+    int registerAccount(const std::string& id, const std::string& pass, const std::string& nick) {
+        httplib::Client c("127.0.0.1", port);
+        auto res = c.Post("/personal/entry.php",
+                          httplib::Params{{"id", id}, {"pass", pass}, {"nick", nick}});
+        return res ? res->status : -1;
+    }
+    // Posts raw bytes as the game does; the reply body ("" when none came).
+    std::string post(const std::string& path, const std::string& body) {
+        httplib::Client c("127.0.0.1", port);
+        auto res = c.Post(path.c_str(), body, "application/x-www-form-urlencoded");
+        return res ? res->body : "";
+    }
+    std::string get(const std::string& path, int* status = nullptr) {
+        httplib::Client c("127.0.0.1", port);
+        auto res = c.Get(path.c_str());
+        if (status != nullptr) *status = res ? res->status : -1;
+        return res ? res->body : "";
+    }
+};
+
+// Answers every POST with the chosen status and body, and keeps each request it received.
+class ScriptedServer : public ServerThread {
+public:
+    int status = 200;
+    std::string reply;
+    struct Seen {
+        std::string path, body, contentType, userAgent;
+    };
+
+    ScriptedServer() {
+        // Read as it comes: the library would refuse a large body under the form content type.
+        http.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& read) {
+            std::string body;
+            read([&body](const char* data, size_t n) {
+                body.append(data, n);
+                return true;
+            });
+            std::lock_guard<std::mutex> hold(lock);
+            seen.push_back({req.target, body, req.get_header_value("Content-Type"),
+                            req.get_header_value("User-Agent")});
+            res.status = status;
+            res.set_content(reply, "text/plain");
+        });
+        start();
+    }
+    std::vector<Seen> requests() {
+        std::lock_guard<std::mutex> hold(lock);
+        return seen;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<Seen> seen;
+};
