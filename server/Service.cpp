@@ -23,6 +23,8 @@ const char* const kPage = "text/html; charset=UTF-8";
 // Where the password sits in a save record: the service keeps no password.
 constexpr size_t kPassOffset = 22;
 constexpr size_t kPassBytes = 15;
+// Failure records kept before the stale ones are swept out.
+constexpr size_t kFailureTableSweep = 10000;
 
 int64_t now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -87,6 +89,14 @@ bool Service::locked(const std::string& id) {
 void Service::countFailure(const std::string& id) {
     std::lock_guard<std::mutex> hold(m_failuresLock);
     const auto t = std::chrono::steady_clock::now();
+    // Tries on many IDs never grow the table past a bound: IDs with no recent failure and no
+    // lock are forgotten.
+    if (m_failures.size() >= kFailureTableSweep) {
+        std::erase_if(m_failures, [t](const auto& entry) {
+            const Failures& f = entry.second;
+            return t >= f.lockedUntil && (f.times.empty() || t - f.times.back() >= LOGIN_WINDOW);
+        });
+    }
     Failures& f = m_failures[id];
     f.times.push_back(t);
     while (t - f.times.front() >= LOGIN_WINDOW)

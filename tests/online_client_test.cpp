@@ -228,6 +228,17 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました"));
 }
 
+// An https address is spoken to over TLS: a server that only speaks plain HTTP never sees a
+// request, and the exchange fails as any other.
+TEST_F(Client, AnHttpsAddressIsReachedOverTls) {
+    login("abc", "xyz");
+    srv.reply = "0\nabc";
+    setenv("VALMORE_SERVICE_URL", ("https://127.0.0.1:" + std::to_string(srv.port) + "/").c_str(),
+           1);
+    EXPECT_EQ(g->auth(), 0);
+    EXPECT_TRUE(srv.requests().empty());
+}
+
 TEST(ServiceUrl, TheEnvironmentOverridesTheBuildDefault) {
     unsetenv("VALMORE_SERVICE_URL");
     EXPECT_EQ(device::serviceUrl(), VALMORE_TEST_SERVICE_URL);
