@@ -180,6 +180,9 @@ void MainCanvas::wm_timer() {
                     saveGame(1, 0);
                     putMsg("データ送信に失敗しました", -1);
                 }
+            } else {
+                // Nothing is sent; the menu says why.
+                putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
             }
             m_iState = 6;
             repaint();

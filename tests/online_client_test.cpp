@@ -198,6 +198,15 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     EXPECT_EQ(g->m_iState, 6);
 }
 
+TEST_F(Client, AnUploadWithoutALocalGameSendsNothing) {
+    login("abc", "xyz");
+    g->m_iState = 7;
+    tick(32);
+    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_TRUE(srv.requests().empty());
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("セーブがありません"));
+}
+
 TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
     login("abc", "xyz");
     g->newGame();
