@@ -72,6 +72,14 @@ HashCost HashCost::minimal() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
+std::string Service::hashPassword(const std::string& pass) const {
+    std::string hash(crypto_pwhash_STRBYTES, '\0');
+    if (crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory) != 0)
+        return "";
+    hash.resize(hash.find('\0'));
+    return hash;
+}
+
 bool Service::locked(const std::string& id) {
     std::lock_guard<std::mutex> hold(m_failuresLock);
     auto it = m_failures.find(id);
@@ -114,9 +122,12 @@ std::optional<Account> Service::login(std::string_view id, std::string_view pass
     if (locked(key)) return std::nullopt;
     std::optional<Account> account = m_store.findAccount(key);
     const std::string password(pass);
-    if (account &&
-        crypto_pwhash_str_verify(account->passHash.c_str(), password.c_str(), password.size()) == 0)
-        return account;
+    // An ID without an account takes as long to refuse as a wrong password, so the answer
+    // does not tell which IDs exist.
+    const std::string& hash = account ? account->passHash : m_unknownHash;
+    const bool match =
+        crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
+    if (account && match) return account;
     countFailure(key);
     return std::nullopt;
 }
@@ -175,10 +186,8 @@ std::optional<std::string> Service::registerAccount(const std::string& id, const
         return "パスワードは空白、& と = を除く半角英数字・記号で 4〜15 文字にしてください。";
     if (!isValidNickname(nickname))
         return "ニックネームは 1〜20 文字で、ゲームで表示できる文字にしてください。";
-    std::string hash(crypto_pwhash_STRBYTES, '\0');
-    if (crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory) != 0)
-        return "登録できませんでした。しばらくしてからもう一度お試しください。";
-    hash.resize(hash.find('\0'));
+    const std::string hash = hashPassword(pass);
+    if (hash.empty()) return "登録できませんでした。しばらくしてからもう一度お試しください。";
     switch (m_store.addAccount(id, hash, nickname, now())) {
         case Store::Created::Ok:
             return std::nullopt;
@@ -193,6 +202,7 @@ std::optional<std::string> Service::registerAccount(const std::string& id, const
 void Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return;
+    m_unknownHash = hashPassword(std::to_string(randombytes_random()));
     http.set_payload_max_length(BODY_LIMIT);
     // The game's bodies are raw bytes under the form content type, so they are read as they
     // come rather than parsed as a form; the body limit still holds while they are read.

@@ -56,11 +56,14 @@ private:
     // The account when the password is its own and the ID is not locked; every failure counts
     // towards the lock.
     std::optional<Account> login(std::string_view id, std::string_view pass);
+    // The Argon2id hash string of a password; empty when hashing failed.
+    std::string hashPassword(const std::string& pass) const;
     bool locked(const std::string& id);
     void countFailure(const std::string& id);
 
     Store& m_store;
     HashCost m_cost;
+    std::string m_unknownHash;  // checked against when the ID has no account
 
     struct Failures {
         std::deque<std::chrono::steady_clock::time_point> times;
