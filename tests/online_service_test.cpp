@@ -125,6 +125,37 @@ TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
 }
 
+// The end of a game with the keys: the entry screen logs in for the nickname, the score goes
+// out with the comment, the result shows the place, and the ranking list holds the line.
+TEST_F(Online, AFinishedGameIsSentFromTheEntryScreen) {
+    auto press = [this](int key) {
+        g->keyDown(key);
+        tick(16);
+        g->keyUp(key);
+        tick(16);
+    };
+    tick(24);                // line the frames up with the 16 ms quanta
+    press(keycode::kEnter);  // new game
+    ASSERT_EQ(g->m_iState, 10);
+    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    tick(16);
+    ASSERT_EQ(g->m_iState, 11);
+    press(keycode::kEnter);  // send? yes
+    ASSERT_EQ(g->m_iState, 12);
+    EXPECT_EQ(text(g->m_iWndEntryMain, 0), sjis("テスト太郎"));
+    MainCanvas::m_sIME = J_String(sjis("はじめまして").c_str());
+    press(keycode::kDown);
+    press(keycode::kEnter);  // send
+    ASSERT_EQ(g->m_iState, 14);
+    EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    EXPECT_EQ(g->m_sba[2], 1);
+    EXPECT_EQ(g->m_la[4], 100000);
+    const std::string page = srv.get("/personal/putrank.php?ap=tarvo");
+    EXPECT_NE(page.find("<td>テスト太郎</td><td class=\"num\">100,000</td><td "
+                        "class=\"comment\">はじめまして</td>"),
+              std::string::npos);
+}
+
 TEST_F(Online, AServerThatNeverAnswersEndsInTheTimeOut) {
     SilentPort silent;
     setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(silent.port) + "/").c_str(),
