@@ -25,6 +25,8 @@ constexpr size_t kPassOffset = 22;
 constexpr size_t kPassBytes = 15;
 // Failure records kept before the stale ones are swept out.
 constexpr size_t kFailureTableSweep = 10000;
+// Passwords remembered as checked before the expired ones are swept out.
+constexpr size_t kVerifiedTableSweep = 100000;
 
 int64_t now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -122,14 +124,50 @@ std::optional<Account> Service::login(std::string_view id, std::string_view pass
     if (locked(key)) return std::nullopt;
     std::optional<Account> account = m_store.findAccount(key);
     const std::string password(pass);
+    const std::string digest = account ? credentialDigest(*account, password) : "";
+    if (account && recentlyVerified(digest)) return account;
     // An ID without an account takes as long to refuse as a wrong password, so the answer
     // does not tell which IDs exist.
     const std::string& hash = account ? account->passHash : m_unknownHash;
     const bool match =
         crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
-    if (account && match) return account;
+    if (account && match) {
+        rememberVerified(digest);
+        return account;
+    }
     countFailure(key);
     return std::nullopt;
+}
+
+// A keyed digest of the account and the password offered for it: what the server keeps in
+// memory of a password that passed, never the password itself.
+std::string Service::credentialDigest(const Account& account, const std::string& pass) const {
+    const std::string in = account.login + '\0' + pass + '\0' + account.passHash;
+    std::string out(crypto_generichash_BYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                       reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+                       m_digestKey.data(), m_digestKey.size());
+    return out;
+}
+
+bool Service::recentlyVerified(const std::string& digest) {
+    std::lock_guard<std::mutex> hold(m_verifiedLock);
+    auto it = m_verified.find(digest);
+    if (it == m_verified.end()) return false;
+    if (std::chrono::steady_clock::now() < it->second) return true;
+    m_verified.erase(it);
+    return false;
+}
+
+void Service::rememberVerified(const std::string& digest) {
+    std::lock_guard<std::mutex> hold(m_verifiedLock);
+    const auto t = std::chrono::steady_clock::now();
+    if (m_verified.size() >= kVerifiedTableSweep) {
+        std::erase_if(m_verified, [t](const auto& entry) { return t >= entry.second; });
+        // Still full of live entries: start again rather than grow without bound.
+        if (m_verified.size() >= kVerifiedTableSweep) m_verified.clear();
+    }
+    m_verified[digest] = t + VERIFIED_FOR;
 }
 
 // "id=…&pass=…&apl=tarvo": the nickname in Shift_JIS after "0\n".
@@ -203,6 +241,7 @@ void Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return;
     m_unknownHash = hashPassword(std::to_string(randombytes_random()));
+    randombytes_buf(m_digestKey.data(), m_digestKey.size());
     http.set_payload_max_length(BODY_LIMIT);
     // The game's bodies are raw bytes under the form content type, so they are read as they
     // come rather than parsed as a form; the body limit still holds while they are read.

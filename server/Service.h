@@ -2,6 +2,7 @@
 // The ranking and save service: the game's four exchanges, answered in the game's Shift_JIS
 // replies, and the web pages for players, on one HTTP server.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -36,6 +37,9 @@ public:
     // Failed logins for one ID within a window that lock it for a window.
     static constexpr int LOGIN_FAILURES = 10;
     static constexpr std::chrono::seconds LOGIN_WINDOW{60};
+    // A password that passed the Argon2id check is taken again without it for this long, so a
+    // player's next exchanges cost no more hashing.
+    static constexpr std::chrono::minutes VERIFIED_FOR{10};
 
     Service(Store& store, HashCost cost) : m_store(store), m_cost(cost) {}
 
@@ -59,11 +63,17 @@ private:
     // The Argon2id hash string of a password; empty when hashing failed.
     std::string hashPassword(const std::string& pass) const;
     bool locked(const std::string& id);
+    std::string credentialDigest(const Account& account, const std::string& pass) const;
+    bool recentlyVerified(const std::string& digest);
+    void rememberVerified(const std::string& digest);
     void countFailure(const std::string& id);
 
     Store& m_store;
     HashCost m_cost;
-    std::string m_unknownHash;  // checked against when the ID has no account
+    std::string m_unknownHash;                    // checked against when the ID has no account
+    std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords, per run
+    std::mutex m_verifiedLock;
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> m_verified;
 
     struct Failures {
         std::deque<std::chrono::steady_clock::time_point> times;
