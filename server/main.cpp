@@ -33,6 +33,9 @@ bool parseListen(const std::string& text, Options& o) {
     const int p = std::stoi(port);
     if (p > 65535) return false;
     o.host = text.substr(0, colon);
+    // An IPv6 address is written in brackets before its port.
+    if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+        o.host = o.host.substr(1, o.host.size() - 2);
     o.port = p;
     return true;
 }
