@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "valmore-server: cannot listen on %s:%d\n", o.host.c_str(), o.port);
         return 1;
     }
-    std::printf("valmore-server listening on http://%s:%d/personal/\n", o.host.c_str(), port);
+    const std::string shown = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
+    std::printf("valmore-server listening on http://%s:%d/personal/\n", shown.c_str(), port);
     std::fflush(stdout);
 
     std::thread stopper([&] {
