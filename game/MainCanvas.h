@@ -166,7 +166,8 @@ public:
     void openBrowser(const char* path);
     // Saving while the game goes on (the quit key, the month's-end save).
     static constexpr uint32_t AUTOSAVE_MS = 60000;
-    uint32_t m_dwSaveTime = 0;  // real time of the last save written, or of the game's start
+    uint32_t m_dwSaveTime = 0;  // real time the whole game was last saved
+    int m_bSavedWhole = 0;      // the whole game was saved since it was started or continued
     int m_bMonthRolled = 0;     // a month ended during this frame's clock advance
     int m_iLoadFail = 0;        // why the last load took no game: 1 no game saved, 2 refused
     int saveWhilePlaying();

@@ -308,7 +308,7 @@ void MainCanvas::startGame(int bNet) {
     m_iCursor = 1;
     m_iTrainNo = -1;
     m_bMonthRolled = 0;
-    m_dwSaveTime = timeGetTime();
+    m_bSavedWhole = 0;
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
             m_sba[2] = 0;
@@ -406,11 +406,12 @@ int MainCanvas::saveWhilePlaying() {
 }
 
 // At a month's end, saves the whole game when a minute or more of real time has passed since
-// the last save, so a crash never costs much play. A failed save is tried again at the next
-// month's end.
+// it was last saved, so a crash never costs much play. The first month's end of a session
+// always saves: a continued game's file holds only the header until then, and a new game has
+// no save at all. A failed save is tried again at the next month's end.
 void MainCanvas::autoSave() {
     m_bMonthRolled = 0;
-    if (timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
+    if (m_bSavedWhole != 0 && timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
     if (saveWhilePlaying() == 0) {
         putMsg("セーブできません", 100);
         m_bRepaint = 1;

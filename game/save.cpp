@@ -369,7 +369,10 @@ int MainCanvas::saveGame(int all, int bNet) {
     // The service keeps whole games only.
     if (bNet != 0) return all != 0 ? uploadGame() : 0;
     if (!replaceSaveFile(getSaveRecord(all))) return 0;
-    m_dwSaveTime = timeGetTime();
+    if (all != 0) {
+        m_dwSaveTime = timeGetTime();
+        m_bSavedWhole = 1;
+    }
     return 1;
 }
 

@@ -233,9 +233,14 @@ protected:
     }
 };
 
-TEST_F(Saving, AutosaveWaitsAMinuteThenSavesAtTheNextMonthsEnd) {
+TEST_F(Saving, AutosaveSavesAtTheFirstMonthsEndThenWaitsAMinute) {
+    // A new game has no save: the first month's end makes one.
     untilMonthEnds();
-    EXPECT_FALSE(std::filesystem::exists("savedata.bin"));  // well within the first minute
+    ASSERT_TRUE(std::filesystem::exists("savedata.bin"));
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    std::filesystem::remove("savedata.bin");
+    untilMonthEnds();
+    EXPECT_FALSE(std::filesystem::exists("savedata.bin"));  // well within the minute
     testclock::now += 60000;
     tick(16);
     EXPECT_FALSE(std::filesystem::exists("savedata.bin"));  // not before the month ends
@@ -255,7 +260,6 @@ TEST_F(Saving, AutosaveWaitsAMinuteThenSavesAtTheNextMonthsEnd) {
 }
 
 TEST_F(Saving, AFailedAutosaveShowsItAndTriesAgainNextMonth) {
-    testclock::now += 60000;
     blockSaves();
     untilMonthEnds();
     EXPECT_EQ(message(), sjis("セーブできません"));
@@ -278,6 +282,29 @@ TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
     unblockSaves();
     tick(0);
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+}
+
+class ContinuedGame : public GameFixture {};
+
+TEST_F(ContinuedGame, IsWholeInTheSaveAgainAtItsFirstMonthsEnd) {
+    {
+        MainCanvas saved;
+        saved._wm_size(480, 480);
+        saved.newGame();
+        saved.m_sba[4] = 25;
+        ASSERT_EQ(saved.saveGame(1, 0), 1);
+    }
+    boot();
+    tick(24);
+    press(keycode::kDown);
+    press(keycode::kEnter);
+    tick(16);
+    ASSERT_EQ(g->m_iState, 10);
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u);  // continuing took the game
+    const int month = g->m_iBeforeMonth;
+    for (int i = 0; i < 100 && g->m_iBeforeMonth == month; i++)
+        tick(16);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
 }
 
