@@ -57,6 +57,7 @@ void Canvas::_wm_size(int y, int x) {
     m_iSizeY = y;
     m_iSizeX = x;
     m_g._wm_size(y, x);
+    m_gl._wm_size(y, x);
 }
 
 void Canvas::keyDown(int index) {

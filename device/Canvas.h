@@ -10,11 +10,13 @@
 #include <string>
 
 #include "device/Graphics.h"
+#include "device/Graphics_GL.h"
 #include "device/J_String.h"
 
 class Canvas {
 public:
-    Graphics m_g;  // the 2D context every 2D frame is painted into
+    Graphics m_g;      // the 2D context every 2D frame is painted into
+    Graphics_GL m_gl;  // the context of the 3D map view's frames
     int m_iSizeY = 0;
     int m_iSizeX = 0;
     // Counter i belongs to the key of scan code i mod 256, extended keys at 256 and up.

@@ -288,6 +288,12 @@ bool DJFont::useFontFile(const std::string& path) {
     return choose(path);
 }
 
+std::string DJFont::getFontFile() {
+    FontSource& source = fontSource();
+    if (!source.chosen) choose(std::string());
+    return source.path;
+}
+
 // Decodes each character once; later calls read the table.
 int32_t DJFont::toUnicode(int code) {
     constexpr int32_t kUnknown = -2;

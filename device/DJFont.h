@@ -45,6 +45,9 @@ public:
     // Returns whether the face holds Japanese glyphs; when it does not, the player
     // is told once, on stderr, which package to install.
     static bool useFontFile(const std::string& path);
+    // The font file every font is made from (chosen as useFontFile does when nothing was
+    // chosen yet); empty when none could be found.
+    static std::string getFontFile();
 
     // Unicode for a Shift_JIS character code (one byte below 256, else lead * 256
     // + trail) as code page 932 decodes it; -1 when it decodes to nothing.

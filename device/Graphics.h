@@ -51,10 +51,13 @@ public:
     void setColor(int color) { m_iColor = color; }
     virtual void setFont(std::shared_ptr<DJFont> font);
 
-    void fillRect(int x, int y, int width, int height);
-    void drawRect(int x, int y, int width, int height);
-    void drawLine(int x1, int y1, int x2, int y2);
-    void fillPolygon(const int* xs, const int* ys, int n);
+    // Whether the context renders the 3D map view.
+    virtual bool is3D() const { return false; }
+
+    virtual void fillRect(int x, int y, int width, int height);
+    virtual void drawRect(int x, int y, int width, int height);
+    virtual void drawLine(int x1, int y1, int x2, int y2);
+    virtual void fillPolygon(const int* xs, const int* ys, int n);
     void drawString(const J_String& s, int x, int y);
     virtual void drawString(const char* text, int x, int y);
 

@@ -11,6 +11,7 @@
 #include "device/Canvas.h"
 #include "device/DJFont.h"
 #include "device/J_String.h"
+#include "device/Primitive.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
 
@@ -375,12 +376,30 @@ public:
     void drawArrow();
     int renewBlockSize(int step);
 
+    // ---- 3D map view (screens/map3d.cpp) ----
+    Transform m_trans;  // the camera
+    Primitive m_prCursorP, m_prCursorW, m_prSea, m_prPlatform, m_prTrain;
+    std::array<Primitive, 64> m_praGround;  // blocks of 8 x 8 cells, rows of blocks from the south
+    std::array<Primitive, 14> m_praBuilding;  // residential levels 0..6, then office levels 0..6
+    // Builds every model once, the ground black.
+    void initModels3D();
+    static Primitive createPrimitive(int kind);
+    void setMapTyp3D(int y, int x);
+    void setPrimitiveTrainClr(int color);
+    void set3dCursor();
+    void putMap3D(Graphics& g);
+    // The view's width and height in world units for a view scale and a window of W x H.
+    static void getViewSize3D(int scale, int W, int H, int& width, int& height);
+    // The sun at game time `time`; false when it is down.
+    static bool getSunLight(int64_t time, Light& light);
+
     // ---- Map cursor, direction and function keys (screens/cursor.cpp) ----
     // Each returns 1 for select, -1 for cancel, 0 otherwise.
     int checkCursorKey();
     int checkArrowKey();
     void checkFunctionKey();
     void to2D();
+    void keep3dCursorCell();
 
     // ---- In-game commands (screens/commands.cpp) ----
     // One frame of the game screen's commands; true when the clock routine follows.

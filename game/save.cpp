@@ -357,6 +357,10 @@ int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
         return 0;
     }
     forBody(take, *this, from);
+    for (int y = 0; y < MAP; y++) {
+        for (int x = 0; x < MAP; x++)
+            setMapTyp3D(y, x);
+    }
     return 1;
 }
 

@@ -18,7 +18,9 @@ J_String MainCanvas::m_sIME;
 std::array<int, MainCanvas::KEYS> MainCanvas::m_iaKA{};
 std::array<int8_t, MainCanvas::KEYS> MainCanvas::m_sbaKey{};
 
-MainCanvas::MainCanvas() = default;
+MainCanvas::MainCanvas() {
+    initModels3D();
+}
 
 // Cell kind; -1 off the map, so neighbours beyond the edge have no kind.
 int MainCanvas::getMapTyp(int y, int x) const {
@@ -45,6 +47,7 @@ void MainCanvas::setMapTyp(int y, int x, int t, int p) {
     if (!onMap(y, x)) return;
     m_sbaMapTyp[cell(y, x)] = static_cast<int8_t>(t);
     m_sbaMapPrm[cell(y, x)] = static_cast<int8_t>(p);
+    setMapTyp3D(y, x);
 }
 
 void MainCanvas::setMapPrm(int y, int x, int p) {

@@ -154,20 +154,39 @@ void MainCanvas::checkFunctionKey() {
         while (m_swa[1] > 3) {
             if (renewBlockSize(-1) != 0 || m_sba[6] != 0) break;
         }
+        keep3dCursorCell();
         m_bRepaint = 1;
     }
     if (keyRepeats(kZoomOut, kRepeat)) {
         while (m_swa[1] < 48) {
             if (renewBlockSize(1) != 0 || m_sba[6] != 0) break;
         }
+        keep3dCursorCell();
         m_bRepaint = 1;
     }
     if (m_sbaKey[kView] == 1) {
-        // The game draws only the top-down view, so in 2D the key keeps it; a game saved in
-        // the 3D view comes back to 2D.
-        if (m_sba[6] != 0) to2D();
+        // The 3D view opens from the free map cursor, with its fine cursor on the centre of the
+        // cursor cell. Without an OpenGL context there is nothing to show it with, so the key
+        // keeps the 2D view; a game saved in the 3D view still comes back to 2D.
+        if (m_sba[6] == 0) {
+            if (m_iCmdNow == 0 && m_gl.m_bContext) {
+                m_sba[6] = 1;
+                m_swa[2] = static_cast<int16_t>(m_swa[6] * 16 + 8);
+                m_swa[3] = static_cast<int16_t>(m_swa[7] * 16 + 8);
+            }
+        } else {
+            to2D();
+        }
         m_bRepaint = 1;
     }
+}
+
+// In the 3D view the cursor cell is the one under the fine cursor: the zoom may have moved the
+// 2D screen cursor to keep it on the screen, which the 3D view does not show.
+void MainCanvas::keep3dCursorCell() {
+    if (m_sba[6] == 0) return;
+    m_swa[6] = static_cast<int16_t>(m_swa[2] / 16);
+    m_swa[7] = static_cast<int16_t>(m_swa[3] / 16);
 }
 
 // Leaves the 3D view: the 2D view is centred on the cursor cell, kept on the map.

@@ -70,6 +70,12 @@ void MainCanvas::putMap(Graphics& g) {
         m_swa[3] = static_cast<int16_t>(m_swa[7] * 16 + 8);
     }
 
+    // While the 3D view is on, its scene takes the map's place.
+    if (m_sba[6] != 0) {
+        putMap3D(g);
+        return;
+    }
+
     // Space beyond the map edge shows as the background.
     m_tug.setColor(kBackground);
     g.fillRect(0, 0, W, H);

@@ -95,9 +95,10 @@ void MainCanvas::paintGame() {
     // A repaint for a cursor move inside the command menu or a timetable editor
     // keeps the map picture the back buffer already holds, unless the clock moved since that
     // picture was drawn: the date and time windows have no background of their own, so the
-    // old time would show through the new one.
+    // old time would show through the new one. A 3D frame starts from a swapped buffer, which
+    // holds nothing to keep, so its scene is always rendered.
     const bool keepMap = (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1) && m_bRepaint == 1;
-    if (!keepMap || m_lPaintedClock != m_la[0]) {
+    if (!keepMap || m_lPaintedClock != m_la[0] || m_sba[6] != 0) {
         putMap(*m_tug.m_g);
         m_lPaintedClock = m_la[0];
     }

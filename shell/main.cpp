@@ -102,6 +102,20 @@ void presentFrameSurface(SDL_Window* window, const uint32_t* pixels, int w, int 
     SDL_UpdateWindowSurface(window);
 }
 
+// Paints one frame: the 3D map view renders straight into the window (the game and the end
+// screens with the view on), every other frame through the 2D back buffer.
+void paintFrame(SDL_Window* window, MainCanvas& game) {
+    const int s = game.m_iState;
+    if (game.m_gl.m_bContext && game.m_sba[6] != 0 && (s == 10 || s == 11 || s == 13)) {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window, &ww, &wh);
+        glViewport(0, 0, ww, wh);
+        game.paint(game.m_gl);
+    } else {
+        game.paint(game.m_g);
+    }
+}
+
 // Draws the entry box across the top of the drawing area with what has been typed.
 void drawEntryBox(MainCanvas& game, const std::string& utf8) {
     Graphics& g = game.m_g;
@@ -235,6 +249,10 @@ int main(int argc, char** argv) {
             presentFrameSurface(window, pixels, w, h);
         }
     };
+    if (gl) {
+        game->m_gl.m_bContext = true;
+        game->m_gl.m_onSwap = [window] { SDL_GL_SwapWindow(window); };
+    }
     game->m_onBrowse = [](const char* url) { IApplication::launch(url); };
 
     int w = 0, h = 0;
@@ -324,7 +342,7 @@ int main(int argc, char** argv) {
             drawEntryBox(*game, entry.text);
         } else if (paintWanted && !entry.open) {
             paintWanted = false;
-            game->paint(game->m_g);
+            paintFrame(window, *game);
         }
         J_String title = game->windowTitle();
         if (!(title == caption)) {
@@ -340,7 +358,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (gl) SDL_GL_DeleteContext(gl);
+    if (gl) {
+        game->m_gl.releaseLists();
+        SDL_GL_DeleteContext(gl);
+    }
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

@@ -7,11 +7,13 @@
 
 #include "device/DJFont.h"
 #include "device/Graphics.h"
+#include "device/Graphics3D.h"
 #include "device/J_String.h"
 
 class UxGrph {
 public:
     Graphics* m_g = nullptr;  // the context of the current paint, set by the game
+    Graphics3D m_g3;          // the renderer the 3D map view draws its scene with
     std::shared_ptr<DJFont> m_f;
     int m_iAscent = 0;  // the context places text by the top of its cell, so always 0
 

@@ -1,0 +1,41 @@
+#pragma once
+// The 3D renderer of the map view: a parallel (orthographic) view, a camera, the lights of the
+// current frame and flat-coloured primitives, drawn with OpenGL 1.1 on the context current on
+// the calling thread. Every call needs that context; the scene's data (Primitive) do not.
+
+#include "device/Primitive.h"
+
+class Graphics3D {
+public:
+    // The lights added for the current frame: whether each kind was added, its level, and the
+    // directional light's vector.
+    bool m_bLightAMBIENT = false;
+    float m_fLightAMBIENT = 0;
+    bool m_bLightDIRECTIONAL = false;
+    float m_fLightDIRECTIONAL = 0;
+    Vector3D m_vLightDIRECTIONAL;
+
+    // Projection x from -(width / 2) to width / 2, y likewise, depth 0 to 32767; then an
+    // identity model-view matrix, ready for the camera.
+    void setParallelView(int width, int height);
+    // The camera is already applied by Transform::lookAt.
+    void setTransform(const Transform&) {}
+    // Adds the light to the frame's list; a directional light also places light 0 along its
+    // vector, fixed in the world by the current camera.
+    void addLight(const Light& light, const Transform* transform);
+    // Draws the object, translated and rotated by the transform when one is given.
+    void renderObject3D(const DrawableObject3D& object, const Transform* transform);
+    // Empties the frame's light list.
+    void flushBuffer();
+
+    static void m_glColor3f(int color);
+    static void m_glMaterialfv(int color);
+    static void m_glNormal3iv(const int32_t* a, int index);
+    static void m_glVertex3iv(const int32_t* a, int index);
+
+    // Starts a frame: the fixed state (depth test, back-face culling, clear values, light 0)
+    // is set again, since the same context also draws the windows and the 2D frames, then
+    // colour and depth are cleared and the model-view matrix reset.
+    void clearFrame();
+    static void initState();
+};

@@ -1,0 +1,227 @@
+// The 3D map view: the scene's models built once and recoloured as the map changes, the
+// per-frame scene (sea, ground, buildings, platforms, trains, cursor) under a sun that follows
+// the time of day, and the way back to the 2D view.
+#include "device/Graphics3D.h"
+#include "game/MainCanvas.h"
+#include "screens/ui.h"
+
+namespace {
+
+constexpr int kSea = 0x000066;
+constexpr int kCursorPin = 0xFF0000;
+constexpr int kPlatformSide = 0xAAAAAA;
+constexpr int kPlatformTop = 0xBBBBBB;
+constexpr int kTrainRoof = 0x999999;
+constexpr int64_t kDayMs = 86400000;
+
+// Ground colour of each cell kind: own land, vacant lot, field, forest, track, station; every
+// building stands on a vacant lot.
+constexpr int kGroundColor[6] = {0xDDCC66, 0xAA9933, 0x66EE33, 0x449955, 0xAA9988, 0xDDDDDD};
+constexpr int kBuildingGround = 0xAA9933;
+
+// The normals of a box's faces, in order: bottom, north, west, south, east, top.
+constexpr int kBoxNormal[6][3] = {{0, 0, -4096}, {0, 4096, 0}, {-4096, 0, 0},
+                                  {0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}};
+
+// A box model's six faces around its origin: x from -x to x, y from -y to y (the bottom from
+// -yb to yb) and z from z0 to z1, each face counter-clockwise seen from outside.
+Primitive makeBox(int x, int yb, int y, int z0, int z1) {
+    Primitive p(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE | Primitive::NORMAL_PER_FACE,
+                6);
+    const int v[6][12] = {
+        {-x, yb, z0, -x, -yb, z0, x, -yb, z0, x, yb, z0},
+        {x, y, z0, -x, y, z0, -x, y, z1, x, y, z1},
+        {-x, y, z0, -x, -y, z0, -x, -y, z1, -x, y, z1},
+        {-x, -y, z0, x, -y, z0, x, -y, z1, -x, -y, z1},
+        {x, -y, z0, x, y, z0, x, y, z1, x, -y, z1},
+        {x, y, z1, -x, y, z1, -x, -y, z1, x, -y, z1},
+    };
+    for (int f = 0; f < 6; f++) {
+        for (int k = 0; k < 12; k++)
+            p.m_vertex[f * 12 + k] = v[f][k];
+        for (int k = 0; k < 3; k++)
+            p.m_normal[f * 3 + k] = kBoxNormal[f][k];
+    }
+    return p;
+}
+
+// Sets the four corners of quad q in a vertex array.
+void setQuad(std::vector<int32_t>& v, int q, int x0, int y0, int x1, int y1, int z) {
+    const int c[12] = {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+    for (int k = 0; k < 12; k++)
+        v[static_cast<size_t>(q) * 12 + k] = c[k];
+}
+
+// Sets line l of a vertex array from (x0, y0) to (x1, y1) at height z.
+void setLine(std::vector<int32_t>& v, int l, int x0, int y0, int x1, int y1, int z) {
+    const int c[6] = {x0, y0, z, x1, y1, z};
+    for (int k = 0; k < 6; k++)
+        v[static_cast<size_t>(l) * 6 + k] = c[k];
+}
+
+}  // namespace
+
+// Builds every model of the scene; the ground starts black until the cells are set.
+void MainCanvas::initModels3D() {
+    m_trans = Transform();
+    m_prCursorP = Primitive(Primitive::PRIMITIVE_TRIANGLES, Primitive::COLOR_PER_PRIMITIVE, 1);
+    m_prCursorP.m_color[0] = kCursorPin;
+    m_prCursorW = Primitive(Primitive::PRIMITIVE_LINES, Primitive::COLOR_PER_FACE, 8);
+    for (int l = 0; l < 8; l++)
+        m_prCursorW.m_color[l] = l < 4 ? kWhite : kBlack;
+    m_prSea = Primitive(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE, 1);
+    setQuad(m_prSea.m_vertex, 0, -1024, -1024, 2048, 2048, -1);
+    m_prSea.m_color[0] = kSea;
+    for (int b = 0; b < 64; b++) {
+        Primitive& block = m_praGround[b];
+        block = Primitive(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE, 64);
+        for (int q = 0; q < 64; q++) {
+            const int r = b / 8 * 8 + q / 8;
+            const int c = b % 8 * 8 + q % 8;
+            setQuad(block.m_vertex, q, c * 16, r * 16, c * 16 + 16, r * 16 + 16, 0);
+        }
+    }
+    m_prPlatform = makeBox(9, 9, 9, 0, 3);
+    m_prPlatform.m_color = {kBlack,        kPlatformSide, kPlatformSide,
+                            kPlatformSide, kPlatformSide, kPlatformTop};
+    m_prTrain = makeBox(3, 9, 9, 1, 7);
+    m_prTrain.m_color[5] = kTrainRoof;
+    for (int k = 0; k < 14; k++)
+        m_praBuilding[k] = createPrimitive(k + 6);
+}
+
+// A building's box: eight units taller for every level, lighter sides than roof, residential
+// buildings bluish and offices reddish, darker as they grow.
+Primitive MainCanvas::createPrimitive(int kind) {
+    if (kind < 6 || kind > 19) return makeBox(0, 0, 0, 0, 0);
+    const bool office = kind >= 13;
+    const int level = office ? kind - 13 : kind - 6;
+    Primitive p = makeBox(6, 7, 6, 0, 8 * (level + 1));
+    const int side = office ? 0xFFCCCC - level * 0x002222 : 0xCCCCFF - level * 0x222200;
+    const int roof = office ? 0xEECCCC - level * 0x002222 : 0xCCCCEE - level * 0x222200;
+    p.m_color = {kBlack, side, side, side, side, roof};
+    return p;
+}
+
+// Recolours the cell's ground tile after its kind changed.
+void MainCanvas::setMapTyp3D(int y, int x) {
+    if (y < 0 || y >= MAP || x < 0 || x >= MAP) return;
+    const int t = m_sbaMapTyp[y * MAP + x];
+    Primitive& block = m_praGround[y / 8 * 8 + x / 8];
+    if (block.m_color.size() < 64) return;
+    block.m_color[y % 8 * 8 + x % 8] = t >= 0 && t <= 5 ? kGroundColor[t] : kBuildingGround;
+}
+
+// Gives the train model the colour of the train about to be drawn (all faces but its roof).
+void MainCanvas::setPrimitiveTrainClr(int color) {
+    for (int f = 0; f < 5 && f < static_cast<int>(m_prTrain.m_color.size()); f++)
+        m_prTrain.m_color[f] = color;
+}
+
+// Places the cursor pin on the fine cursor and the cursor frame around the cursor cell.
+void MainCanvas::set3dCursor() {
+    const int X = m_swa[3];
+    const int Y = m_swa[2];
+    const int pin[9] = {X, Y, 0, X + 5, Y - 5, 30, X - 5, Y + 5, 30};
+    for (int k = 0; k < 9; k++)
+        m_prCursorP.m_vertex[k] = pin[k];
+    const int x0 = m_swa[7] * 16;
+    const int y0 = m_swa[6] * 16;
+    // A white square with a black one just inside it.
+    for (int s = 0; s < 2; s++) {
+        const int a = 1 + s;
+        const int b = 15 - s;
+        setLine(m_prCursorW.m_vertex, s * 4, x0 + a, y0 + a, x0 + b, y0 + a, 1);
+        setLine(m_prCursorW.m_vertex, s * 4 + 1, x0 + b, y0 + a, x0 + b, y0 + b, 1);
+        setLine(m_prCursorW.m_vertex, s * 4 + 2, x0 + b, y0 + b, x0 + a, y0 + b, 1);
+        setLine(m_prCursorW.m_vertex, s * 4 + 3, x0 + a, y0 + b, x0 + a, y0 + a, 1);
+    }
+}
+
+// The shorter side of the window spans scale x 32 units; the longer one as much more as the
+// window is longer.
+void MainCanvas::getViewSize3D(int scale, int W, int H, int& width, int& height) {
+    width = height = scale * 32;
+    if (W <= 0 || H <= 0) return;
+    if (W < H) {
+        height = scale * 32 * H / W;
+    } else {
+        width = scale * 32 * W / H;
+    }
+}
+
+// The sun between 04:00 and 20:00: from the east in the morning, the south at noon and the
+// west in the evening, brightest at noon. False at night, when only the ambient light shines.
+bool MainCanvas::getSunLight(int64_t time, Light& light) {
+    const int64_t t = (time % kDayMs + kDayMs) % kDayMs;
+    const int64_t d = 43200000 - t;
+    const int64_t e = 32400000 - (d < 0 ? -d : d);
+    if (e <= 3600000) return false;
+    light.setMode(Light::DIRECTIONAL);
+    light.setIntensity(0.82f - 32400000.0f / static_cast<float>(e) / 11.0f);
+    light.setVector(Vector3D(static_cast<float>(-d / 3600000), 2.0f, -3.0f));
+    return true;
+}
+
+// Renders the scene of one frame: camera to the south-west of the cursor looking down at it,
+// then the sea, the ground, buildings, platforms, trains and the cursor.
+void MainCanvas::putMap3D(Graphics& g) {
+    if (!g.is3D()) {
+        // No renderer behind the context: the map area shows plain sea.
+        m_tug.setColor(kSea);
+        g.fillRect(0, 0, getWidth(), getHeight());
+        return;
+    }
+    Graphics3D& g3 = m_tug.m_g3;
+    g3.clearFrame();
+    int width = 0, height = 0;
+    getViewSize3D(m_swa[1], getWidth(), getHeight(), width, height);
+    g3.setParallelView(width, height);
+    const float X = m_swa[3];
+    const float Y = m_swa[2];
+    m_trans.lookAt(Vector3D(X - 1000, Y - 1000, 900), Vector3D(X, Y, 0), Vector3D(0, 0, 1));
+    g3.setTransform(m_trans);
+
+    Light ambient;
+    ambient.setMode(Light::AMBIENT);
+    ambient.setIntensity(4.0f);
+    g3.addLight(ambient, &m_trans);
+    Light sun;
+    if (getSunLight(m_la[0], sun)) g3.addLight(sun, &m_trans);
+
+    g3.renderObject3D(m_prSea, nullptr);
+    for (const Primitive& block : m_praGround)
+        g3.renderObject3D(block, nullptr);
+
+    Transform at;
+    for (int y = 0; y < MAP; y++) {
+        for (int x = 0; x < MAP; x++) {
+            const int t = m_sbaMapTyp[y * MAP + x];
+            if (t < 6 || t > 19) continue;
+            at.translate(static_cast<float>(x * 16 + 8), static_cast<float>(y * 16 + 8), 0);
+            g3.renderObject3D(m_praBuilding[t - 6], &at);
+        }
+    }
+    for (int s = 0; s < STATIONS; s++) {
+        if (StationY[s] < 0) continue;
+        at.translate(static_cast<float>(StationX[s] * 16 + 8),
+                     static_cast<float>(StationY[s] * 16 + 8), 0);
+        g3.renderObject3D(m_prPlatform, &at);
+    }
+    // Trains stand at their cell's centre, turned to their heading (clockwise seen from above).
+    for (int n = 0; n < TRAINS; n++) {
+        if (TrainY[n] < 0) continue;
+        setPrimitiveTrainClr(TrainClr[n]);
+        Transform train;
+        train.translate(static_cast<float>(TrainX[n] * 16 + 8),
+                        static_cast<float>(TrainY[n] * 16 + 8), 0);
+        train.rotate(0, 0, 1, static_cast<float>(-45 * TrainV[n]));
+        g3.renderObject3D(m_prTrain, &train);
+    }
+    if (m_bTrainLock == 0) {
+        set3dCursor();
+        g3.renderObject3D(m_prCursorP, nullptr);
+        g3.renderObject3D(m_prCursorW, nullptr);
+    }
+    g3.flushBuffer();
+}
