@@ -1,7 +1,7 @@
 // valmore-shot: draws one screen of the game headless and saves it as a PNG.
 //
 //   valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE] [-l] [-H HOURS] [-S SCRIPT]
-//                [-P track|buy|sell R1 C1 R2 C2] [-o FILE]
+//                [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]
 //
 // The game object boots at the given drawing size (480 x 480 by default). For the
 // game states (10 to 14) it then starts a new game, or with -l continues the game
@@ -9,7 +9,9 @@
 // hours. The frame of STATE (2 title by default) is written to FILE
 // (valmore.png by default). With -S the game is first built by a scenario script
 // (the format of valmore-sim); -P then opens a plan from the anchor cell (R1, C1) to
-// the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight.
+// the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight. With -3 the
+// game screens are drawn in the 3D view, as the view key switches it on, rendered on an
+// OpenGL context without a display.
 #include <png.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "tools/gl/HeadlessGL.h"
 #include "tools/sim/Scenario.h"
 
 namespace {
@@ -44,12 +47,13 @@ struct Options {
     std::string script;
     int planKind = -1;  // 0 track, 1 buy land, 2 sell land
     int plan[4] = {0, 0, 0, 0};
+    bool view3D = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l] [-H HOURS] "
-                 "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-o FILE]\n");
+                 "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]\n");
 }
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
@@ -88,6 +92,8 @@ bool parse(int argc, char** argv, Options& o) {
             i += 5;
         } else if (a == "-l") {
             o.load = true;
+        } else if (a == "-3") {
+            o.view3D = true;
         } else {
             ok = false;
         }
@@ -184,9 +190,30 @@ int main(int argc, char** argv) {
         if (o.state == 11 || o.state == 13) game->drawRank();
     }
     game->m_iState = o.state;
-    game->paint(game->m_g);
+    // The game screens in the 3D view: the scene centred on the cursor cell, as the view key
+    // opens it, with the windows over it.
+    HeadlessGL gl;
+    const bool in3D = o.view3D && (o.state == 10 || o.state == 11 || o.state == 13);
+    if (in3D) {
+        if (!gl.open(o.width, o.height)) {
+            std::fprintf(stderr, "valmore-shot: no OpenGL for the 3D view: %s\n",
+                         gl.error().c_str());
+            return 1;
+        }
+        game->m_gl.m_bContext = true;
+        game->m_sba[6] = 1;
+        game->m_swa[2] = static_cast<int16_t>(game->m_swa[6] * 16 + 8);
+        game->m_swa[3] = static_cast<int16_t>(game->m_swa[7] * 16 + 8);
+    }
+    game->paint(in3D ? static_cast<Graphics&>(game->m_gl) : game->m_g);
 
-    const Graphics::Surface& frame = game->m_g.m_hBMP;
+    Graphics::Surface frame = game->m_g.m_hBMP;
+    if (in3D) {
+        frame.pixels = gl.read();
+        frame.width = o.width;
+        frame.height = o.height;
+        game->m_gl.releaseLists();
+    }
     if (frame.pixels.empty() || !writePng(o.out, frame.pixels, frame.width, frame.height)) {
         std::fprintf(stderr, "valmore-shot: cannot write %s\n", o.out.c_str());
         return 1;
