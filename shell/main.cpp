@@ -20,6 +20,7 @@
 #include "game/MainCanvas.h"
 #include "shell/keymap.h"
 #include "shell/options.h"
+#include "shell/replay.h"
 
 namespace {
 
@@ -260,7 +261,11 @@ int main(int argc, char** argv) {
     game->_wm_size(h, w);
 
     int status = 0;
+    // Keys a test plays into the program (VALMORE_KEYS), timed from here.
+    KeyReplay replay(std::getenv("VALMORE_KEYS"));
+    const uint32_t started = SDL_GetTicks();
     while (running) {
+        replay.feed(SDL_GetTicks() - started);
         SDL_Event e;
         while (running && SDL_PollEvent(&e)) {
             switch (e.type) {
