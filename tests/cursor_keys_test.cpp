@@ -201,17 +201,39 @@ TEST_F(CursorKeys, ZoomChangesTheCellSizeUntilTheScaleLimits) {
     EXPECT_EQ(g->m_swa[1], 3);
 }
 
-TEST_F(CursorKeys, ViewKeyKeepsTheTopDownViewAndLeavesA3DViewFromASave) {
+TEST_F(CursorKeys, ViewKeySwitchesTo3DAndBackCentredOnTheCursorCell) {
+    // Without an OpenGL context there is nothing to show the 3D view with.
     press(keycode::kView);
     EXPECT_EQ(g->m_sba[6], 0);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
 
-    // A game saved in the 3D view: the key brings the top-down view back, centred on the
-    // cursor cell and kept on the map.
-    g->m_sba[6] = 1;
+    // While a command runs (laying track) the key keeps the 2D view.
+    g->m_gl.m_bContext = true;
+    g->m_iCmdNow = 100;
+    press(keycode::kView);
+    EXPECT_EQ(g->m_sba[6], 0);
+    g->m_iCmdNow = 0;
+
+    // The free cursor: the fine cursor starts at the centre of the cursor cell.
+    press(keycode::kView);
+    EXPECT_EQ(g->m_sba[6], 1);
+    EXPECT_EQ(g->m_swa[2], 20 * 16 + 8);
+    EXPECT_EQ(g->m_swa[3], 20 * 16 + 8);
+
+    // Zooming in 3D changes the scale by one and keeps the cursor cell under the fine cursor.
+    press(keycode::kZoomIn);
+    EXPECT_EQ(g->m_swa[1], 6);
+    EXPECT_EQ(cursorY(), 20);
+    EXPECT_EQ(cursorX(), 20);
+
+    // Back to 2D: the view is centred on the cursor cell and kept on the map.
+    g->m_swa[1] = 7;
+    g->renewBlockSize(0);
     g->m_swa[2] = 60 * 16 + 8;
     g->m_swa[3] = 2 * 16 + 8;
+    g->m_swa[6] = 60;
+    g->m_swa[7] = 2;
     press(keycode::kView);
     EXPECT_EQ(g->m_sba[6], 0);
     EXPECT_EQ(g->m_swa[4], 8);

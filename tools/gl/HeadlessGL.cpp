@@ -81,7 +81,8 @@ void HeadlessGL::close() {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_context) eglDestroyContext(m_display, m_context);
         if (m_surface) eglDestroySurface(m_display, m_surface);
-        eglTerminate(m_display);
+        // The display stays initialised for the rest of the process: terminating it unloads
+        // the driver, and the next context would load it again.
     }
     m_display = m_surface = m_context = nullptr;
     m_width = m_height = 0;
