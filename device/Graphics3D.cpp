@@ -28,6 +28,7 @@ void Graphics3D::initState() {
 
 void Graphics3D::clearFrame() {
     initState();
+    m_bLit = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -44,6 +45,7 @@ void Graphics3D::setParallelView(int width, int height) {
 }
 
 void Graphics3D::addLight(const Light& light, const Transform*) {
+    setLighting(false);
     if (light.m_iMode == Light::AMBIENT) {
         m_bLightAMBIENT = true;
         m_fLightAMBIENT = light.m_fIntensity / 2;
@@ -57,6 +59,12 @@ void Graphics3D::addLight(const Light& light, const Transform*) {
     }
 }
 
+namespace {
+
+constexpr size_t kNoLimit = static_cast<size_t>(-1);
+
+}  // namespace
+
 void Graphics3D::renderObject3D(const DrawableObject3D& o, const Transform* t) {
     if (t) {
         glPushMatrix();
@@ -65,61 +73,60 @@ void Graphics3D::renderObject3D(const DrawableObject3D& o, const Transform* t) {
             glRotatef(t->m_fRotateA, t->m_fRotateX, t->m_fRotateY, t->m_fRotateZ);
     }
     const bool lit = !o.m_normal.empty();
-    if (lit) {
-        glEnable(GL_LIGHTING);
-        const GLfloat a = m_bLightAMBIENT ? m_fLightAMBIENT / 4 : 0.0f;
-        const GLfloat d = m_bLightDIRECTIONAL ? m_fLightDIRECTIONAL * 2 : 0.0f;
-        const GLfloat ambient[4] = {a, a, a, 1.0f};
-        const GLfloat diffuse[4] = {d, d, d, 0.0f};
-        const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    }
+    setLighting(lit);
     const int32_t* v = o.m_vertex.data();
     // Arrays shorter than the count (a type without arrays) draw only what they hold.
-    const int perPrimitive = o.m_iType;
-    const size_t count = std::min<size_t>(
-        {static_cast<size_t>(o.m_iCnt > 0 ? o.m_iCnt : 0), o.m_color.size(),
-         perPrimitive > 0 ? o.m_vertex.size() / (static_cast<size_t>(perPrimitive) * 3) : 0});
-    for (size_t i = 0; i < count; i++) {
-        const int n = static_cast<int>(i);
-        switch (o.m_iType) {
-            case Primitive::PRIMITIVE_LINES:
+    const int per = o.m_iType;
+    const size_t count =
+        std::min<size_t>({static_cast<size_t>(o.m_iCnt > 0 ? o.m_iCnt : 0), o.m_color.size(),
+                          per > 0 ? o.m_vertex.size() / (static_cast<size_t>(per) * 3) : 0,
+                          lit ? o.m_normal.size() / 3 : kNoLimit});
+    // All primitives of an object go into one group: each still takes its own colour (and
+    // normal) and its vertices in array order, so the picture is that of one group each, at
+    // a fraction of the calls.
+    const GLenum mode = per == Primitive::PRIMITIVE_LINES       ? GL_LINES
+                        : per == Primitive::PRIMITIVE_TRIANGLES ? GL_TRIANGLES
+                                                                : GL_QUADS;
+    if (count > 0) {
+        glBegin(mode);
+        for (size_t i = 0; i < count; i++) {
+            const int n = static_cast<int>(i);
+            if (lit) {
+                m_glNormal3iv(o.m_normal.data(), n);
+                m_glMaterialfv(o.m_color[i]);
+            } else {
                 m_glColor3f(o.m_color[i]);
-                glBegin(GL_LINES);
-                m_glVertex3iv(v, n * 2);
-                m_glVertex3iv(v, n * 2 + 1);
-                glEnd();
-                break;
-            case Primitive::PRIMITIVE_TRIANGLES:
-                m_glColor3f(o.m_color[i]);
-                glBegin(GL_TRIANGLES);
-                for (int k = 0; k < 3; k++)
-                    m_glVertex3iv(v, n * 3 + k);
-                glEnd();
-                break;
-            case Primitive::PRIMITIVE_QUADS:
-                if (lit) {
-                    m_glNormal3iv(o.m_normal.data(), n);
-                    m_glMaterialfv(o.m_color[i]);
-                } else {
-                    m_glColor3f(o.m_color[i]);
-                }
-                glBegin(GL_QUADS);
-                for (int k = 0; k < 4; k++)
-                    m_glVertex3iv(v, n * 4 + k);
-                glEnd();
-                break;
-            default:
-                break;
+            }
+            for (int k = 0; k < per; k++)
+                m_glVertex3iv(v, n * per + k);
         }
+        glEnd();
     }
-    if (lit) glDisable(GL_LIGHTING);
     if (t) glPopMatrix();
 }
 
+// Lighting on with light 0 at the frame's levels: the ambient light at a quarter of its level
+// (OpenGL's global ambient of 0.2 adds to it), the sun at twice its level, no highlights.
+void Graphics3D::setLighting(bool on) {
+    if (on == m_bLit) return;
+    m_bLit = on;
+    if (!on) {
+        glDisable(GL_LIGHTING);
+        return;
+    }
+    glEnable(GL_LIGHTING);
+    const GLfloat a = m_bLightAMBIENT ? m_fLightAMBIENT / 4 : 0.0f;
+    const GLfloat d = m_bLightDIRECTIONAL ? m_fLightDIRECTIONAL * 2 : 0.0f;
+    const GLfloat ambient[4] = {a, a, a, 1.0f};
+    const GLfloat diffuse[4] = {d, d, d, 0.0f};
+    const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+}
+
 void Graphics3D::flushBuffer() {
+    setLighting(false);
     m_bLightAMBIENT = false;
     m_fLightAMBIENT = 0;
     m_bLightDIRECTIONAL = false;

@@ -38,4 +38,10 @@ public:
     // colour and depth are cleared and the model-view matrix reset.
     void clearFrame();
     static void initState();
+
+private:
+    // Lighting stays on from one lit object to the next: switching it costs the renderer a
+    // flush, and the light values do not change within a frame.
+    bool m_bLit = false;
+    void setLighting(bool on);
 };

@@ -1,6 +1,9 @@
 // The 3D map view: the scene's models built once and recoloured as the map changes, the
 // per-frame scene (sea, ground, buildings, platforms, trains, cursor) under a sun that follows
 // the time of day, and the way back to the 2D view.
+#include <algorithm>
+#include <cmath>
+
 #include "device/Graphics3D.h"
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
@@ -58,6 +61,49 @@ void setLine(std::vector<int32_t>& v, int l, int x0, int y0, int x1, int y1, int
     for (int k = 0; k < 6; k++)
         v[static_cast<size_t>(l) * 6 + k] = c[k];
 }
+
+// What the camera sees: the view rectangle around the cursor point, across the view direction.
+// Only what may fall inside it is sent to the renderer; what is left out could not have shown.
+class ViewBox {
+public:
+    ViewBox(double X, double Y, const double eye[3], int width, int height) {
+        const double f0[3] = {X - eye[0], Y - eye[1], -eye[2]};
+        const double fl = std::sqrt(f0[0] * f0[0] + f0[1] * f0[1] + f0[2] * f0[2]);
+        const double f[3] = {f0[0] / fl, f0[1] / fl, f0[2] / fl};
+        // Across: the view direction times up (0, 0, 1); up on the screen: across times view.
+        const double sl = std::sqrt(f[1] * f[1] + f[0] * f[0]);
+        m_s[0] = f[1] / sl;
+        m_s[1] = -f[0] / sl;
+        m_s[2] = 0;
+        m_u[0] = m_s[1] * f[2] - m_s[2] * f[1];
+        m_u[1] = m_s[2] * f[0] - m_s[0] * f[2];
+        m_u[2] = m_s[0] * f[1] - m_s[1] * f[0];
+        m_x = X;
+        m_y = Y;
+        // A few units to spare for the lines and the rounding of the rasteriser.
+        m_w = width / 2 + 4;
+        m_h = height / 2 + 4;
+    }
+
+    // Whether any part of the box from (x0, y0, z0) to (x1, y1, z1) may show.
+    bool sees(double x0, double y0, double z0, double x1, double y1, double z1) const {
+        double loS = 1e30, hiS = -1e30, loU = 1e30, hiU = -1e30;
+        for (int k = 0; k < 8; k++) {
+            const double p[3] = {(k & 1 ? x1 : x0) - m_x, (k & 2 ? y1 : y0) - m_y, k & 4 ? z1 : z0};
+            const double s = m_s[0] * p[0] + m_s[1] * p[1] + m_s[2] * p[2];
+            const double u = m_u[0] * p[0] + m_u[1] * p[1] + m_u[2] * p[2];
+            loS = std::min(loS, s);
+            hiS = std::max(hiS, s);
+            loU = std::min(loU, u);
+            hiU = std::max(hiU, u);
+        }
+        return hiS >= -m_w && loS <= m_w && hiU >= -m_h && loU <= m_h;
+    }
+
+private:
+    double m_s[3], m_u[3];
+    double m_x = 0, m_y = 0, m_w = 0, m_h = 0;
+};
 
 }  // namespace
 
@@ -179,7 +225,9 @@ void MainCanvas::putMap3D(Graphics& g) {
     g3.setParallelView(width, height);
     const float X = m_swa[3];
     const float Y = m_swa[2];
+    const double eye[3] = {X - 1000.0, Y - 1000.0, 900.0};
     m_trans.lookAt(Vector3D(X - 1000, Y - 1000, 900), Vector3D(X, Y, 0), Vector3D(0, 0, 1));
+    const ViewBox view(X, Y, eye, width, height);
     g3.setTransform(m_trans);
 
     Light ambient;
@@ -189,28 +237,36 @@ void MainCanvas::putMap3D(Graphics& g) {
     Light sun;
     if (getSunLight(m_la[0], sun)) g3.addLight(sun, &m_trans);
 
+    // The sea lies under the ground, so drawing it after the ground gives the same picture
+    // while the renderer skips the pixels the ground already covers.
+    for (int b = 0; b < 64; b++) {
+        const double x0 = b % 8 * 128, y0 = b / 8 * 128;
+        if (view.sees(x0, y0, 0, x0 + 128, y0 + 128, 0)) g3.renderObject3D(m_praGround[b], nullptr);
+    }
     g3.renderObject3D(m_prSea, nullptr);
-    for (const Primitive& block : m_praGround)
-        g3.renderObject3D(block, nullptr);
 
+    // A cell's models stay within a unit or two of it, the tallest building 56 units high.
+    auto near = [&view](int y, int x, int top) {
+        return view.sees(x * 16 - 2, y * 16 - 2, 0, x * 16 + 18, y * 16 + 18, top);
+    };
     Transform at;
     for (int y = 0; y < MAP; y++) {
         for (int x = 0; x < MAP; x++) {
             const int t = m_sbaMapTyp[y * MAP + x];
-            if (t < 6 || t > 19) continue;
+            if (t < 6 || t > 19 || !near(y, x, 56)) continue;
             at.translate(static_cast<float>(x * 16 + 8), static_cast<float>(y * 16 + 8), 0);
             g3.renderObject3D(m_praBuilding[t - 6], &at);
         }
     }
     for (int s = 0; s < STATIONS; s++) {
-        if (StationY[s] < 0) continue;
+        if (StationY[s] < 0 || !near(StationY[s], StationX[s], 3)) continue;
         at.translate(static_cast<float>(StationX[s] * 16 + 8),
                      static_cast<float>(StationY[s] * 16 + 8), 0);
         g3.renderObject3D(m_prPlatform, &at);
     }
     // Trains stand at their cell's centre, turned to their heading (clockwise seen from above).
     for (int n = 0; n < TRAINS; n++) {
-        if (TrainY[n] < 0) continue;
+        if (TrainY[n] < 0 || !near(TrainY[n], TrainX[n], 7)) continue;
         setPrimitiveTrainClr(TrainClr[n]);
         Transform train;
         train.translate(static_cast<float>(TrainX[n] * 16 + 8),
