@@ -154,14 +154,12 @@ void MainCanvas::checkFunctionKey() {
         while (m_swa[1] > 3) {
             if (renewBlockSize(-1) != 0 || m_sba[6] != 0) break;
         }
-        keep3dCursorCell();
         m_bRepaint = 1;
     }
     if (keyRepeats(kZoomOut, kRepeat)) {
         while (m_swa[1] < 48) {
             if (renewBlockSize(1) != 0 || m_sba[6] != 0) break;
         }
-        keep3dCursorCell();
         m_bRepaint = 1;
     }
     if (m_sbaKey[kView] == 1) {
@@ -181,8 +179,8 @@ void MainCanvas::checkFunctionKey() {
     }
 }
 
-// In the 3D view the cursor cell is the one under the fine cursor: the zoom may have moved the
-// 2D screen cursor to keep it on the screen, which the 3D view does not show.
+// In the 3D view the cursor cell is the one under the fine cursor: a new cell size (zoom, a
+// resized window) may have moved the 2D screen cursor, which the 3D view does not show.
 void MainCanvas::keep3dCursorCell() {
     if (m_sba[6] == 0) return;
     m_swa[6] = static_cast<int16_t>(m_swa[2] / 16);

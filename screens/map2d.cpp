@@ -328,5 +328,6 @@ int MainCanvas::renewBlockSize(int step) {
             m_swa[9]++;
         }
     }
+    keep3dCursorCell();
     return B != before || (B == Bmin && step > 0) ? 1 : 0;
 }
