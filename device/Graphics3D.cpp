@@ -26,9 +26,14 @@ void Graphics3D::initState() {
     glEnable(GL_LIGHT0);
 }
 
-void Graphics3D::clearFrame() {
+void Graphics3D::clearFrame(int background) {
     initState();
     m_bLit = false;
+    if (background != 0) {
+        glClearColor(static_cast<float>((background >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((background >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(background & 0xFF) / 255.0f, 0.0f);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

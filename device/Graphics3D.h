@@ -35,8 +35,9 @@ public:
 
     // Starts a frame: the fixed state (depth test, back-face culling, clear values, light 0)
     // is set again, since the same context also draws the windows and the 2D frames, then
-    // colour and depth are cleared and the model-view matrix reset.
-    void clearFrame();
+    // colour (to black, or to the 0xRRGGBB background given) and depth are cleared and the
+    // model-view matrix reset.
+    void clearFrame(int background = 0);
     static void initState();
 
 private:

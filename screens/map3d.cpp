@@ -70,6 +70,9 @@ public:
         const double f0[3] = {X - eye[0], Y - eye[1], -eye[2]};
         const double fl = std::sqrt(f0[0] * f0[0] + f0[1] * f0[1] + f0[2] * f0[2]);
         const double f[3] = {f0[0] / fl, f0[1] / fl, f0[2] / fl};
+        m_f[0] = f[0];
+        m_f[1] = f[1];
+        m_f[2] = f[2];
         // Across: the view direction times up (0, 0, 1); up on the screen: across times view.
         const double sl = std::sqrt(f[1] * f[1] + f[0] * f[0]);
         m_s[0] = f[1] / sl;
@@ -100,8 +103,23 @@ public:
         return hiS >= -m_w && loS <= m_w && hiU >= -m_h && loU <= m_h;
     }
 
+    // Whether the whole view, looked along down to the plane at height z, falls within the
+    // square from (lo, lo) to (hi, hi) of that plane.
+    bool within(double lo, double hi, double z) const {
+        for (int k = 0; k < 4; k++) {
+            const double a = k & 1 ? m_w : -m_w;
+            const double b = k & 2 ? m_h : -m_h;
+            const double p[3] = {m_x + m_s[0] * a + m_u[0] * b, m_y + m_s[1] * a + m_u[1] * b,
+                                 m_s[2] * a + m_u[2] * b};
+            const double t = (z - p[2]) / m_f[2];
+            const double x = p[0] + m_f[0] * t, y = p[1] + m_f[1] * t;
+            if (x < lo || x > hi || y < lo || y > hi) return false;
+        }
+        return true;
+    }
+
 private:
-    double m_s[3], m_u[3];
+    double m_s[3], m_u[3], m_f[3];
     double m_x = 0, m_y = 0, m_w = 0, m_h = 0;
 };
 
@@ -219,15 +237,18 @@ void MainCanvas::putMap3D(Graphics& g) {
         return;
     }
     Graphics3D& g3 = m_tug.m_g3;
-    g3.clearFrame();
     int width = 0, height = 0;
     getViewSize3D(m_swa[1], getWidth(), getHeight(), width, height);
-    g3.setParallelView(width, height);
     const float X = m_swa[3];
     const float Y = m_swa[2];
     const double eye[3] = {X - 1000.0, Y - 1000.0, 900.0};
-    m_trans.lookAt(Vector3D(X - 1000, Y - 1000, 900), Vector3D(X, Y, 0), Vector3D(0, 0, 1));
     const ViewBox view(X, Y, eye, width, height);
+    // Where the sea fills the whole view behind the map, the frame is cleared to the sea's
+    // colour instead of drawing it: the same picture for a fraction of the work.
+    const bool seaEverywhere = view.within(-1024, 2048, -1);
+    g3.clearFrame(seaEverywhere ? kSea : 0);
+    g3.setParallelView(width, height);
+    m_trans.lookAt(Vector3D(X - 1000, Y - 1000, 900), Vector3D(X, Y, 0), Vector3D(0, 0, 1));
     g3.setTransform(m_trans);
 
     Light ambient;
@@ -243,7 +264,7 @@ void MainCanvas::putMap3D(Graphics& g) {
         const double x0 = b % 8 * 128, y0 = b / 8 * 128;
         if (view.sees(x0, y0, 0, x0 + 128, y0 + 128, 0)) g3.renderObject3D(m_praGround[b], nullptr);
     }
-    g3.renderObject3D(m_prSea, nullptr);
+    if (!seaEverywhere) g3.renderObject3D(m_prSea, nullptr);
 
     // A cell's models stay within a unit or two of it, the tallest building 56 units high.
     auto near = [&view](int y, int x, int top) {
