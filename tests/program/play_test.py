@@ -11,6 +11,9 @@ saves_on_hangup        a hang-up during a game saves the whole game and ends the
 reports_a_failed_save  the quit key keeps a game that cannot be saved running; closing it
                        then ends with a failure status and the reason on standard error, and
                        the previous save stays as it was.
+plays_in_3d            F6 shows the 3D view (the cursor pin, the sea beyond the map's edge),
+                       the cursor moves and the view zooms in it, F6 goes back to the map and
+                       into 3D again; a game quit in 3D continues in 3D.
 
 The keys go through the X server (XTEST) as a player's would. Where no X server can start, or
 the tools that drive it are missing, the test is skipped (exit status 77).
@@ -209,6 +212,24 @@ class Game:
         header_size = struct.unpack_from(">I", r.stdout, 0)[0]
         colours = struct.unpack_from(">I", r.stdout, 19 * 4)[0]
         return r.stdout[header_size + colours * 12:]
+
+    def rgb_at(self, x, y):
+        """The colour (0xRRGGBB) of the window's pixel (x, y) as the X server holds it."""
+        r = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+        check(r.returncode == 0, f"xwd failed: {r.stderr.decode().strip()}")
+        fields = struct.unpack_from(">25I", r.stdout, 0)
+        header_size, byte_order, bits, line = fields[0], fields[7], fields[11], fields[12]
+        red_mask, green_mask, blue_mask, colours = fields[14], fields[15], fields[16], fields[19]
+        check(bits == 32, f"the display has {bits} bits per pixel")
+        at = header_size + colours * 12 + y * line + x * 4
+        pixel = struct.unpack_from("<I" if byte_order == 0 else ">I", r.stdout, at)[0]
+
+        def channel(mask):
+            shift = (mask & -mask).bit_length() - 1
+            return (pixel & mask) >> shift
+
+        return channel(red_mask) << 16 | channel(green_mask) << 8 | channel(blue_mask)
 
     def wait_still(self, what, changed_from=None):
         """Waits until the picture differs from changed_from (when given), is not all black, and
@@ -432,8 +453,62 @@ def failed_save(program, display, data_home, workdir):
     check(read_save(data_dir) == before, "the previous save was changed")
 
 
+# The 3D view of a 480 x 480 window: the cursor pin stands on the middle of the picture (its top
+# half clear of the message window), and with the cursor near the map's south-west corner the
+# bottom of the picture shows the sea.
+PIN, SEA = (240, 195), (240, 476)
+RED, SEA_BLUE = 0xFF0000, 0x000066
+
+
+def in_3d(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    game = Game(program, display, data_home, workdir, 1)
+    try:
+        start_new_game(game)
+        # Paused, the picture changes only with the keys.
+        game.tap_until("F1", in_game(held=True), "paused")
+        flat = game.wait_still("the map")
+        check(game.rgb_at(*PIN) != RED, "the top-down map shows red where the pin will stand")
+        game.tap("F6")
+        check(game.rgb_at(*PIN) == RED, "the 3D view shows no cursor pin")
+        check(game.rgb_at(*SEA) == SEA_BLUE, "the 3D view shows no sea beyond the map")
+        # The fine cursor moves, the view zooms in; the pin stays in the middle.
+        game.tap("Up")
+        game.tap("F4")
+        check(game.rgb_at(*PIN) == RED, "the pin left the middle of the 3D view")
+        game.tap("F6")
+        check(game.rgb_at(*PIN) != RED, "back on the map the pin still shows")
+        check(game.picture() != flat, "the map did not follow the cursor moved in 3D")
+        game.tap("F6")
+        check(game.rgb_at(*PIN) == RED, "the 3D view did not come back")
+        game.press("ctrl+q")
+        status = game.wait_exit("the quit key in 3D")
+        check(status == 0, f"the quit key ended the program with status {status}: "
+                           f"{game.stderr()}")
+    finally:
+        game.stop()
+    rec = parse_record(read_save(data_dir))
+    check(rec["m_sba"][6] == 1, "the game quit in 3D was not saved in 3D")
+    check(rec["m_swa"][1] == 6, f"the saved view scale is {rec['m_swa'][1]}")
+
+    # "続きから": the game comes back in the 3D view.
+    game = Game(program, display, data_home, workdir, 2)
+    try:
+        title_screen(game)
+        game.tap("Down")
+        # It was quit paused, and continues paused.
+        game.tap_until("Return", in_game(held=True), "the continued game")
+        game.wait_still("the continued game")
+        check(game.rgb_at(*PIN) == RED, "the continued game is not in the 3D view")
+        game.press("ctrl+q")
+        status = game.wait_exit("the quit key in the continued game")
+        check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+
+
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
-         "reports_a_failed_save": failed_save}
+         "reports_a_failed_save": failed_save, "plays_in_3d": in_3d}
 
 
 def main():
