@@ -25,13 +25,11 @@ public:
     void addLight(const Light& light, const Transform* transform);
     // Draws the object, translated and rotated by the transform when one is given.
     void renderObject3D(const DrawableObject3D& object, const Transform* transform);
-    // Empties the frame's light list.
+    // Empties the frame's light list; everything rendered so far has reached OpenGL.
     void flushBuffer();
 
     static void m_glColor3f(int color);
     static void m_glMaterialfv(int color);
-    static void m_glNormal3iv(const int32_t* a, int index);
-    static void m_glVertex3iv(const int32_t* a, int index);
 
     // Starts a frame: the fixed state (depth test, back-face culling, clear values, light 0)
     // is set again, since the same context also draws the windows and the 2D frames, then
@@ -45,4 +43,14 @@ private:
     // flush, and the light values do not change within a frame.
     bool m_bLit = false;
     void setLighting(bool on);
+
+    // Objects are sent in groups: the primitives of consecutive objects of one type and one
+    // lighting go into one begin/end group, their vertices moved by their transforms here
+    // (OpenGL cannot change a matrix inside a group), and the faces that back-face culling
+    // would drop are left out before they cost the renderer anything. The group must be closed
+    // before any other OpenGL call: every operation here does so, and flushBuffer ends a frame.
+    unsigned m_iGroup = 0;   // the OpenGL mode of the open group; 0 for none
+    bool m_bCamera = false;  // m_camera holds the camera's model-view matrix of this frame
+    float m_camera[16] = {};
+    void closeGroup();
 };

@@ -275,6 +275,7 @@ TEST_F(Frame3D, AnObjectLitByNothingShowsAFifthOfItsColour) {
     quad.m_normal = {0, 0, 4096};
     quad.m_color = {0xFFFFFF};
     g3.renderObject3D(quad, nullptr);
+    g3.flushBuffer();
     const int c = rgb(240, 240);
     EXPECT_NEAR(red(c), 51, 1);
     EXPECT_NEAR(green(c), 51, 1);
