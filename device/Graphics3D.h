@@ -23,11 +23,14 @@ public:
     // Adds the light to the frame's list; a directional light also places light 0 along its
     // vector, fixed in the world by the current camera.
     void addLight(const Light& light, const Transform* transform);
-    // Draws the object, translated and rotated by the transform when one is given.
+    // Draws the object, rotated and then translated by the transform when one is given. The
+    // object's back faces are not drawn. It may reach OpenGL only with the next object of
+    // another kind or at flushBuffer, which every frame ends with.
     void renderObject3D(const DrawableObject3D& object, const Transform* transform);
     // Empties the frame's light list; everything rendered so far has reached OpenGL.
     void flushBuffer();
 
+    // The current colour, and the material of lit faces, from 0xRRGGBB.
     static void m_glColor3f(int color);
     static void m_glMaterialfv(int color);
 
@@ -36,6 +39,7 @@ public:
     // colour (to black, or to the 0xRRGGBB background given) and depth are cleared and the
     // model-view matrix reset.
     void clearFrame(int background = 0);
+    // The fixed state alone.
     static void initState();
 
 private:
