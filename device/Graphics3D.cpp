@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 // The camera: a view from position toward target with the given up direction.
 void Transform::lookAt(const Vector3D& position, const Vector3D& target, const Vector3D& up) {
@@ -92,7 +93,7 @@ struct Placement {
         x /= len;
         y /= len;
         z /= len;
-        const float a = tr->m_fRotateA * static_cast<float>(M_PI) / 180.0f;
+        const float a = tr->m_fRotateA * std::numbers::pi_v<float> / 180.0f;
         const float c = std::cos(a), s = std::sin(a), k = 1 - c;
         const float m[9] = {x * x * k + c,     x * y * k - z * s, x * z * k + y * s,
                             y * x * k + z * s, y * y * k + c,     y * z * k - x * s,

@@ -331,7 +331,7 @@ TEST_F(Frame3D, WindowsAndTextsAreDrawnOverTheScene) {
     EXPECT_EQ(g->m_gl.m_iDSCnt, 0);
 }
 
-TEST_F(Frame3D, APaintThatKeepsTheMapRendersTheSceneAgain) {
+TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     // The buffer left by the last frame is gone; a repaint with the command window open still
     // shows the scene under the windows.
     g->m_swa[2] = g->m_swa[3] = 8;
@@ -343,6 +343,13 @@ TEST_F(Frame3D, APaintThatKeepsTheMapRendersTheSceneAgain) {
     g->paint(g->m_gl);
     EXPECT_EQ(rgb(20, 470), 0x000066);
     g->m_bCmd = 0;
+
+    // The ranking screens that follow the game's end show the scene under their windows.
+    glClear(GL_COLOR_BUFFER_BIT);
+    g->m_iState = 13;
+    g->paint(g->m_gl);
+    EXPECT_EQ(rgb(20, 470), 0x000066);
+    g->m_iState = 10;
 }
 
 }  // namespace
