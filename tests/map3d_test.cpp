@@ -345,6 +345,7 @@ TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     g->m_bCmd = 0;
 
     // The ranking screens that follow the game's end show the scene under their windows.
+    glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     g->m_iState = 13;
     g->paint(g->m_gl);
