@@ -165,12 +165,14 @@ void MainCanvas::checkFunctionKey() {
     if (m_sbaKey[kView] == 1) {
         // The 3D view opens from the free map cursor, with its fine cursor on the centre of the
         // cursor cell. Without an OpenGL context there is nothing to show it with, so the key
-        // keeps the 2D view; a game saved in the 3D view still comes back to 2D.
+        // keeps the 2D view and says so; a game saved in the 3D view still comes back to 2D.
         if (m_sba[6] == 0) {
             if (m_iCmdNow == 0 && m_gl.m_bContext) {
                 m_sba[6] = 1;
                 m_swa[2] = static_cast<int16_t>(m_swa[6] * 16 + 8);
                 m_swa[3] = static_cast<int16_t>(m_swa[7] * 16 + 8);
+            } else if (m_iCmdNow == 0) {
+                putMsg("3D表示できません", 100);
             }
         } else {
             to2D();

@@ -202,11 +202,14 @@ TEST_F(CursorKeys, ZoomChangesTheCellSizeUntilTheScaleLimits) {
 }
 
 TEST_F(CursorKeys, ViewKeySwitchesTo3DAndBackCentredOnTheCursorCell) {
-    // Without an OpenGL context there is nothing to show the 3D view with.
+    // Without an OpenGL context there is nothing to show the 3D view with, and the player is
+    // told so.
     press(keycode::kView);
     EXPECT_EQ(g->m_sba[6], 0);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
+    EXPECT_EQ(message(), sjis("3D表示できません"));
+    EXPECT_GT(g->m_iMsgWait, 0);
 
     // While a command runs (laying track) the key keeps the 2D view.
     g->m_gl.m_bContext = true;

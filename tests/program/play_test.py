@@ -39,7 +39,7 @@ RECORD_BYTES = 35081
 # two taps of one key that fall between the same two frames count as one, so while the clock
 # is held every tap waits until the window shows its effect before the next key goes.
 HOLD_S = 0.05
-POLL_S = 0.02
+POLL_S = 0.03
 EFFECT_TIMEOUT_S = 15
 
 # The save record: big-endian fields in the order the game writes them (element size, count).
@@ -236,9 +236,13 @@ class Game:
         holds still for two looks in a row; returns it."""
         deadline = time.monotonic() + EFFECT_TIMEOUT_S
         last = None
+        still = 0
         while True:
             now = self.picture()
-            if now == last and now != changed_from and now.strip(b"\0"):
+            # Still for three looks in a row (about 100 ms): a game slowed down by a busy
+            # machine may show one key's effect late, and the next key must not come before it.
+            still = still + 1 if now == last else 0
+            if still >= 3 and now != changed_from and now.strip(b"\0"):
                 return now
             if time.monotonic() > deadline:
                 if changed_from is not None and now == changed_from:
