@@ -47,6 +47,34 @@ int sjisLength(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
 }
 
+// Bytes of the UTF-8 character that starts at i, or 0 when no valid one does: no overlong
+// form, no surrogate, nothing above U+10FFFF.
+size_t utf8Length(std::string_view s, size_t i) {
+    const auto at = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = at(i);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; k++) {
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::optional<std::string> toShiftJis(std::string_view utf8) {
@@ -81,7 +109,21 @@ std::string fromShiftJis(std::string_view sjis) {
 std::string escapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        // A page is UTF-8: typed bytes that are not stay out of it.
+        const size_t n = utf8Length(text, i);
+        if (n == 0) {
+            out += kReplacement;
+            i++;
+            continue;
+        }
+        if (n > 1) {
+            out += text.substr(i, n);
+            i += n;
+            continue;
+        }
+        i++;
         switch (c) {
             case '&':
                 out += "&amp;";

@@ -13,7 +13,8 @@ std::optional<std::string> toShiftJis(std::string_view utf8);
 // Shift_JIS bytes as UTF-8 for a page. A byte that starts no valid character, and every
 // control character, shows as U+FFFD, so any bytes at all give printable text.
 std::string fromShiftJis(std::string_view sjis);
-// Text made safe to stand in HTML, in an element or in a quoted attribute.
+// Text made safe to stand in HTML, in an element or in a quoted attribute; a byte that starts
+// no valid UTF-8 character shows as U+FFFD.
 std::string escapeHtml(std::string_view text);
 
 // An ID: 1 to 15 ASCII letters, digits, "_", "-" and ".".

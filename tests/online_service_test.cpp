@@ -351,6 +351,22 @@ TEST_F(Service, MarkupAndSqlInEveryFieldStayText) {
     EXPECT_EQ(res->body.find("<i>"), std::string::npos);
 }
 
+// Bytes that are no UTF-8 are echoed by the form as U+FFFD, never as they came: the page is
+// UTF-8 whatever was posted.
+TEST_F(Service, TheFormShowsBytesThatAreNotUtf8AsReplacements) {
+    httplib::Client c("127.0.0.1", srv.port);
+    auto res =
+        c.Post("/personal/entry.php",
+               httplib::Params{
+                   {"id", "a\xFF"}, {"pass", "secret"}, {"nick", "\xE3\x81<\xC0\xAF\xE3\x81\x82"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_NE(res->body.find("value=\"a" + r + "\""), std::string::npos);
+    EXPECT_NE(res->body.find("value=\"" + r + r + "&lt;" + r + r + "\xE3\x81\x82\""),
+              std::string::npos);
+}
+
 TEST_F(Service, TheRankingListsAHundredPlayersAPage) {
     for (int i = 0; i < 101; i++) {
         const std::string id = "p" + std::to_string(i);
