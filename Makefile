@@ -36,15 +36,24 @@ bench: deps
 	$(BENCH_DIR)/valmore_bench
 
 # Fuzzes the save loader with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus; new
-# inputs it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*.
+# inputs it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*. Then the online
+# fuzzers, NAME_fuzz for each name (the service's replies, the server's requests), for
+# FUZZ_SECONDS each from tests/NAME-corpus, keeping finds in $(FUZZ_DIR)/NAME-corpus and crashes
+# as $(FUZZ_DIR)/NAME-crash-*.
+ONLINE_FUZZERS = reply request
 fuzz:
 	bash scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVALMORE_FUZZ=ON -DVALMORE_TESTS=OFF -DVALMORE_SHELL=OFF
-	cmake --build $(FUZZ_DIR) --target load_fuzz
+	cmake --build $(FUZZ_DIR) --target load_fuzz $(ONLINE_FUZZERS:%=%_fuzz)
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/load_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 		$(FUZZ_DIR)/corpus tests/fuzz-corpus
+	for t in $(ONLINE_FUZZERS); do \
+		mkdir -p $(FUZZ_DIR)/$$t-corpus && \
+		$(FUZZ_DIR)/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/$$t- \
+			$(FUZZ_DIR)/$$t-corpus tests/$$t-corpus || exit 1; \
+	done
 
 clean:
 	rm -rf build

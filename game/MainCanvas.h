@@ -357,6 +357,10 @@ public:
     static J_String textReply(const std::vector<int8_t>& reply);
     // Logs in and fetches the nickname; 1 on success, 0 with nothing changed otherwise.
     int auth();
+    // The replies of the exchanges, taken as the exchanges take them, without the network.
+    int authReply(const std::vector<int8_t>& reply);
+    void rankReply(const std::vector<int8_t>& reply, int64_t score);
+    int downloadReply(const std::vector<int8_t>& reply);
     // Fills the game-over panel and asks whether to send a new record.
     void drawRank();
     // Sends the score and the comment, then shows the ranking result (state 14).

@@ -34,7 +34,18 @@ void MainCanvas::sendRank() {
     body += toString(LoginPass.data(), static_cast<int>(LoginPass.size()));
     body += "&v0=";
     body += m_sIME;
-    J_String reply = textReply(postToService("personal/rank.php?", body.getBytes()));
+    rankReply(postToService("personal/rank.php?", body.getBytes()), score);
+    saveGame(1, 0);
+    m_tuw.startCmd(m_iWndRankResultCmd);
+    m_iState = 14;
+    m_bSend = 0;
+    repaint();
+}
+
+// Takes the score reply into the result window: "0", one more byte, the players ranked, a tab
+// and this player's place. A reply the service gave as a success records the score as sent.
+void MainCanvas::rankReply(const std::vector<int8_t>& bytes, int64_t score) {
+    J_String reply = textReply(bytes);
     if (reply.charAt(0) == '0') {
         int tab = reply.indexOf("\t", 2);
         if (tab >= 0) {
@@ -52,9 +63,4 @@ void MainCanvas::sendRank() {
     } else {
         m_tuw.setString(m_iWndRankResultMain, 0, J_String("通信に失敗しました"));
     }
-    saveGame(1, 0);
-    m_tuw.startCmd(m_iWndRankResultCmd);
-    m_iState = 14;
-    m_bSend = 0;
-    repaint();
 }

@@ -53,7 +53,12 @@ J_String MainCanvas::textReply(const std::vector<int8_t>& reply) {
 // Logs in: on "0" the player is logged in for this run and the nickname follows from the
 // third byte. Any other reply, an empty one included, leaves an earlier login as it was.
 int MainCanvas::auth() {
-    J_String reply = textReply(postToService("personal/auth.php", getPostHed().getBytes()));
+    return authReply(postToService("personal/auth.php", getPostHed().getBytes()));
+}
+
+// Takes the login reply: "0", one more byte, then the nickname.
+int MainCanvas::authReply(const std::vector<int8_t>& bytes) {
+    J_String reply = textReply(bytes);
     if (reply.charAt(0) != '0') return 0;
     m_bLogin = 1;
     m_sNickName = J_String(reply.getBytes(), 2, reply.byteLength() - 2);

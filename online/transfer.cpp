@@ -13,12 +13,19 @@ int MainCanvas::uploadGame() {
     return reply.charAt(0) == '0' ? 1 : 0;
 }
 
-// Fetches the game kept on the service. The reply's first two bytes are its status line; the
-// rest must be a whole record that the loader accepts, or nothing changes. The player keeps
-// the login fields typed on this machine: the service keeps no password in its copy.
+// Fetches the game kept on the service and marks the local save as holding none; nothing
+// changes when the reply holds no game. The player keeps the login fields typed on this
+// machine: the service keeps no password in its copy.
 int MainCanvas::downloadGame() {
-    const std::vector<int8_t> reply =
-        postToService("personal/pd_receive.php", getPostHed().getBytes());
+    if (downloadReply(postToService("personal/pd_receive.php", getPostHed().getBytes())) != 1)
+        return 0;
+    saveGame(0, 0);
+    return 1;
+}
+
+// Takes the game out of a download reply: its first two bytes are the status line, and the
+// record after them is taken only when it is whole and the loader accepts it.
+int MainCanvas::downloadReply(const std::vector<int8_t>& reply) {
     if (reply.size() < static_cast<size_t>(2 + SAVE_RECORD_BYTES)) return 0;
     const std::vector<int8_t> record(reply.begin() + 2, reply.begin() + 2 + SAVE_RECORD_BYTES);
     if (checkSaveRecord(record) != 1) return 0;
@@ -27,6 +34,5 @@ int MainCanvas::downloadGame() {
     if (setSaveRecord(record, 1) != 1) return 0;
     LoginID = id;
     LoginPass = pass;
-    saveGame(0, 0);
     return 1;
 }

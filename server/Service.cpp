@@ -237,6 +237,17 @@ std::optional<std::string> Service::registerAccount(const std::string& id, const
     return "登録できませんでした。しばらくしてからもう一度お試しください。";
 }
 
+void Service::entryForm(const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.get_param_value("id");
+    const std::string nick = req.get_param_value("nick");
+    std::optional<std::string> refusal = registerAccount(id, req.get_param_value("pass"), nick);
+    if (refusal) {
+        sendPage(res, 400, entryPage(*refusal, id, nick));
+    } else {
+        sendPage(res, 200, entryDonePage(id, nick));
+    }
+}
+
 void Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return;
@@ -281,16 +292,8 @@ void Service::install(httplib::Server& http) {
     http.Get("/personal/entry.php", [](const httplib::Request&, httplib::Response& res) {
         sendPage(res, 200, entryPage("", "", ""));
     });
-    http.Post("/personal/entry.php", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string id = req.get_param_value("id");
-        const std::string nick = req.get_param_value("nick");
-        std::optional<std::string> refusal = registerAccount(id, req.get_param_value("pass"), nick);
-        if (refusal) {
-            sendPage(res, 400, entryPage(*refusal, id, nick));
-        } else {
-            sendPage(res, 200, entryDonePage(id, nick));
-        }
-    });
+    http.Post("/personal/entry.php",
+              [this](const httplib::Request& req, httplib::Response& res) { entryForm(req, res); });
     http.Get("/personal/putrank.php", [this](const httplib::Request& req, httplib::Response& res) {
         if (req.get_param_value("ap") != MainCanvas::APPLICATION_ID) {
             sendPage(res, 404, errorPage(404));

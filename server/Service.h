@@ -16,7 +16,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace server {
 
@@ -55,6 +57,8 @@ public:
     // Registration: the refusal shown to the player, or nothing when the account was made.
     std::optional<std::string> registerAccount(const std::string& id, const std::string& pass,
                                                const std::string& nickname);
+    // The registration form's fields as posted: the page with the account made or the refusal.
+    void entryForm(const httplib::Request& req, httplib::Response& res);
 
 private:
     // The account when the password is its own and the ID is not locked; every failure counts
