@@ -27,9 +27,6 @@ constexpr int32_t kLongestCellTime = 814587 / 3;
 constexpr int32_t kLongestStop = 48 * 1800000;
 // The game hour number is a 32-bit count; the clock stays below where it would overflow.
 constexpr int64_t kLastClock = static_cast<int64_t>(INT32_MAX - 1) * MainCanvas::HOUR_MS;
-// Funds, assets and the score sent stay below this, so their sums and the monthly debt
-// charge stay within 64 bits.
-constexpr int64_t kMoneyLimit = int64_t{1} << 62;
 
 // The world as a record holds it, with the same names as the game object, so that the field
 // lists below serve both. Filled from the bytes and checked before any of it is taken.
@@ -141,12 +138,13 @@ bool checkSlots(const SaveRecord& r) {
            within(s[3], 0, 1023) && onMap(s[6]) && onMap(s[7]) && cursor2D;
 }
 
-// The clock never runs back before the start of a game; money stays far from overflow; the
-// running-cost accumulator keeps only what is left below one whole unit.
+// The clock never runs back before the start of a game; funds, assets and the score sent stay
+// where years of debt charges and their sums cannot overflow; the running-cost accumulator
+// keeps only what is left below one whole unit.
 bool checkMoneyAndClock(const SaveRecord& r) {
     const auto& l = r.m_la;
     for (int i : {1, 3, 4}) {
-        if (!within(l[i], -kMoneyLimit + 1, kMoneyLimit - 1)) return false;
+        if (!within(l[i], -MainCanvas::MONEY_LIMIT, MainCanvas::MONEY_LIMIT)) return false;
     }
     return within(l[0], MainCanvas::GAME_START, kLastClock) && within(l[2], 0, 99999);
 }
@@ -200,6 +198,13 @@ bool checkStations(const SaveRecord& r) {
     }
     for (int8_t rule : r.StationDD) {
         if (!within(rule, 0, 5)) return false;
+    }
+    // Passenger counts and demand only ever grow from none and stop at the 32-bit limit; a
+    // free slot keeps its demand for the next station built there.
+    for (const auto* counts : {&r.StationPDH, &r.StationPDO, &r.StationPLM, &r.StationPTM}) {
+        for (int32_t c : *counts) {
+            if (c < 0) return false;
+        }
     }
     return true;
 }

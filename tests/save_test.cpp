@@ -99,10 +99,10 @@ void buildWorld(MainCanvas& g) {
     for (int i = 0; i < MainCanvas::STATIONS * 48; i++)
         g.StationDD[static_cast<size_t>(i)] = static_cast<int8_t>((i / 48 + i) % 6);
     for (int i = 0; i < MainCanvas::STATIONS; i++) {
-        g.StationPDH[i] = -123456 + i;
+        g.StationPDH[i] = 123456 + i;
         g.StationPDO[i] = 0x12345678 - i;
         g.StationPLM[i] = i * 1000;
-        g.StationPTM[i] = -i;
+        g.StationPTM[i] = INT32_MAX - i;
     }
     // Train 0 runs east on the line, train 2 stands west of the junction, train 1 is owned off
     // the map, slot 3 is empty but still carries a group.
@@ -248,7 +248,7 @@ TEST_F(SaveGameTest, PinnedBytes) {
     EXPECT_EQ(file[0], 1);
     EXPECT_EQ(file[1], 1);
     EXPECT_EQ(file[kPrm + cell(20, 20)], 0x88);
-    EXPECT_EQ(Bytes(file.begin() + kPDH, file.begin() + kPDH + 4), be32(-123456));
+    EXPECT_EQ(Bytes(file.begin() + kPDH, file.begin() + kPDH + 4), be32(123456));
     EXPECT_EQ(Bytes(file.begin() + kLa + 56, file.begin() + kLa + 64), be64(INT64_MIN));
 
     ASSERT_EQ(g->saveGame(0, 0), 1);
@@ -439,8 +439,12 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"screen cursor column off the map", {{kSwa + 18, be16(-10)}}},
         {"clock before the start", {{kLa, be64(MainCanvas::GAME_START - 1)}}},
         {"clock past 32-bit hours", {{kLa, be64(int64_t{INT32_MAX} * 3600000)}}},
-        {"funds 2^62", {{kLa + 8, be64(int64_t{1} << 62)}}},
-        {"funds -2^62", {{kLa + 8, be64(-(int64_t{1} << 62))}}},
+        {"funds past the money limit", {{kLa + 8, be64(MainCanvas::MONEY_LIMIT + 1)}}},
+        {"debt past the money limit", {{kLa + 8, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
+        {"debt that a year of charges overflowed", {{kLa + 8, be64(-(int64_t{1} << 62))}}},
+        {"assets past the money limit", {{kLa + 24, be64(MainCanvas::MONEY_LIMIT + 1)}}},
+        {"assets below the negative limit", {{kLa + 24, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
+        {"score sent past the money limit", {{kLa + 32, be64(MainCanvas::MONEY_LIMIT + 1)}}},
         {"running cost a whole unit", {{kLa + 16, be64(100000)}}},
         {"running cost -1", {{kLa + 16, be64(-1)}}},
         {"assets at the 64-bit limit", {{kLa + 24, be64(INT64_MAX)}}},
@@ -464,6 +468,11 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"station slot whose cell is a field", {{kTyp + station0, {2}}}},
         {"free station slot filled in", {{kStY + 1, {11}}}},
         {"stop rule 6", {{kStDD + 5, {6}}}},
+        {"residential demand -1", {{kPDH, be32(-1)}}},
+        {"office demand at the 32-bit minimum", {{kPDO + 8, be32(INT32_MIN)}}},
+        {"last month's passengers -1", {{kPLM + 4, be32(-1)}}},
+        {"this month's passengers 32 past the limit wrapped", {{kPTM, be32(INT32_MIN + 35)}}},
+        {"a free slot's demand -1", {{kPDH + 4, be32(-1)}}},
         {"stop rule -1 in a free slot", {{kStDD + 3839, {0xFF}}}},
         {"junction on row 64", {{kPointY + 0, {64}}}},
         {"junction slot -2", {{kPointY + 0, {0xFE}}}},
@@ -518,7 +527,7 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
          {{kTyp + cell(10, 11), {0}}, {kPrm + cell(10, 11), {0}}}},
         {"clock after the end, deep debt, the unused money slots",
          {{kLa, be64(MainCanvas::GAME_END + 1)},
-          {kLa + 8, be64(-(int64_t{1} << 62) + 1)},
+          {kLa + 8, be64(-MainCanvas::MONEY_LIMIT)},
           {kLa + 40, be64(INT64_MAX)}}},
         {"scale limits", {{kSwa + 2, be16(3)}}},
         {"running", {{kSba + 3, {0}}}},
@@ -527,6 +536,15 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
         {"standing a whole day", {{kSP + 8, be32(-86400000)}}},
         {"two trains on one cell", {{kTrX + 2, {11}}}},
         {"negative passenger count", {{kPaH + 2, be16(-5)}}},
+        {"the largest money",
+         {{kLa + 8, be64(MainCanvas::MONEY_LIMIT)},
+          {kLa + 24, be64(-MainCanvas::MONEY_LIMIT)},
+          {kLa + 32, be64(MainCanvas::MONEY_LIMIT)}}},
+        {"station counts at their limits",
+         {{kPDH, be32(INT32_MAX)},
+          {kPDO + 4, be32(0)},
+          {kPLM, be32(INT32_MAX)},
+          {kPTM + 8, be32(0)}}},
     };
     for (const Corruption& c : cases) {
         const Bytes odd = apply(whole, c.patches);
