@@ -35,8 +35,10 @@ bench: deps
 	cmake --build $(BENCH_DIR)
 	$(BENCH_DIR)/valmore_bench
 
-# Fuzzes the save loader with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus; new
-# inputs it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*.
+# Fuzzes the save record with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus (records
+# of the shipped scenarios and of every fault found so far, replayed by `make test`); new inputs
+# it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*. The records are checked in
+# memory, so the run leaves no files anywhere else.
 fuzz:
 	bash scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

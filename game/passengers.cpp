@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kGroups = 16;
 constexpr int kRings = 15;
-constexpr int kFull = 250;    // passengers aboard beyond which a ring gives only its first cell
-constexpr int kFareDist = 6;  // the shortest ride, in cells, on which anyone alights
+constexpr int kFull = 250;        // passengers aboard beyond which a ring gives only its first cell
+constexpr int kFareDist = 6;      // the shortest ride, in cells, on which anyone alights
+constexpr int kManyChanges = 16;  // changed cells beyond which every catchment list is remade
 
 // Adds passengers to a station's count or demand. The count stops at the largest 32-bit number
 // instead of wrapping round, and never goes below none.
@@ -158,6 +159,17 @@ struct CatchmentCache {
             return;
         }
         if (std::memcmp(typ, typNow, sizeof typ) == 0) return;
+        // A map loaded or made anew changes many cells at once: dropping every list is then
+        // cheaper than finding the stations near each changed cell.
+        int changed = 0;
+        for (int yx = 0; yx < MainCanvas::CELLS && changed <= kManyChanges; yx++)
+            changed += typ[yx] != typNow[yx] ? 1 : 0;
+        if (changed > kManyChanges) {
+            std::memcpy(typ, typNow, sizeof typ);
+            for (List& c : list)
+                c.valid = false;
+            return;
+        }
         for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
             if (typ[yx] == typNow[yx]) continue;
             typ[yx] = typNow[yx];

@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "device/Platform.h"
+#include "fuzz/record_check.h"
 #include "game/MainCanvas.h"
 #include "tools/sim/Scenario.h"
 
@@ -64,7 +66,7 @@ void buildWorld(MainCanvas& g) {
         int prm = 0;
         if (yx % 11 == 0) {
             kind = 6 + yx % 14;
-            prm = yx % 200 - 100;
+            prm = yx % 106 - 6;  // the boarding counter of a house or an office
         }
         g.m_sbaMapTyp[yx] = static_cast<int8_t>(kind);
         g.m_sbaMapPrm[yx] = static_cast<int8_t>(prm);
@@ -452,6 +454,11 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"cell kind 20", {{kTyp + field, {20}}}},
         {"cell kind -1", {{kTyp + field, {0xFF}}}},
         {"land level -2", {{kVal + field, {0xFE}}}},
+        {"arrival counter -128 on a field", {{kPr2 + field, {0x80}}}},
+        {"arrival counter 100", {{kPr2 + field, {100}}}},
+        {"house boarding counter 100", {{kTyp + field, {6}}, {kPrm + field, {100}}}},
+        {"house boarding counter -7", {{kTyp + field, {12}}, {kPrm + field, {0xF9}}}},
+        {"office boarding counter -14", {{kTyp + field, {19}}, {kPrm + field, {0xF2}}}},
         {"track without bits", {{kPrm + track, {0}}}},
         {"track with four bits", {{kPrm + track, {0x0F}}}},
         {"track with three bits and no straight", {{kPrm + track, {0x07}}}},
@@ -492,6 +499,10 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"stop timer beyond a day", {{kSP + 8, be32(-86400001)}}},
         {"passengers from station 80", {{kSS + 0, {80}}}},
         {"passengers from station -1", {{kSS + 1, {0xFF}}}},
+        {"negative residential passengers", {{kPaH + 2, be16(-5)}}},
+        {"negative office passengers", {{kPaO + 0, be16(-32768)}}},
+        {"negative passengers after the end of the list", {{kPaH + 2 * 15, be16(-256)}}},
+        {"passengers waiting behind an empty group", {{kSS + 3, {1}}, {kPaO + 2 * 3, be16(9)}}},
         {"empty slot's passengers from station 80", {{kSS + 3 * 16, {80}}}},
     };
     auto h = std::make_unique<MainCanvas>();
@@ -521,7 +532,12 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
          {{kTrX + 1, {0x80}}, {kTrV + 1, {0x7F}}, {kTrC + 4, be32(INT32_MIN)}}},
         {"empty slot keeps anything", {{kTrTyp + 5, {0x80}}, {kTrV + 5, {0x80}}}},
         {"field parameter -1 after a building fell", {{kPrm + field, {0xFF}}}},
-        {"arrival counter of a field", {{kPr2 + field, {0x80}}}},
+        {"arrival counter 99", {{kPr2 + field, {99}}}},
+        {"house and office boarding counters at their lowest",
+         {{kTyp + field, {6}},
+          {kPrm + field, {0xFA}},
+          {kTyp + field + 1, {19}},
+          {kPrm + field + 1, {0xF3}}}},
         {"track end pointing off the map", {{kTyp + cell(63, 5), {4}}, {kPrm + cell(63, 5), {1}}}},
         {"train on a cell whose track was removed",
          {{kTyp + cell(10, 11), {0}}, {kPrm + cell(10, 11), {0}}}},
@@ -535,7 +551,6 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
         {"3D view with a stale 2D cursor", {{kSba + 6, {1}}, {kSwa + 16, be16(60)}}},
         {"standing a whole day", {{kSP + 8, be32(-86400000)}}},
         {"two trains on one cell", {{kTrX + 2, {11}}}},
-        {"negative passenger count", {{kPaH + 2, be16(-5)}}},
         {"the largest money",
          {{kLa + 8, be64(MainCanvas::MONEY_LIMIT)},
           {kLa + 24, be64(-MainCanvas::MONEY_LIMIT)},
@@ -673,26 +688,39 @@ TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
     EXPECT_TRUE(stood);
 }
 
-// Every file of the fuzzing corpus goes through both loads; whatever is taken saves back to
-// the very bytes it came from.
+// Every file of the fuzzing corpus goes through the fuzz target's own checks on one reused game
+// object: the loads from memory, a game hour played on from what was continued, and the save
+// of what it became. Then through both loads from the file: whatever is taken saves back to the
+// very bytes it came from.
 TEST_F(SaveGameTest, FuzzCorpusReplays) {
     const fs::path corpus = fs::path(VALMORE_SOURCE_DIR) / "tests" / "fuzz-corpus";
     ASSERT_TRUE(fs::is_directory(corpus));
+    device::setClock(record_check::stillClock);
+    auto reused = std::make_unique<MainCanvas>();
     int files = 0, loaded = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         files++;
         std::ifstream f(entry.path(), std::ios::binary);
         const Bytes bytes{std::istreambuf_iterator<char>(f), {}};
+        const char* broken = record_check::takeAndPlay(*reused, bytes.data(), bytes.size());
+        EXPECT_EQ(broken, nullptr) << entry.path() << ": " << broken;
+
         writeFile(bytes);
         auto h = std::make_unique<MainCanvas>();
         h->loadGame(0, 0);
         writeFile(bytes);
-        if (h->loadGame(1, 0) == 1) {
+        const bool whole = h->loadGame(1, 0) == 1;
+        // The records of the shipped scenarios are games the player could have saved.
+        if (entry.path().filename().string().starts_with("scenario-")) {
+            EXPECT_TRUE(whole) << entry.path();
+        }
+        if (whole) {
             loaded++;
             ASSERT_EQ(h->saveGame(1, 0), 1);
             EXPECT_EQ(readFile(), Bytes(bytes.begin(), bytes.begin() + kWhole)) << entry.path();
         }
     }
-    EXPECT_GE(files, 4);
-    EXPECT_GE(loaded, 1);
+    device::setClock(nullptr);
+    EXPECT_GE(files, 15);
+    EXPECT_GE(loaded, 9);
 }
