@@ -1,8 +1,12 @@
 // The saved game: one record of the world's arrays in a fixed order, every multi-byte value
 // big-endian, kept in the save file of the working directory. A record is the 37-byte header
 // (flags and login fields) alone, or the header followed by the whole world.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -298,24 +302,49 @@ bool readSaveFile(std::vector<int8_t>& bytes) {
     return true;
 }
 
-// Writes the bytes to a file beside the save and renames it over the save only once every
-// byte was written and the file closed, so a failed write or a crash during the write leaves
-// the previous save whole.
+// Writes every byte to the file; false on any error.
+bool writeAll(int fd, const int8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Flushes the directory that holds the file to the disk, so that a rename in it survives a
+// power cut. A file system that cannot flush a directory says so with EINVAL; its renames
+// need nothing more.
+bool syncDirectoryOf(const std::string& file) {
+    std::filesystem::path dir = std::filesystem::path(file).parent_path();
+    if (dir.empty()) dir = ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the bytes to a file beside the save, flushes them to the disk, and only then renames
+// the file over the save and flushes the directory: a failed write, a crash or a power cut at
+// any moment leaves the previous save or the new one, whole.
 bool replaceSaveFile(const std::vector<int8_t>& bytes) {
     const std::string target = Connector::SCRATCHPAD_FILE;
     const std::string temp = target + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, target, ec);
     if (!ok || ec) {
         std::filesystem::remove(temp, ec);
         return false;
     }
-    return true;
+    return syncDirectoryOf(target);
 }
 
 // Reads a record and checks all of it: the header alone, or for a whole record every field.

@@ -1,6 +1,9 @@
 // The saved game: the record's layout byte for byte, saving through a temporary file, and a
 // loader that takes a record only when all of it is sound.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -638,6 +641,46 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
     EXPECT_EQ(h->loadGame(1, 1), 0);
     EXPECT_EQ(snapshot(*h), before);
     EXPECT_EQ(readFile(), whole);
+}
+
+// A process killed at any moment while it saves over and over leaves a save file that is a whole
+// record of one of its saves, never a mix of two, a short file or no file.
+TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
+    g->m_la[1] = 0;
+    const Bytes first = wholeSave();
+    std::mt19937 random(12345);
+    int64_t lastFunds = 0;
+    for (int trial = 0; trial < 200; trial++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each save differs from the one before in the funds, which count the saves.
+            for (int64_t n = lastFunds + 1;; n++) {
+                g->m_la[1] = n;
+                g->saveGame(1, 0);
+            }
+        }
+        usleep(static_cast<useconds_t>(random() % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const Bytes file = readFile();
+        ASSERT_EQ(file.size(), first.size()) << "trial " << trial;
+        auto h = std::make_unique<MainCanvas>();
+        ASSERT_EQ(h->setSaveRecord(std::vector<int8_t>(file.begin(), file.end()), 1), 1)
+            << "trial " << trial;
+        // Apart from the funds, every save holds the same world.
+        ASSERT_GE(h->m_la[1], lastFunds) << "trial " << trial;
+        const int64_t funds = h->m_la[1];
+        h->m_la[1] = 0;
+        h->m_sba = g->m_sba;
+        EXPECT_EQ(snapshot(*h), first) << "trial " << trial;
+        lastFunds = funds;
+    }
+    // The kills fell both before the first save and between later ones.
+    EXPECT_GT(lastFunds, 0);
 }
 
 // A game played through the game's own operations, saved and continued every so often:
