@@ -32,13 +32,14 @@ void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// A player's directory holding a saved game in the middle of play.
+// The player's data folder, holding a saved game in the middle of play.
 class ToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
-        dir_ =
+        home_ =
             fs::temp_directory_path() / ("valmore-tools-" + std::to_string(std::random_device{}()));
+        dir_ = home_ / "valmore";
         fs::create_directories(dir_);
         fs::current_path(dir_);
         auto g = std::make_unique<MainCanvas>();
@@ -55,13 +56,15 @@ protected:
     void TearDown() override {
         fs::current_path(previous_);
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        fs::remove_all(home_, ec);
     }
 
-    // Runs a tool in the player's directory; its exit status, standard error in err_.
+    // Runs a tool in the player's data folder, where the game keeps its save; its exit status,
+    // standard error in err_.
     int run(const std::string& command) {
-        const std::string line = "cd '" + dir_.string() + "' && ASAN_OPTIONS=detect_leaks=0 " +
-                                 command + " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
+        const std::string line = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + home_.string() +
+                                 "' ASAN_OPTIONS=detect_leaks=0 " + command + " >/dev/null 2>'" +
+                                 (dir_ / "stderr.txt").string() + "'";
         const int status = std::system(line.c_str());
         const Bytes err = readFile(dir_ / "stderr.txt");
         err_.assign(err.begin(), err.end());
@@ -77,7 +80,8 @@ protected:
     }
 
     fs::path previous_;
-    fs::path dir_;
+    fs::path home_;  // the data folders' folder
+    fs::path dir_;   // the game's data folder in it
     Bytes save_;
     std::string err_;
 };
