@@ -35,11 +35,13 @@ bench: deps
 	cmake --build $(BENCH_DIR)
 	$(BENCH_DIR)/valmore_bench
 
-# Fuzzes the save loader with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus; new
-# inputs it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*. Then the online
-# fuzzers, NAME_fuzz for each name (the service's replies, the server's requests), for
-# FUZZ_SECONDS each from tests/NAME-corpus, keeping finds in $(FUZZ_DIR)/NAME-corpus and crashes
-# as $(FUZZ_DIR)/NAME-crash-*.
+# Fuzzes the save record with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus (records
+# of the shipped scenarios and of every fault found so far, replayed by `make test`); new inputs
+# it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*. The records are checked in
+# memory, so the run leaves no files anywhere else. Then the online fuzzers, NAME_fuzz for each
+# name (the service's replies, the server's requests), for FUZZ_SECONDS each from
+# tests/NAME-corpus, keeping finds in $(FUZZ_DIR)/NAME-corpus and crashes as
+# $(FUZZ_DIR)/NAME-crash-*.
 ONLINE_FUZZERS = reply request
 fuzz:
 	bash scripts/install-deps fuzz

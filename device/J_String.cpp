@@ -235,3 +235,14 @@ int UxL::isZen(int8_t b) {
     int u = static_cast<uint8_t>(b);
     return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC) ? 1 : 0;
 }
+
+// Walks whole characters so that a cut never leaves a lone lead byte at the end.
+size_t UxL::cutShiftJis(const char* text, size_t size, size_t max) {
+    size_t end = 0;
+    while (end < size) {
+        const size_t width = isZen(static_cast<int8_t>(text[end])) ? 2 : 1;
+        if (end + width > size || end + width > max) break;
+        end += width;
+    }
+    return end;
+}

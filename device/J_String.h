@@ -4,6 +4,7 @@
 // operations treat a lead byte and the byte after it as one character, so the
 // indices the screens use count what the player sees.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,4 +61,7 @@ public:
     static uint32_t swapHighLow(uint32_t v);
     static uint64_t swapHighLow(uint64_t v);
     static int isZen(int8_t b);
+    // How many of the first size bytes of Shift_JIS text fit in max bytes without splitting a
+    // two-byte character; a lead byte with nothing after it is not a character and is left out.
+    static size_t cutShiftJis(const char* text, size_t size, size_t max);
 };

@@ -30,6 +30,12 @@ public:
     static constexpr int64_t GAME_START = 7776000000LL;
     static constexpr int64_t GAME_END = 323395200000LL;
     static constexpr int HOUR_MS = 3600000;
+    // The largest funds, assets or score a saved game may hold, either sign: ten years of the
+    // monthly 1 % debt charge (about x3.3) keep them and their sums far inside 64 bits.
+    static constexpr int64_t MONEY_LIMIT = 1000000000000000LL;
+    // The monthly debt charge adds nothing below this debt, so a game played on past its end
+    // for ever never carries the funds out of 64 bits.
+    static constexpr int64_t DEBT_FLOOR = -(int64_t{1} << 62);
 
     std::array<int8_t, CELLS> m_sbaMapTyp{};  // cell kind 0..19
     std::array<int8_t, CELLS>

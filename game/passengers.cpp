@@ -2,6 +2,7 @@
 // the buildings around stations far enough from where they boarded, pay fares and raise the
 // stations' demand; every hour the buildings' counters recover and neglected buildings decay.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -11,8 +12,15 @@ namespace {
 
 constexpr int kGroups = 16;
 constexpr int kRings = 15;
-constexpr int kFull = 250;    // passengers aboard beyond which a ring gives only its first cell
-constexpr int kFareDist = 6;  // the shortest ride, in cells, on which anyone alights
+constexpr int kFull = 250;        // passengers aboard beyond which a ring gives only its first cell
+constexpr int kFareDist = 6;      // the shortest ride, in cells, on which anyone alights
+constexpr int kManyChanges = 16;  // changed cells beyond which every catchment list is remade
+
+// Adds passengers to a station's count or demand. The count stops at the largest 32-bit number
+// instead of wrapping round, and never goes below none.
+void addCount(int32_t& count, int n) {
+    count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} + n, 0, INT32_MAX));
+}
 
 // Boarding weight of each hour of the day.
 constexpr int kHourWeight[24] = {15, 5,  2,  1,  5,  10, 30, 40, 50, 40, 20, 10,
@@ -151,6 +159,17 @@ struct CatchmentCache {
             return;
         }
         if (std::memcmp(typ, typNow, sizeof typ) == 0) return;
+        // A map loaded or made anew changes many cells at once: dropping every list is then
+        // cheaper than finding the stations near each changed cell.
+        int changed = 0;
+        for (int yx = 0; yx < MainCanvas::CELLS && changed <= kManyChanges; yx++)
+            changed += typ[yx] != typNow[yx] ? 1 : 0;
+        if (changed > kManyChanges) {
+            std::memcpy(typ, typNow, sizeof typ);
+            for (List& c : list)
+                c.valid = false;
+            return;
+        }
         for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
             if (typ[yx] == typNow[yx]) continue;
             typ[yx] = typNow[yx];
@@ -285,12 +304,12 @@ int64_t MainCanvas::trainGetOff_fares(int n, int st) {
         const int oOff = trainGetOff_main(st, 1, o);
         TrainaPaH[g] = static_cast<int16_t>(TrainaPaH[g] - hOff);
         TrainaPaO[g] = static_cast<int16_t>(TrainaPaO[g] - oOff);
-        StationPTM[from] += hOff + oOff;
-        StationPTM[st] += hOff + oOff;
-        StationPDH[from] += hOff;
-        StationPDH[st] += oOff;
-        StationPDO[from] += oOff;
-        StationPDO[st] += hOff;
+        addCount(StationPTM[from], hOff + oOff);
+        addCount(StationPTM[st], hOff + oOff);
+        addCount(StationPDH[from], hOff);
+        addCount(StationPDH[st], oOff);
+        addCount(StationPDO[from], oOff);
+        addCount(StationPDO[st], hOff);
         fares += static_cast<int64_t>(d) * (hOff + oOff) / 5;
         if (TrainaPaH[g] != 0 || TrainaPaO[g] != 0) {
             k++;

@@ -1,20 +1,34 @@
 // The saved game: one record of the world's arrays in a fixed order, every multi-byte value
 // big-endian, kept in the save file of the working directory. A record is the 37-byte header
 // (flags and login fields) alone, or the header followed by the whole world.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "device/Platform.h"
 #include "device/Stream.h"
 #include "game/MainCanvas.h"
+
+// Plain scans that decide nothing worth a fuzzer's attention are left out of clang's coverage
+// tracing (the fuzzing build), so that checking a record costs what its decisions cost.
+#if defined(__clang__)
+#define VALMORE_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define VALMORE_NO_COVERAGE
+#endif
 
 namespace {
 
@@ -27,9 +41,6 @@ constexpr int32_t kLongestCellTime = 814587 / 3;
 constexpr int32_t kLongestStop = 48 * 1800000;
 // The game hour number is a 32-bit count; the clock stays below where it would overflow.
 constexpr int64_t kLastClock = static_cast<int64_t>(INT32_MAX - 1) * MainCanvas::HOUR_MS;
-// Funds, assets and the score sent stay below this, so their sums and the monthly debt
-// charge stay within 64 bits.
-constexpr int64_t kMoneyLimit = int64_t{1} << 62;
 
 // The world as a record holds it, with the same names as the game object, so that the field
 // lists below serve both. Filled from the bytes and checked before any of it is taken.
@@ -141,12 +152,13 @@ bool checkSlots(const SaveRecord& r) {
            within(s[3], 0, 1023) && onMap(s[6]) && onMap(s[7]) && cursor2D;
 }
 
-// The clock never runs back before the start of a game; money stays far from overflow; the
-// running-cost accumulator keeps only what is left below one whole unit.
+// The clock never runs back before the start of a game; funds, assets and the score sent stay
+// where years of debt charges and their sums cannot overflow; the running-cost accumulator
+// keeps only what is left below one whole unit.
 bool checkMoneyAndClock(const SaveRecord& r) {
     const auto& l = r.m_la;
     for (int i : {1, 3, 4}) {
-        if (!within(l[i], -kMoneyLimit + 1, kMoneyLimit - 1)) return false;
+        if (!within(l[i], -MainCanvas::MONEY_LIMIT, MainCanvas::MONEY_LIMIT)) return false;
     }
     return within(l[0], MainCanvas::GAME_START, kLastClock) && within(l[2], 0, 99999);
 }
@@ -162,31 +174,63 @@ bool isTrackMask(int m) {
     return MainCanvas::checkAddPoint(low, m ^ low) == m;
 }
 
+// Every cell's kind is 0..19, its land level -1 or more and its arrival counter 0..99; a
+// building's boarding counter lies in the range the passengers leave it (-6..99 for houses,
+// -13..99 for offices). The track and station cells are listed for the closer checks. A plain
+// scan of the layers, traced by no fuzzing coverage.
+VALMORE_NO_COVERAGE bool scanCells(const SaveRecord& r, std::vector<int>& railCells) {
+    // Raw arrays: a call into code that is traced would not be inlined here.
+    const int8_t* typ = r.m_sbaMapTyp.data();
+    const int8_t* prm = r.m_sbaMapPrm.data();
+    const int8_t* pr2 = r.m_sbaMapPr2.data();
+    const int8_t* val = r.m_sbaMapVal.data();
+    int rail[MainCanvas::CELLS];
+    int rails = 0;
+    bool ok = true;
+    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+        // A negative kind reads as 128 or more here.
+        const unsigned kind = static_cast<uint8_t>(typ[yx]);
+        ok = ok && kind <= 19 && val[yx] >= -1 && pr2[yx] >= 0 && pr2[yx] <= 99;
+        if (kind >= 6) ok = ok && prm[yx] >= (kind >= 13 ? -13 : -6) && prm[yx] <= 99;
+        if (kind == 4 || kind == 5) rail[rails++] = yx;
+    }
+    railCells.assign(rail, rail + rails);
+    return ok;
+}
+
+// The sweep order is a shuffle of every cell, each exactly once.
+VALMORE_NO_COVERAGE bool isSweepOrder(const SaveRecord& r) {
+    const int16_t* order = r.RndMap.data();
+    bool seen[MainCanvas::CELLS] = {};
+    for (int i = 0; i < MainCanvas::CELLS; i++) {
+        // A negative entry reads as 32768 or more here.
+        const auto cell = static_cast<uint16_t>(order[i]);
+        if (cell >= MainCanvas::CELLS || seen[cell]) return false;
+        seen[cell] = true;
+    }
+    return true;
+}
+
 // Map layers, junction slots and the sweep order.
 bool checkMap(const SaveRecord& r) {
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
-        int kind = r.m_sbaMapTyp[yx];
-        if (!within(kind, 0, 19) || r.m_sbaMapVal[yx] < -1) return false;
-        if (kind == 4 && !isTrackMask(r.m_sbaMapPrm[yx])) return false;
-        if (kind == 5) {
-            // A station cell names the slot that is taken for exactly this cell.
-            int i = r.m_sbaMapPrm[yx];
-            if (!within(i, 0, MainCanvas::STATIONS - 1)) return false;
-            if (r.StationY[i] != yx / MainCanvas::MAP || r.StationX[i] != yx % MainCanvas::MAP)
-                return false;
+    std::vector<int> railCells;
+    if (!scanCells(r, railCells)) return false;
+    for (int yx : railCells) {
+        if (r.m_sbaMapTyp[yx] == 4) {
+            if (!isTrackMask(r.m_sbaMapPrm[yx])) return false;
+            continue;
         }
+        // A station cell names the slot that is taken for exactly this cell.
+        int i = r.m_sbaMapPrm[yx];
+        if (!within(i, 0, MainCanvas::STATIONS - 1)) return false;
+        if (r.StationY[i] != yx / MainCanvas::MAP || r.StationX[i] != yx % MainCanvas::MAP)
+            return false;
     }
     for (int j = 0; j < MainCanvas::POINTS; j++) {
         if (r.PointY[j] == -1) continue;
         if (!onMap(r.PointY[j]) || !onMap(r.PointX[j])) return false;
     }
-    // The sweep order is a shuffle of every cell, each exactly once.
-    std::vector<bool> seen(MainCanvas::CELLS, false);
-    for (int16_t c : r.RndMap) {
-        if (!within(c, 0, MainCanvas::CELLS - 1) || seen[static_cast<size_t>(c)]) return false;
-        seen[static_cast<size_t>(c)] = true;
-    }
-    return true;
+    return isSweepOrder(r);
 }
 
 // Station slots: a taken slot stands on a station cell that names it; every stop rule is one
@@ -200,6 +244,13 @@ bool checkStations(const SaveRecord& r) {
     }
     for (int8_t rule : r.StationDD) {
         if (!within(rule, 0, 5)) return false;
+    }
+    // Passenger counts and demand only ever grow from none and stop at the 32-bit limit; a
+    // free slot keeps its demand for the next station built there.
+    for (const auto* counts : {&r.StationPDH, &r.StationPDO, &r.StationPLM, &r.StationPTM}) {
+        for (int32_t c : *counts) {
+            if (c < 0) return false;
+        }
     }
     return true;
 }
@@ -217,11 +268,19 @@ bool checkTrains(const SaveRecord& r) {
             if (!within(r.TrainC[n], 0, kLongestCellTime)) return false;
             if (!within(r.TrainSP[n], -kLongestStop, 0)) return false;
         }
-        // Groups travel with the slot, so an empty slot may carry them too.
+        // Groups travel with the slot, so an empty slot may carry them too. They are packed
+        // from the first: boarding fills the first empty group, and a group that empties moves
+        // the later ones down, so no one waits behind an empty group. Boarding adds people
+        // and alighting takes at most those aboard, so no count is negative.
+        bool ended = false;
         for (int k = 0; k < 16; k++) {
             int g = n * 16 + k;
-            if (r.TrainaPaH[g] == 0 && r.TrainaPaO[g] == 0) break;
-            if (!within(r.TrainaSS[g], 0, MainCanvas::STATIONS - 1)) return false;
+            if (r.TrainaPaH[g] < 0 || r.TrainaPaO[g] < 0) return false;
+            if (r.TrainaPaH[g] == 0 && r.TrainaPaO[g] == 0) {
+                ended = true;
+                continue;
+            }
+            if (ended || !within(r.TrainaSS[g], 0, MainCanvas::STATIONS - 1)) return false;
         }
     }
     return true;
@@ -243,24 +302,49 @@ bool readSaveFile(std::vector<int8_t>& bytes) {
     return true;
 }
 
-// Writes the bytes to a file beside the save and renames it over the save only once every
-// byte was written and the file closed, so a failed write or a crash during the write leaves
-// the previous save whole.
+// Writes every byte to the file; false on any error.
+bool writeAll(int fd, const int8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Flushes the directory that holds the file to the disk, so that a rename in it survives a
+// power cut. A file system that cannot flush a directory says so with EINVAL; its renames
+// need nothing more.
+bool syncDirectoryOf(const std::string& file) {
+    std::filesystem::path dir = std::filesystem::path(file).parent_path();
+    if (dir.empty()) dir = ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the bytes to a file beside the save, flushes them to the disk, and only then renames
+// the file over the save and flushes the directory: a failed write, a crash or a power cut at
+// any moment leaves the previous save or the new one, whole.
 bool replaceSaveFile(const std::vector<int8_t>& bytes) {
     const std::string target = Connector::SCRATCHPAD_FILE;
     const std::string temp = target + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, target, ec);
     if (!ok || ec) {
         std::filesystem::remove(temp, ec);
         return false;
     }
-    return true;
+    return syncDirectoryOf(target);
 }
 
 // Reads a record and checks all of it: the header alone, or for a whole record every field.
@@ -284,23 +368,58 @@ std::unique_ptr<SaveRecord> readRecord(const std::vector<int8_t>& bytes) {
 
 }  // namespace
 
+namespace {
+
+// The record is big-endian; arrays are copied whole and their elements' bytes reversed.
+static_assert(std::endian::native == std::endian::little);
+
+// An element with its bytes in the opposite order: big-endian to the machine's order and back.
+template <class T>
+VALMORE_NO_COVERAGE T swapBytes(T v) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<U>(v)));
+    if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(static_cast<U>(v)));
+    if constexpr (sizeof(T) == 8) return static_cast<T>(__builtin_bswap64(static_cast<U>(v)));
+}
+
+// Writes the elements of an array most significant byte first, all in one write: the same
+// bytes as one typed write per element, in a fraction of the calls.
+template <class T>
+VALMORE_NO_COVERAGE void writeBigEndianArray(DataOutputStream& dos, const T* a, int n) {
+    std::vector<int8_t> buf(static_cast<size_t>(n) * sizeof(T));
+    T* out = reinterpret_cast<T*>(buf.data());
+    for (int i = 0; i < n; i++)
+        out[i] = swapBytes(a[i]);
+    dos.write(buf.data(), static_cast<int>(buf.size()));
+}
+
+// Reads an array's bytes in one read and assembles each element most significant byte first;
+// bytes that did not arrive are zeros, exactly as element-by-element typed reads give them.
+template <class T>
+VALMORE_NO_COVERAGE void readBigEndianArray(DataInputStream& dis, T* a, int n) {
+    std::vector<int8_t> buf(static_cast<size_t>(n) * sizeof(T), 0);
+    dis._read(buf.data(), static_cast<int>(buf.size()));
+    std::memcpy(a, buf.data(), buf.size());
+    for (int i = 0; i < n; i++)
+        a[i] = swapBytes(a[i]);
+}
+
+}  // namespace
+
 void MainCanvas::writeDOS(DataOutputStream& dos, const int8_t* a, int n) {
     dos.write(a, n);
 }
 
 void MainCanvas::writeDOS(DataOutputStream& dos, const int16_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        dos.writeShort(a[i]);
+    writeBigEndianArray(dos, a, n);
 }
 
 void MainCanvas::writeDOS(DataOutputStream& dos, const int32_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        dos.writeInt(a[i]);
+    writeBigEndianArray(dos, a, n);
 }
 
 void MainCanvas::writeDOS(DataOutputStream& dos, const int64_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        dos.writeLong(a[i]);
+    writeBigEndianArray(dos, a, n);
 }
 
 void MainCanvas::readDIS(DataInputStream& dis, int8_t* a, int n) {
@@ -308,18 +427,15 @@ void MainCanvas::readDIS(DataInputStream& dis, int8_t* a, int n) {
 }
 
 void MainCanvas::readDIS(DataInputStream& dis, int16_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        a[i] = dis.readShort();
+    readBigEndianArray(dis, a, n);
 }
 
 void MainCanvas::readDIS(DataInputStream& dis, int32_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        a[i] = dis.readInt();
+    readBigEndianArray(dis, a, n);
 }
 
 void MainCanvas::readDIS(DataInputStream& dis, int64_t* a, int n) {
-    for (int i = 0; i < n; i++)
-        a[i] = dis.readLong();
+    readBigEndianArray(dis, a, n);
 }
 
 // The record of the world as it stands: the header, then for a whole record every array.

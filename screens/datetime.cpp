@@ -1,5 +1,7 @@
 // The date and time windows, and the month roll-over that charges debt interest
 // and turns the stations' monthly counts over.
+#include <algorithm>
+
 #include "device/Calendar.h"
 #include "game/MainCanvas.h"
 
@@ -20,7 +22,10 @@ void MainCanvas::putDT() {
     if (hour != m_iBeforeHour) m_bRepaint = 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
         m_bMonthRolled = 1;
-        if (m_la[1] < 0) m_la[1] += m_la[1] / 100;  // a debt grows by 1% a month
+        // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
+        // runs up, so the funds never leave 64 bits.
+        if (m_la[1] < 0 && m_la[1] > DEBT_FLOOR)
+            m_la[1] = std::max(m_la[1] + m_la[1] / 100, DEBT_FLOOR);
         for (int i = 0; i < STATIONS; i++) {
             StationPLM[i] = StationPTM[i];
             StationPTM[i] = 0;

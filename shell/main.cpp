@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
                                 Canvas::cancelIME();
                             } else {
                                 std::string sjis = toShiftJis(entry.text);
-                                if (sjis.size() > 254) sjis.resize(254);
+                                sjis.resize(UxL::cutShiftJis(sjis.data(), sjis.size(), 254));
                                 Canvas::callbackIME(sjis.c_str());
                             }
                         } else if (sc == SDL_SCANCODE_BACKSPACE && !entry.text.empty()) {

@@ -77,6 +77,34 @@ TEST_F(DateTime, MonthRollOverChargesDebtAndTurnsCountsOver) {
     EXPECT_EQ(g->StationPLM[0], 12);
 }
 
+TEST_F(DateTime, DebtChargeStopsAtTheFloor) {
+    const int64_t floor = MainCanvas::DEBT_FLOOR;
+    struct Case {
+        int64_t funds, after;
+    } cases[] = {
+        {-99, -99},                            // too small a debt to charge
+        {-1000, -1010},                        // the ordinary 1 %
+        {floor / 2, floor / 2 + floor / 200},  // charged in full
+        {floor + 1, floor},                    // charged up to the floor
+        {floor, floor},                        // at the floor: nothing more
+        {INT64_MIN, INT64_MIN},                // below it too; no overflow
+    };
+    for (const Case& c : cases) {
+        g->m_la[1] = c.funds;
+        g->m_la[0] = 7776000000LL;
+        g->m_iBeforeMonth = 0;
+        g->putDT();
+        g->m_la[0] += 30LL * 86400000LL;  // May 1
+        g->putDT();
+        EXPECT_EQ(g->m_la[1], c.after) << c.funds;
+    }
+    // Ten years of charges on the deepest debt a saved game may hold stay far above the floor.
+    g->m_la[1] = -MainCanvas::MONEY_LIMIT;
+    for (int month = 0; month < 120; month++)
+        g->m_la[1] += g->m_la[1] / 100;
+    EXPECT_GT(g->m_la[1], floor / 1000);
+}
+
 TEST_F(DateTime, PositiveFundsEarnNoInterest) {
     g->m_la[1] = 5000;
     g->m_la[0] = 7776000000LL;

@@ -267,3 +267,31 @@ TEST(UxLTest, SwapHighLowReversesBytes) {
               0x0807060504030201ull);
     EXPECT_EQ(UxL::swapHighLow(static_cast<uint32_t>(0xFFFFFFFEu)), 0xFEFFFFFFu);
 }
+
+TEST(UxLTest, ShiftJisCutNeverSplitsATwoByteCharacter) {
+    // "\x82\xa0" is hiragana a (a lead byte from the first range), "\xe0\x40" a kanji (lead from
+    // the second range), "\xb1" a half-width katakana, one byte like ASCII.
+    const std::string a253 = std::string(253, 'x');
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t max;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"short text stays whole", "ab\x82\xa0", 254, 4},
+        {"ASCII cut at the limit", std::string(300, 'x'), 254, 254},
+        {"two-byte character across the limit", a253 + "\x82\xa0" + "z", 254, 253},
+        {"two-byte character ending at the limit", a253.substr(1) + "\xe0\x40" + "z", 254, 254},
+        {"second-range lead across the limit", a253 + "\xfc\x40", 254, 253},
+        {"half-width katakana is one byte", a253 + "\xb1\xb2", 254, 254},
+        {"a trail byte that looks like a lead", std::string("\x82\x82\x82\xa0", 4), 3, 2},
+        {"lone lead byte at the end", std::string("ab\x82", 3), 254, 2},
+        {"all two-byte, odd limit", std::string(20, '\x88'), 7, 6},
+        {"nothing fits", "\x82\xa0", 1, 0},
+        {"empty text", "", 254, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UxL::cutShiftJis(c.text.data(), c.text.size(), c.max), c.kept) << c.what;
+    }
+}

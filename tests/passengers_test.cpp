@@ -133,6 +133,22 @@ TEST_F(Passengers, AlightingNeedsSixCellsAndPaysByDistance) {
     EXPECT_EQ(pr2(19, 20), 10);
 }
 
+TEST_F(Passengers, StationCountsStopAtTheLargest32BitNumber) {
+    const int a = station(20, 10);
+    g->setMapTyp(19, 20, 13, 0);
+    g->setMapTyp(20, 19, 7, 0);
+    group(n, 0, a, 10, 10);
+    g->StationPTM[a] = INT32_MAX - 3;
+    g->StationPDH[a] = INT32_MAX;
+    g->StationPDO[b] = INT32_MAX - 1;
+    g->trainGetOff(n, b);
+    EXPECT_LT(g->getTrainP(n), 20);  // some got off
+    EXPECT_EQ(g->StationPTM[a], INT32_MAX);
+    EXPECT_EQ(g->StationPDH[a], INT32_MAX);
+    EXPECT_EQ(g->StationPDO[b], INT32_MAX);
+    EXPECT_EQ(g->StationPTM[b], 20 - g->getTrainP(n));
+}
+
 TEST_F(Passengers, PeopleGoMainlyToTheOtherKindOfBuilding) {
     const int a = station(20, 5);
     g->setMapTyp(19, 20, 6, 0);

@@ -1,6 +1,9 @@
 // The saved game: the record's layout byte for byte, saving through a temporary file, and a
 // loader that takes a record only when all of it is sound.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +18,8 @@
 #include <tuple>
 #include <vector>
 
+#include "device/Platform.h"
+#include "fuzz/record_check.h"
 #include "game/MainCanvas.h"
 #include "tools/sim/Scenario.h"
 
@@ -64,7 +69,7 @@ void buildWorld(MainCanvas& g) {
         int prm = 0;
         if (yx % 11 == 0) {
             kind = 6 + yx % 14;
-            prm = yx % 200 - 100;
+            prm = yx % 106 - 6;  // the boarding counter of a house or an office
         }
         g.m_sbaMapTyp[yx] = static_cast<int8_t>(kind);
         g.m_sbaMapPrm[yx] = static_cast<int8_t>(prm);
@@ -99,10 +104,10 @@ void buildWorld(MainCanvas& g) {
     for (int i = 0; i < MainCanvas::STATIONS * 48; i++)
         g.StationDD[static_cast<size_t>(i)] = static_cast<int8_t>((i / 48 + i) % 6);
     for (int i = 0; i < MainCanvas::STATIONS; i++) {
-        g.StationPDH[i] = -123456 + i;
+        g.StationPDH[i] = 123456 + i;
         g.StationPDO[i] = 0x12345678 - i;
         g.StationPLM[i] = i * 1000;
-        g.StationPTM[i] = -i;
+        g.StationPTM[i] = INT32_MAX - i;
     }
     // Train 0 runs east on the line, train 2 stands west of the junction, train 1 is owned off
     // the map, slot 3 is empty but still carries a group.
@@ -248,7 +253,7 @@ TEST_F(SaveGameTest, PinnedBytes) {
     EXPECT_EQ(file[0], 1);
     EXPECT_EQ(file[1], 1);
     EXPECT_EQ(file[kPrm + cell(20, 20)], 0x88);
-    EXPECT_EQ(Bytes(file.begin() + kPDH, file.begin() + kPDH + 4), be32(-123456));
+    EXPECT_EQ(Bytes(file.begin() + kPDH, file.begin() + kPDH + 4), be32(123456));
     EXPECT_EQ(Bytes(file.begin() + kLa + 56, file.begin() + kLa + 64), be64(INT64_MIN));
 
     ASSERT_EQ(g->saveGame(0, 0), 1);
@@ -439,8 +444,12 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"screen cursor column off the map", {{kSwa + 18, be16(-10)}}},
         {"clock before the start", {{kLa, be64(MainCanvas::GAME_START - 1)}}},
         {"clock past 32-bit hours", {{kLa, be64(int64_t{INT32_MAX} * 3600000)}}},
-        {"funds 2^62", {{kLa + 8, be64(int64_t{1} << 62)}}},
-        {"funds -2^62", {{kLa + 8, be64(-(int64_t{1} << 62))}}},
+        {"funds past the money limit", {{kLa + 8, be64(MainCanvas::MONEY_LIMIT + 1)}}},
+        {"debt past the money limit", {{kLa + 8, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
+        {"debt that a year of charges overflowed", {{kLa + 8, be64(-(int64_t{1} << 62))}}},
+        {"assets past the money limit", {{kLa + 24, be64(MainCanvas::MONEY_LIMIT + 1)}}},
+        {"assets below the negative limit", {{kLa + 24, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
+        {"score sent past the money limit", {{kLa + 32, be64(MainCanvas::MONEY_LIMIT + 1)}}},
         {"running cost a whole unit", {{kLa + 16, be64(100000)}}},
         {"running cost -1", {{kLa + 16, be64(-1)}}},
         {"assets at the 64-bit limit", {{kLa + 24, be64(INT64_MAX)}}},
@@ -448,6 +457,11 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"cell kind 20", {{kTyp + field, {20}}}},
         {"cell kind -1", {{kTyp + field, {0xFF}}}},
         {"land level -2", {{kVal + field, {0xFE}}}},
+        {"arrival counter -128 on a field", {{kPr2 + field, {0x80}}}},
+        {"arrival counter 100", {{kPr2 + field, {100}}}},
+        {"house boarding counter 100", {{kTyp + field, {6}}, {kPrm + field, {100}}}},
+        {"house boarding counter -7", {{kTyp + field, {12}}, {kPrm + field, {0xF9}}}},
+        {"office boarding counter -14", {{kTyp + field, {19}}, {kPrm + field, {0xF2}}}},
         {"track without bits", {{kPrm + track, {0}}}},
         {"track with four bits", {{kPrm + track, {0x0F}}}},
         {"track with three bits and no straight", {{kPrm + track, {0x07}}}},
@@ -464,6 +478,11 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"station slot whose cell is a field", {{kTyp + station0, {2}}}},
         {"free station slot filled in", {{kStY + 1, {11}}}},
         {"stop rule 6", {{kStDD + 5, {6}}}},
+        {"residential demand -1", {{kPDH, be32(-1)}}},
+        {"office demand at the 32-bit minimum", {{kPDO + 8, be32(INT32_MIN)}}},
+        {"last month's passengers -1", {{kPLM + 4, be32(-1)}}},
+        {"this month's passengers 32 past the limit wrapped", {{kPTM, be32(INT32_MIN + 35)}}},
+        {"a free slot's demand -1", {{kPDH + 4, be32(-1)}}},
         {"stop rule -1 in a free slot", {{kStDD + 3839, {0xFF}}}},
         {"junction on row 64", {{kPointY + 0, {64}}}},
         {"junction slot -2", {{kPointY + 0, {0xFE}}}},
@@ -483,6 +502,10 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"stop timer beyond a day", {{kSP + 8, be32(-86400001)}}},
         {"passengers from station 80", {{kSS + 0, {80}}}},
         {"passengers from station -1", {{kSS + 1, {0xFF}}}},
+        {"negative residential passengers", {{kPaH + 2, be16(-5)}}},
+        {"negative office passengers", {{kPaO + 0, be16(-32768)}}},
+        {"negative passengers after the end of the list", {{kPaH + 2 * 15, be16(-256)}}},
+        {"passengers waiting behind an empty group", {{kSS + 3, {1}}, {kPaO + 2 * 3, be16(9)}}},
         {"empty slot's passengers from station 80", {{kSS + 3 * 16, {80}}}},
     };
     auto h = std::make_unique<MainCanvas>();
@@ -512,13 +535,18 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
          {{kTrX + 1, {0x80}}, {kTrV + 1, {0x7F}}, {kTrC + 4, be32(INT32_MIN)}}},
         {"empty slot keeps anything", {{kTrTyp + 5, {0x80}}, {kTrV + 5, {0x80}}}},
         {"field parameter -1 after a building fell", {{kPrm + field, {0xFF}}}},
-        {"arrival counter of a field", {{kPr2 + field, {0x80}}}},
+        {"arrival counter 99", {{kPr2 + field, {99}}}},
+        {"house and office boarding counters at their lowest",
+         {{kTyp + field, {6}},
+          {kPrm + field, {0xFA}},
+          {kTyp + field + 1, {19}},
+          {kPrm + field + 1, {0xF3}}}},
         {"track end pointing off the map", {{kTyp + cell(63, 5), {4}}, {kPrm + cell(63, 5), {1}}}},
         {"train on a cell whose track was removed",
          {{kTyp + cell(10, 11), {0}}, {kPrm + cell(10, 11), {0}}}},
         {"clock after the end, deep debt, the unused money slots",
          {{kLa, be64(MainCanvas::GAME_END + 1)},
-          {kLa + 8, be64(-(int64_t{1} << 62) + 1)},
+          {kLa + 8, be64(-MainCanvas::MONEY_LIMIT)},
           {kLa + 40, be64(INT64_MAX)}}},
         {"scale limits", {{kSwa + 2, be16(3)}}},
         {"running", {{kSba + 3, {0}}}},
@@ -526,7 +554,15 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
         {"3D view with a stale 2D cursor", {{kSba + 6, {1}}, {kSwa + 16, be16(60)}}},
         {"standing a whole day", {{kSP + 8, be32(-86400000)}}},
         {"two trains on one cell", {{kTrX + 2, {11}}}},
-        {"negative passenger count", {{kPaH + 2, be16(-5)}}},
+        {"the largest money",
+         {{kLa + 8, be64(MainCanvas::MONEY_LIMIT)},
+          {kLa + 24, be64(-MainCanvas::MONEY_LIMIT)},
+          {kLa + 32, be64(MainCanvas::MONEY_LIMIT)}}},
+        {"station counts at their limits",
+         {{kPDH, be32(INT32_MAX)},
+          {kPDO + 4, be32(0)},
+          {kPLM, be32(INT32_MAX)},
+          {kPTM + 8, be32(0)}}},
     };
     for (const Corruption& c : cases) {
         const Bytes odd = apply(whole, c.patches);
@@ -607,6 +643,46 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
     EXPECT_EQ(readFile(), whole);
 }
 
+// A process killed at any moment while it saves over and over leaves a save file that is a whole
+// record of one of its saves, never a mix of two, a short file or no file.
+TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
+    g->m_la[1] = 0;
+    const Bytes first = wholeSave();
+    std::mt19937 random(12345);
+    int64_t lastFunds = 0;
+    for (int trial = 0; trial < 200; trial++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each save differs from the one before in the funds, which count the saves.
+            for (int64_t n = lastFunds + 1;; n++) {
+                g->m_la[1] = n;
+                g->saveGame(1, 0);
+            }
+        }
+        usleep(static_cast<useconds_t>(random() % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const Bytes file = readFile();
+        ASSERT_EQ(file.size(), first.size()) << "trial " << trial;
+        auto h = std::make_unique<MainCanvas>();
+        ASSERT_EQ(h->setSaveRecord(std::vector<int8_t>(file.begin(), file.end()), 1), 1)
+            << "trial " << trial;
+        // Apart from the funds, every save holds the same world.
+        ASSERT_GE(h->m_la[1], lastFunds) << "trial " << trial;
+        const int64_t funds = h->m_la[1];
+        h->m_la[1] = 0;
+        h->m_sba = g->m_sba;
+        EXPECT_EQ(snapshot(*h), first) << "trial " << trial;
+        lastFunds = funds;
+    }
+    // The kills fell both before the first save and between later ones.
+    EXPECT_GT(lastFunds, 0);
+}
+
 // A game played through the game's own operations, saved and continued every so often:
 // whatever the simulation leaves in the world, the loader takes back unchanged.
 TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
@@ -655,26 +731,39 @@ TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
     EXPECT_TRUE(stood);
 }
 
-// Every file of the fuzzing corpus goes through both loads; whatever is taken saves back to
-// the very bytes it came from.
+// Every file of the fuzzing corpus goes through the fuzz target's own checks on one reused game
+// object: the loads from memory, a game hour played on from what was continued, and the save
+// of what it became. Then through both loads from the file: whatever is taken saves back to the
+// very bytes it came from.
 TEST_F(SaveGameTest, FuzzCorpusReplays) {
     const fs::path corpus = fs::path(VALMORE_SOURCE_DIR) / "tests" / "fuzz-corpus";
     ASSERT_TRUE(fs::is_directory(corpus));
+    device::setClock(record_check::stillClock);
+    auto reused = std::make_unique<MainCanvas>();
     int files = 0, loaded = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         files++;
         std::ifstream f(entry.path(), std::ios::binary);
         const Bytes bytes{std::istreambuf_iterator<char>(f), {}};
+        const char* broken = record_check::takeAndPlay(*reused, bytes.data(), bytes.size());
+        EXPECT_EQ(broken, nullptr) << entry.path() << ": " << broken;
+
         writeFile(bytes);
         auto h = std::make_unique<MainCanvas>();
         h->loadGame(0, 0);
         writeFile(bytes);
-        if (h->loadGame(1, 0) == 1) {
+        const bool whole = h->loadGame(1, 0) == 1;
+        // The records of the shipped scenarios are games the player could have saved.
+        if (entry.path().filename().string().starts_with("scenario-")) {
+            EXPECT_TRUE(whole) << entry.path();
+        }
+        if (whole) {
             loaded++;
             ASSERT_EQ(h->saveGame(1, 0), 1);
             EXPECT_EQ(readFile(), Bytes(bytes.begin(), bytes.begin() + kWhole)) << entry.path();
         }
     }
-    EXPECT_GE(files, 4);
-    EXPECT_GE(loaded, 1);
+    device::setClock(nullptr);
+    EXPECT_GE(files, 15);
+    EXPECT_GE(loaded, 9);
 }

@@ -1,30 +1,38 @@
 // valmore-shot: draws one screen of the game headless and saves it as a PNG.
 //
-//   valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE] [-l] [-H HOURS] [-S SCRIPT]
+//   valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE] [-l | -L SAVE] [-H HOURS] [-S SCRIPT]
 //                [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]
 //
 // The game object boots at the given drawing size (480 x 480 by default). For the
-// game states (10 to 14) it then starts a new game, or with -l continues the game
-// in savedata.bin of the working directory, and lets the game clock run HOURS game
-// hours. The frame of STATE (2 title by default) is written to FILE
-// (valmore.png by default). With -S the game is first built by a scenario script
-// (the format of valmore-sim); -P then opens a plan from the anchor cell (R1, C1) to
-// the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight. With -3 the
+// game states (10 to 14) it then starts a new game, or with -l continues the player's
+// game (savedata.bin in the player's data folder, where the game keeps it; with -L, the game
+// saved in the file SAVE), and lets the game clock run HOURS game hours. The frame of STATE (2
+// title by default) is written to FILE (valmore.png by default). With -S the game is first built by
+// a scenario script (the format of valmore-sim); -P then opens a plan from the anchor cell (R1, C1)
+// to the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight. With -3 the
 // game screens are drawn in the 3D view, as the view key switches it on, rendered on an
 // OpenGL context without a display.
+//
+// The game runs in a private working directory: a continued game is read from a copy of the
+// save, so the player's file is never rewritten, and a script's "save" writes only the file
+// it names (relative to the directory the tool was started in).
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "shell/options.h"
 #include "tools/gl/HeadlessGL.h"
 #include "tools/sim/Scenario.h"
 
@@ -41,7 +49,7 @@ struct Options {
     int width = 480;
     int height = 480;
     int state = 2;
-    bool load = false;
+    std::string load;  // the save to continue; empty for a new game
     int hours = 0;
     std::string out = "valmore.png";
     std::string script;
@@ -51,9 +59,10 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l] [-H HOURS] "
-                 "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l | -L SAVE] [-H HOURS] "
+        "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]\n");
 }
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
@@ -91,7 +100,10 @@ bool parse(int argc, char** argv, Options& o) {
                 ok = readNumber(argv[i + 2 + k], 0, 63, o.plan[k]);
             i += 5;
         } else if (a == "-l") {
-            o.load = true;
+            const std::string dir = gameDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+            o.load = (dir.empty() ? std::string(".") : dir) + "/savedata.bin";
+        } else if (a == "-L" && next) {
+            o.load = next, i++;
         } else if (a == "-3") {
             o.view3D = true;
         } else {
@@ -151,6 +163,44 @@ void openPlan(MainCanvas& g, const Options& o) {
     g.m_iCursor = 1;
 }
 
+namespace fs = std::filesystem;
+
+// A directory of the tool's own, made empty and removed with everything in it at the end, so
+// the game's save file there is never the player's.
+class PrivateDir {
+public:
+    PrivateDir() {
+        std::error_code ec;
+        path_ = fs::temp_directory_path(ec) /
+                ("valmore-shot-" + std::to_string(std::random_device{}()));
+        if (!ec) ok_ = fs::create_directories(path_, ec) && !ec;
+    }
+    ~PrivateDir() {
+        std::error_code ec;
+        if (ok_) fs::remove_all(path_, ec);
+    }
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+    bool ok() const { return ok_; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+    bool ok_ = false;
+};
+
+// Runs the tool in the private directory and goes back where it started, whatever the exit.
+struct InDir {
+    fs::path home;
+    explicit InDir(const fs::path& dir) : home(fs::current_path()) { fs::current_path(dir); }
+    ~InDir() {
+        std::error_code ec;
+        fs::current_path(home, ec);
+    }
+};
+
+int shoot(const Options& o, const fs::path& home);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +209,30 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    PrivateDir dir;
+    if (!dir.ok()) {
+        std::fprintf(stderr, "valmore-shot: cannot make a working directory\n");
+        return 2;
+    }
+    const fs::path home = fs::current_path();
+    if (!o.load.empty()) {
+        // The game continues from a copy: loading rewrites the save it reads.
+        std::error_code ec;
+        fs::copy_file(home / o.load, dir.path() / "savedata.bin", ec);
+        if (ec) {
+            std::fprintf(stderr, "valmore-shot: cannot read %s: %s\n", o.load.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    }
+    InDir inDir(dir.path());
+    return shoot(o, home);
+}
+
+namespace {
+
+// Boots the game, builds the screen asked for and writes its frame.
+int shoot(const Options& o, const fs::path& home) {
     device::setClock(shotClock);
     auto game = std::make_unique<MainCanvas>();
     game->_wm_size(o.height, o.width);
@@ -168,21 +242,21 @@ int main(int argc, char** argv) {
     if (o.state >= 10) {
         const int menu = game->m_iWndTitleMenu;
         game->m_tuw.endCmd(menu);
-        game->m_tuw.m_ia2Pos[menu] = o.load ? 1 : 0;
+        game->m_tuw.m_ia2Pos[menu] = o.load.empty() ? 0 : 1;
         game->m_tuw.startCmd(menu);
         game->m_iState = 9;
         game->startGame(0);
         if (game->m_iState < 10) {
-            std::fprintf(stderr, "valmore-shot: no saved game to continue in savedata.bin\n");
+            std::fprintf(stderr, "valmore-shot: no saved game to continue in %s\n", o.load.c_str());
             return 1;
         }
         if (!o.script.empty()) {
-            std::ifstream script(o.script);
+            std::ifstream script(home / o.script);
             if (!script) {
                 std::fprintf(stderr, "valmore-shot: cannot read %s\n", o.script.c_str());
                 return 1;
             }
-            Scenario::run(*game, script, std::cerr, ".");
+            Scenario::run(*game, script, std::cerr, home.string());
         }
         for (int h = 0; h < o.hours; h++)
             game->nextFrame(MainCanvas::HOUR_MS);
@@ -214,9 +288,12 @@ int main(int argc, char** argv) {
         frame.height = o.height;
         game->m_gl.releaseLists();
     }
-    if (frame.pixels.empty() || !writePng(o.out, frame.pixels, frame.width, frame.height)) {
+    if (frame.pixels.empty() ||
+        !writePng((home / o.out).string(), frame.pixels, frame.width, frame.height)) {
         std::fprintf(stderr, "valmore-shot: cannot write %s\n", o.out.c_str());
         return 1;
     }
     return 0;
 }
+
+}  // namespace

@@ -3,6 +3,9 @@
 //
 // The saved game of a "save" command is written in a private working directory and
 // copied to the file the script names, so a player's own save is never touched.
+//
+// Exits 0 when every command ran, 1 when any was refused or a save could not be written
+// (their count on standard error), 2 when the script cannot be read.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,10 +53,16 @@ int main(int argc, char** argv) {
 
     device::setClock(stillClock);
     auto game = std::make_unique<MainCanvas>();
-    Scenario::run(*game, script, std::cerr, home.string());
+    const int refused = Scenario::run(*game, script, std::cerr, home.string());
     Scenario::report(*game, std::cout);
 
     fs::current_path(home);
     fs::remove_all(work, ec);
+    // A script that did not run as written must not pass for one that did.
+    if (refused > 0) {
+        std::fprintf(stderr, "valmore-sim: %d command%s refused or not saved\n", refused,
+                     refused == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }

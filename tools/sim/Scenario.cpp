@@ -240,7 +240,12 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
                 refuse("expects a file name");
                 continue;
             }
-            g.saveGame(1, 0);
+            // The game saves in the working directory; the record then goes where the script
+            // names, and only a record just written is copied there.
+            if (g.saveGame(1, 0) != 1) {
+                refuse("the game could not be saved");
+                continue;
+            }
             std::error_code ec;
             std::filesystem::copy_file("savedata.bin", std::filesystem::path(base) / w[1],
                                        std::filesystem::copy_options::overwrite_existing, ec);
