@@ -1,7 +1,8 @@
 // How fast the simulation runs on the busy-network scenario, whose 40 trains and 66 stations
 // are the most the shipped scenarios ask of it: one game hour of the movement step, the hourly
 // passenger renewal and development of its town, and whole game years hour by hour, as the
-// simulation tool runs them. A ten-year game must run in well under a minute.
+// simulation tool runs them, and the whole ten-year game. A ten-year game must run in well
+// under a minute.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -150,7 +151,9 @@ void BM_Develop(benchmark::State& state) {
 BENCHMARK(BM_Develop)->Unit(benchmark::kMicrosecond);
 
 // A whole game year of the busy scenario, hour by hour: the year after its network became
-// complete, and the last year of the game with the town at its largest.
+// complete, and the last year of the game, the busiest, with the town at its largest. At game
+// speed 25 a frame asks for about 28,000 game hours per real second; the busiest year must run
+// well above that for the top speed to keep its pace with a full network.
 void BM_BusyScenarioYear(benchmark::State& state, const char* from) {
     const Moment& m = moments().at(from);
     auto g = game();
@@ -164,6 +167,26 @@ void BM_BusyScenarioYear(benchmark::State& state, const char* from) {
         benchmark::Counter(365.0 * 24 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(BM_BusyScenarioYear, year_5, "year 5")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BusyScenarioYear, year_10, "year 10")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BusyScenarioYear, year_10_busiest, "year 10")->Unit(benchmark::kMillisecond);
+
+// The whole busy game from its script: the network built, then ten game years hour by hour.
+void BM_BusyScenarioGame(benchmark::State& state) {
+    device::setClock(stillClock);
+    std::ifstream in(std::string(VALMORE_SOURCE_DIR) + "/scenarios/busy-network.txt");
+    const std::string script((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        auto g = std::make_unique<MainCanvas>();
+        runScript(*g, script);
+        if (g->m_la[0] != MainCanvas::GAME_END) state.SkipWithError("the game did not end");
+    }
+    state.counters["game_hours_per_s"] =
+        benchmark::Counter(static_cast<double>(MainCanvas::GAME_END - MainCanvas::GAME_START) /
+                               MainCanvas::HOUR_MS * state.iterations(),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BusyScenarioGame)
+    ->Name("BM_BusyScenarioGame/ten_years")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
