@@ -377,10 +377,35 @@ int MainCanvas::absorb(int yx, int typ, int l, int pt, int pe) {
     return a;
 }
 
+// The hourly recovery of the counters outside midnight: every building's arrival counter and
+// its boarding counter when above 0 fall by an eighth and 8 more, never below 0; nothing else
+// changes and nothing is drawn. The same rule as the cell-by-cell walk of renewPassenger, over
+// all cells at once: c - c / 8 - 8 stays within a byte for every byte c (a negative arrival
+// counter, which the game never leaves, ends at 0 either way), and c >> 3 is c / 8 for c > 0.
+static void recoverCounters(const int8_t* __restrict typ, int8_t* __restrict pr2,
+                            int8_t* __restrict prm) {
+    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+        const bool building = static_cast<uint8_t>(typ[yx] - 6) <= 13;
+        const int8_t a = pr2[yx];
+        const int8_t c = prm[yx];
+        const int8_t fa = static_cast<int8_t>(a - (a >> 3) - 8);
+        const int8_t fc = static_cast<int8_t>(c - (c >> 3) - 8);
+        const int8_t na = fa < 0 ? 0 : fa;
+        const int8_t nc = c <= 0 ? c : fc < 0 ? 0 : fc;
+        pr2[yx] = building ? na : a;
+        prm[yx] = building ? nc : c;
+    }
+}
+
 // The hourly recovery of every building, row by row: arrival and boarding counters fall back
 // toward 0; at the start of hour 0 a building nobody has boarded from may revert to field
 // (odds growing with its neglect count) and its neglect count grows.
 void MainCanvas::renewPassenger(int nt) {
+    // Outside midnight no building draws or decays, and the counters are renewed all at once.
+    if (nt != 0) {
+        recoverCounters(m_sbaMapTyp.data(), m_sbaMapPr2.data(), m_sbaMapPrm.data());
+        return;
+    }
     for (int yx = 0; yx < CELLS; yx++) {
         const int typ = m_sbaMapTyp[yx];
         if (typ < 6 || typ > 19) continue;

@@ -402,4 +402,56 @@ TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
     }
 }
 
+// The hourly renewal cell by cell, as the rules have it.
+void literalRenewPassenger(MainCanvas& g, int nt) {
+    for (int y = 0; y < 64; y++) {
+        for (int x = 0; x < 64; x++) {
+            const int typ = g.getMapTyp(y, x);
+            if (typ < 6 || typ > 19) continue;
+            int a = g.getMapPr2(y, x);
+            a += -a / 8 - 8;
+            g.setMapPr2(y, x, a < 0 ? 0 : a);
+            const int c = g.getMapPrm(y, x);
+            if (c > 0) {
+                const int nc = c + -c / 8 - 8;
+                g.m_sbaMapPrm[y * 64 + x] = static_cast<int8_t>(nc < 0 ? 0 : nc);
+            } else if (nt == 0) {
+                const int limit = typ <= 12 ? -6 : -13;
+                if (g.RND_get(3000) < -c) g.setMapTyp(y, x, 2, 0);
+                if (g.getMapPrm(y, x) > limit) g.addMapPrm(y, x, -1);
+            }
+        }
+    }
+}
+
+TEST(PassengersAgainstTheRules, HourlyRenewalMatchesACellByCellWalk) {
+    // Every kind and every byte in both counters, those no game reaches included, at every
+    // hour of the day.
+    for (uint32_t seed = 1; seed <= 48; seed++) {
+        auto a = std::make_unique<MainCanvas>();
+        auto b = std::make_unique<MainCanvas>();
+        std::mt19937 rng(seed);
+        for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+            const int typ = static_cast<int>(rng() % 21) - 1;
+            const auto prm = static_cast<int8_t>(rng());
+            const auto pr2 = static_cast<int8_t>(rng());
+            for (auto* w : {a.get(), b.get()}) {
+                w->m_sbaMapTyp[yx] = static_cast<int8_t>(typ);
+                w->m_sbaMapPrm[yx] = prm;
+                w->m_sbaMapPr2[yx] = pr2;
+            }
+        }
+        a->RND_type = b->RND_type = static_cast<int32_t>(1 + rng() % 100000);
+        a->RND_count = b->RND_count = static_cast<int32_t>(rng() % 2048);
+        const int nt = static_cast<int>(seed % 24);
+        a->renewPassenger(nt);
+        literalRenewPassenger(*b, nt);
+        EXPECT_TRUE(a->m_sbaMapTyp == b->m_sbaMapTyp) << "hour " << nt;
+        EXPECT_TRUE(a->m_sbaMapPrm == b->m_sbaMapPrm) << "hour " << nt;
+        EXPECT_TRUE(a->m_sbaMapPr2 == b->m_sbaMapPr2) << "hour " << nt;
+        EXPECT_EQ(a->RND_type, b->RND_type) << "hour " << nt;
+        EXPECT_EQ(a->RND_count, b->RND_count) << "hour " << nt;
+    }
+}
+
 }  // namespace
