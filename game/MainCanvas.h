@@ -155,7 +155,20 @@ public:
     void newGame();
 
     // ---- Random sequence and map generation (game/random.cpp, game/mapgen.cpp) ----
-    int RND_get(int n);
+    // One step of the sequence whose state is (type, count): returns 0..n-1 for n >= 1. Walks
+    // that draw once per building keep the state in locals through it.
+    static int RND_step(int32_t& type, int32_t& count, int n) {
+        if (count < 1 || count > 2047) {
+            count = 1;
+            type++;
+        }
+        if (type < 1 || type > 1048575) type = 1;
+        const int32_t r = (1561650090 - type) / count;
+        count++;
+        return r % n;
+    }
+    // Returns 0..n-1 and advances the game's sequence by one step.
+    int RND_get(int n) { return RND_step(RND_type, RND_count, n); }
     void seedRandom(uint32_t clock);
     void createMap();
 
@@ -343,6 +356,7 @@ public:
     void holdCatchments(bool on);
     int getTrainP(int n) const;
     void takeTrain(int n, int sms);
+    void takeTrain(int n, int sms, int st);
     int takeTrain_main(int y, int x, int l, int sms, int pt);
     void trainGetOff(int n, int st);
     int64_t trainGetOff_fares(int n, int st);

@@ -87,16 +87,22 @@ private:
         : weight(kHourWeight[h]), quiet{h <= 2 || h >= 12, h >= 3 && h <= 11} {}
 };
 
-// What building cell yx of level lv in ring l sends as passengers of kind pt, in sixteenths
-// weighted by level; raises its boarding counter.
-int boardingShare(MainCanvas& g, int yx, int lv, int l, const HourOfBoarding& h, int pt) {
+// What a building whose boarding counter is counter, of level weight lw (2^L x (L + 1)) in
+// ring l, sends as passengers of kind pt, in sixteenths weighted by level, given its draw r
+// (0..49); raises its boarding counter.
+int boardingShare(int8_t& counter, int r, int lw, int l, const HourOfBoarding& h, int pt) {
     int b = h.weight;
-    b = b * (g.RND_get(50) + 200) / 200;
-    b = b * (100 - g.m_sbaMapPrm[yx]) / 100;
+    b = b * (r + 200) / 200;
+    b = b * (100 - counter) / 100;
     b = b * (16 - l) / 16;
     if (h.quiet[pt]) b /= 16;
-    g.m_sbaMapPrm[yx] = static_cast<int8_t>(g.m_sbaMapPrm[yx] + b);
-    return b * (1 << lv) * (lv + 1);  // levels are 0..6
+    counter = static_cast<int8_t>(counter + b);
+    return b * lw;
+}
+
+// Level weight of a building at departure: 2^L x (L + 1) for its level L, 0..6.
+int levelWeight(int lv) {
+    return (1 << lv) * (lv + 1);
 }
 
 }  // namespace
@@ -109,7 +115,9 @@ struct CatchmentCache {
     struct Entry {
         int16_t yx;
         int16_t step;    // row step of the catchment walk
+        int16_t weight;  // level weight at departure, 2^L x (L + 1)
         int8_t l;        // ring
+        int8_t kind;     // 0 residential, 1 office
         bool gapBefore;  // a cell that is no building lies between the previous building of
                          // the ring (or the ring's start) and this one
     };
@@ -142,7 +150,14 @@ struct CatchmentCache {
                     gap = true;
                     continue;
                 }
-                c.e[n++] = {static_cast<int16_t>(yx), kCatch.c[i].step, kCatch.c[i].l, gap};
+                const int typ = typNow[yx];
+                const int kind = isResidential(typ) ? 0 : 1;
+                c.e[n++] = {static_cast<int16_t>(yx),
+                            kCatch.c[i].step,
+                            static_cast<int16_t>(levelWeight(typ - (kind == 0 ? 6 : 13))),
+                            kCatch.c[i].l,
+                            static_cast<int8_t>(kind),
+                            gap};
                 gap = false;
             }
         }
@@ -213,6 +228,12 @@ int MainCanvas::getTrainP(int n) const {
 // Boarding when train n's stop ends at elapsed time sms: the buildings within 15 cells of the
 // station beside it form one new passenger group, ring by ring, until the train is full.
 void MainCanvas::takeTrain(int n, int sms) {
+    takeTrain(n, sms, searchStopStation(n));
+}
+
+// Boarding for train n with st the station beside it, as searchStopStation finds it (the
+// movement step knows it already).
+void MainCanvas::takeTrain(int n, int sms, int st) {
     if (n < 0 || n >= TRAINS) return;
     int k = 0;
     int aboard = 0;
@@ -221,7 +242,6 @@ void MainCanvas::takeTrain(int n, int sms) {
         k++;
     }
     if (k == kGroups) return;
-    const int st = searchStopStation(n);
     // With no station beside the train (removed during the stop, or the train turned away
     // from it) there is nowhere to board from, and no group may name a missing station.
     if (st < 0) return;
@@ -229,6 +249,9 @@ void MainCanvas::takeTrain(int n, int sms) {
     TrainaSS[g] = static_cast<int8_t>(st);
     const CatchmentCache::List& c = catchmentOf(*this, st);
     const HourOfBoarding hour(getHour(sms) % 24);
+    int8_t* const counter = m_sbaMapPrm.data();
+    int32_t type = RND_type;
+    int32_t count = RND_count;
     int h = 0;
     int o = 0;
     for (int l = 1; l <= kRings; l++) {
@@ -236,17 +259,27 @@ void MainCanvas::takeTrain(int n, int sms) {
             const CatchmentCache::Entry& e = c.e[i];
             // The fullness test runs at every cell, those that give nothing included, and
             // counts the last share twice, as the rule has it. Between buildings the sums do
-            // not change, so one test stands for a run of other cells.
+            // not change, so one test stands for a run of other cells. Each building gives
+            // only its own kind's share, so the other share of the cell is 0 and its test
+            // looks at the sums as they are.
             if (e.gapBefore && aboard + ((o + h) >> 4) >= kFull) break;
-            const int typ = m_sbaMapTyp[e.yx];
-            int b = isResidential(typ) ? boardingShare(*this, e.yx, typ - 6, l, hour, 0) : 0;
-            h += b;
-            if (aboard + ((o + h + b) >> 4) >= kFull) break;
-            b = isOffice(typ) ? boardingShare(*this, e.yx, typ - 13, l, hour, 1) : 0;
-            o += b;
-            if (aboard + ((o + h + b) >> 4) >= kFull) break;
+            if (e.kind == 0) {
+                const int b =
+                    boardingShare(counter[e.yx], RND_step(type, count, 50), e.weight, l, hour, 0);
+                h += b;
+                if (aboard + ((o + h + b) >> 4) >= kFull) break;
+                if (aboard + ((o + h) >> 4) >= kFull) break;
+            } else {
+                if (aboard + ((o + h) >> 4) >= kFull) break;
+                const int b =
+                    boardingShare(counter[e.yx], RND_step(type, count, 50), e.weight, l, hour, 1);
+                o += b;
+                if (aboard + ((o + h + b) >> 4) >= kFull) break;
+            }
         }
     }
+    RND_type = type;
+    RND_count = count;
     TrainaPaH[g] = static_cast<int16_t>(h >> 4);
     TrainaPaO[g] = static_cast<int16_t>(o >> 4);
 }
@@ -257,10 +290,14 @@ void MainCanvas::takeTrain(int n, int sms) {
 int MainCanvas::takeTrain_main(int y, int x, int l, int sms, int pt) {
     const int yx = cellAt(y, x);
     const int typ = yx < 0 ? -1 : m_sbaMapTyp[yx];
-    if (pt == 0 && isResidential(typ))
-        return boardingShare(*this, yx, typ - 6, l, HourOfBoarding(getHour(sms) % 24), 0);
-    if (pt == 1 && isOffice(typ))
-        return boardingShare(*this, yx, typ - 13, l, HourOfBoarding(getHour(sms) % 24), 1);
+    if (pt == 0 && isResidential(typ)) {
+        return boardingShare(m_sbaMapPrm[yx], RND_get(50), levelWeight(typ - 6), l,
+                             HourOfBoarding(getHour(sms) % 24), 0);
+    }
+    if (pt == 1 && isOffice(typ)) {
+        return boardingShare(m_sbaMapPrm[yx], RND_get(50), levelWeight(typ - 13), l,
+                             HourOfBoarding(getHour(sms) % 24), 1);
+    }
     return 0;
 }
 

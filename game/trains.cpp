@@ -115,7 +115,7 @@ private:
         settle(n, t);
         if (standing) {
             // The stop timer has just reached 0: passengers board and the train runs on.
-            g_.takeTrain(n, t);
+            g_.takeTrain(n, t, stationBeside(n));
             schedule(n, t);
             return false;
         }

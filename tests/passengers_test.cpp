@@ -319,7 +319,9 @@ void makeTown(MainCanvas& w, uint32_t seed) {
     auto R = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
         const int typ = R(3) == 0 ? 2 : 6 + R(14);
-        w.setMapTyp(yx / 64, yx % 64, typ, typ == 2 ? 0 : R(113) - 13);
+        // The last town also holds boarding counters that no game reaches.
+        const int prm = seed % 4 == 0 ? R(256) - 128 : R(113) - 13;
+        w.setMapTyp(yx / 64, yx % 64, typ, typ == 2 ? 0 : prm);
         w.setMapPr2(yx / 64, yx % 64, R(100));
     }
     w.StationY.fill(-1);
