@@ -2,6 +2,8 @@
 // the world. A formatted number is padded on the left to its field and never cut.
 
 #include <bit>
+#include <charconv>
+#include <string>
 
 #include "game/MainCanvas.h"
 
@@ -42,24 +44,26 @@ J_String MainCanvas::IntToHex(int n, int p, char c) {
 // Money with thousands separators, right-aligned in p characters (p = 0: no padding). The
 // padding counts at most 12 digits, so larger sums push the field wider.
 J_String MainCanvas::LongToFundString(int64_t n, int p) {
-    J_String s;
+    // Laid out in one buffer and made a string once: the fund window is refreshed at every
+    // advance of the clock, and a string grown a character at a time is copied every time.
+    std::string s;
     int k = getKeta(n);
     int w = k + (k - 1) / 3;
     if (n < 0) p = p - 1;
     for (int i = w; i < p; i++)
         s += ' ';
     if (n < 0) s += '-';
-    // The digits of |n| are those of n without its sign, which also holds for the most
-    // negative value, whose magnitude has no positive 64-bit form.
-    J_String digits;
-    digits += n;
-    if (n < 0) digits = digits.substring(1);
-    int m = digits.length();
+    // The digits of |n|, also for the most negative value, whose magnitude has no positive
+    // 64-bit form.
+    char buf[24];
+    const std::to_chars_result res = std::to_chars(buf, buf + sizeof buf, n);
+    const char* digits = buf + (n < 0 ? 1 : 0);
+    int m = static_cast<int>(res.ptr - digits);
     for (int i = m; i >= 1; i--) {
-        s += static_cast<uint16_t>(digits.charAt(m - i));
+        s += digits[m - i];
         if (i > 1 && (i - 1) % 3 == 0) s += ',';
     }
-    return s;
+    return J_String(reinterpret_cast<const int8_t*>(s.data()), static_cast<int>(s.size()));
 }
 
 // The password mask: one "*" per byte before the first zero byte.
