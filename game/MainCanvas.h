@@ -191,6 +191,7 @@ public:
     int m_bMonthRolled = 0;     // a month ended during this frame's clock advance
     int m_iLoadFail = 0;        // why the last load took no game: 1 no game saved, 2 refused
     int saveWhilePlaying();
+    void putNoGameMsg();
     void autoSave();
     J_String windowTitle() const;
     int idleMillis() const;

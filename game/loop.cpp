@@ -36,13 +36,10 @@ void MainCanvas::wm_timer() {
     if (m_iState < 2) return;
     if (m_bRepaint == 1 && m_bPaint == 0) repaint();
     if (m_sbaKey[kQuit] == 1) {
-        // A game that cannot be saved is not ended: the player can make room and quit again.
-        if (m_iState >= 10 && saveWhilePlaying() == 0) {
-            putMsg("セーブできません", 100);
-            m_bRepaint = 1;
-        } else if (m_onQuit) {
-            m_onQuit();
-        }
+        // A game that cannot be saved is not ended: the player is told, can make room and quit
+        // again.
+        const bool saved = m_iState < 10 || saveWhilePlaying() != 0;
+        if (saved && m_onQuit) m_onQuit();
     }
 
     uint32_t t = timeGetTime() / 16 * 16;
@@ -182,7 +179,7 @@ void MainCanvas::wm_timer() {
                 }
             } else {
                 // Nothing is sent; the menu says why.
-                putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
+                putNoGameMsg();
             }
             m_iState = 6;
             repaint();
@@ -315,7 +312,7 @@ void MainCanvas::startGame(int bNet) {
             m_iState = 2;
             m_tuw.startCmd(m_iWndTitleMenu);
             // The file stays as it is; the title says why no game continues.
-            putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
+            putNoGameMsg();
             m_bRepaint = 1;
             return;
         }
@@ -394,14 +391,24 @@ void MainCanvas::openBrowser(const char* path) {
     if (m_onBrowse) m_onBrowse(url.c_str());
 }
 
+// Says why the last load of the local save took no game: none is saved, or it cannot be read.
+void MainCanvas::putNoGameMsg() {
+    putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
+}
+
 // Saves the whole game without disturbing the game that goes on: the save keeps only the
 // player's pause in the clock hold, so the holds of open windows are put back afterwards, and
-// after a failure the flags say what they said before. 1 when the save was written.
+// after a failure the flags say what they said before and the player is told. 1 when the save
+// was written.
 int MainCanvas::saveWhilePlaying() {
     const std::array<int8_t, 7> before = m_sba;
     const int ok = saveGame(1, 0);
     m_sba[3] = before[3];
-    if (ok == 0) m_sba = before;
+    if (ok == 0) {
+        m_sba = before;
+        putMsg("セーブできません", 100);
+        m_bRepaint = 1;
+    }
     return ok;
 }
 
@@ -412,10 +419,7 @@ int MainCanvas::saveWhilePlaying() {
 void MainCanvas::autoSave() {
     m_bMonthRolled = 0;
     if (m_bSavedWhole != 0 && timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
-    if (saveWhilePlaying() == 0) {
-        putMsg("セーブできません", 100);
-        m_bRepaint = 1;
-    }
+    saveWhilePlaying();
 }
 
 // What the window's caption says: the game's name, and in the game its speed and whether the
