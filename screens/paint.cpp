@@ -17,7 +17,13 @@ void MainCanvas::paint(Graphics& g) {
         case 2:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleMenu);
-            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);  // why "continue" found no game
+            if (m_iMsgWait != 0) {
+                // Why "continue" found no game, below the menu rather than over it; the window
+                // goes back to its row across the middle for every other screen.
+                m_tuw.setY(m_iWndMsg, getHeight() / 2 + h * 2);
+                m_tuw.put(m_iWndMsg);
+                m_tuw.setY(m_iWndMsg, getHeight() / 2 - h / 3 * 2);
+            }
             break;
         case 3:
             m_tuw.put(m_iWndTitleBG);
