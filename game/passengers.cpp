@@ -74,9 +74,22 @@ int cellAt(int y, int x) {
     return static_cast<unsigned>(y) < 64u && static_cast<unsigned>(x) < 64u ? y * 64 + x : -1;
 }
 
+// The first factor of a building's share for each hour and draw: weight x (draw + 200) / 200.
+struct ShareOfDraw {
+    uint8_t v[24][50]{};
+    constexpr ShareOfDraw() {
+        for (int h = 0; h < 24; h++)
+            for (int r = 0; r < 50; r++)
+                v[h][r] = static_cast<uint8_t>(kHourWeight[h] * (r + 200) / 200);
+    }
+    constexpr const uint8_t* operator[](int h) const { return v[h]; }
+};
+constexpr ShareOfDraw kShareOfDraw;
+
 // The hour's weight and whether it is the building kind's quiet time (homes after noon and in
 // the small hours, offices in the morning).
 struct HourOfBoarding {
+    int h;
     int weight;
     bool quiet[2];
     // A clock before 1970 never arises in play; its hour is still kept inside the day.
@@ -84,7 +97,7 @@ struct HourOfBoarding {
 
 private:
     HourOfBoarding(int h, int)
-        : weight(kHourWeight[h]), quiet{h <= 2 || h >= 12, h >= 3 && h <= 11} {}
+        : h(h), weight(kHourWeight[h]), quiet{h <= 2 || h >= 12, h >= 3 && h <= 11} {}
 };
 
 // What a building whose boarding counter is counter, of level weight lw (2^L x (L + 1)) in
@@ -231,6 +244,75 @@ void MainCanvas::takeTrain(int n, int sms) {
     takeTrain(n, sms, searchStopStation(n));
 }
 
+// One departure's walk over the buildings of a station's catchment: the random sequence in
+// locals, the sums of residential and office shares in sixteenths weighted by level, and the
+// sum from which the train counts as full.
+namespace {
+
+struct BoardingWalk {
+    const CatchmentCache::List& c;
+    int8_t* counter;
+    const HourOfBoarding& hour;
+    int32_t type, count;
+    int full;             // aboard + (s >> 4) >= 250 exactly when s >= full
+    int sum[2] = {0, 0};  // residential, office
+
+    // The walk as the rule has it, every fullness test made, from building i of ring l on.
+    void exact(int l, int i) {
+        for (; l <= kRings; l++, i = c.ringStart[l]) {
+            for (; i < c.ringStart[l + 1]; i++) {
+                const CatchmentCache::Entry& e = c.e[i];
+                // The fullness test runs at every cell, those that give nothing included, and
+                // counts the last share twice. Between buildings the sums do not change, so one
+                // test stands for a run of other cells. Each building gives only its own kind's
+                // share, so the other share of the cell is 0 and its test looks at the sums as
+                // they are.
+                if (e.gapBefore && sum[0] + sum[1] >= full) break;
+                if (e.kind == 1 && sum[0] + sum[1] >= full) break;
+                const int b = boardingShare(counter[e.yx], MainCanvas::RND_step(type, count, 50),
+                                            e.weight, l, hour, e.kind);
+                sum[e.kind] += b;
+                if (sum[0] + sum[1] + b >= full) break;
+                if (e.kind == 0 && sum[0] + sum[1] >= full) break;
+            }
+        }
+    }
+
+    // The same walk while no share can be negative, which holds for every boarding counter up
+    // to 100 (every counter play produces). The sums then only grow, and a building that did
+    // not end its ring leaves them below the mark, so within a ring only the first building
+    // needs the tests before its share and each building the one after it. A counter above
+    // 100 hands the rest of the walk to the exact one.
+    void run() {
+        const uint8_t* const ofDraw = kShareOfDraw[hour.h];
+        const int quietShift[2] = {hour.quiet[0] ? 4 : 0, hour.quiet[1] ? 4 : 0};
+        int s = 0;
+        for (int l = 1; l <= kRings; l++) {
+            int i = c.ringStart[l];
+            const int end = c.ringStart[l + 1];
+            if (i == end) continue;
+            if ((c.e[i].gapBefore || c.e[i].kind == 1) && s >= full) continue;
+            const unsigned ringShare = static_cast<unsigned>(16 - l);
+            for (; i < end; i++) {
+                const CatchmentCache::Entry& e = c.e[i];
+                int8_t& cnt = counter[e.yx];
+                if (cnt > 100) return exact(l, i);
+                unsigned b = ofDraw[MainCanvas::RND_step(type, count, 50)];
+                b = b * static_cast<unsigned>(100 - cnt) / 100u;
+                b = (b * ringShare) >> 4;
+                b >>= quietShift[e.kind];
+                cnt = static_cast<int8_t>(cnt + static_cast<int>(b));
+                const int bw = static_cast<int>(b) * e.weight;
+                sum[e.kind] += bw;
+                s += bw;
+                if (s + bw >= full) break;
+            }
+        }
+    }
+};
+
+}  // namespace
+
 // Boarding for train n with st the station beside it, as searchStopStation finds it (the
 // movement step knows it already).
 void MainCanvas::takeTrain(int n, int sms, int st) {
@@ -247,41 +329,14 @@ void MainCanvas::takeTrain(int n, int sms, int st) {
     if (st < 0) return;
     const int g = n * kGroups + k;
     TrainaSS[g] = static_cast<int8_t>(st);
-    const CatchmentCache::List& c = catchmentOf(*this, st);
     const HourOfBoarding hour(getHour(sms) % 24);
-    int8_t* const counter = m_sbaMapPrm.data();
-    int32_t type = RND_type;
-    int32_t count = RND_count;
-    int h = 0;
-    int o = 0;
-    for (int l = 1; l <= kRings; l++) {
-        for (int i = c.ringStart[l]; i < c.ringStart[l + 1]; i++) {
-            const CatchmentCache::Entry& e = c.e[i];
-            // The fullness test runs at every cell, those that give nothing included, and
-            // counts the last share twice, as the rule has it. Between buildings the sums do
-            // not change, so one test stands for a run of other cells. Each building gives
-            // only its own kind's share, so the other share of the cell is 0 and its test
-            // looks at the sums as they are.
-            if (e.gapBefore && aboard + ((o + h) >> 4) >= kFull) break;
-            if (e.kind == 0) {
-                const int b =
-                    boardingShare(counter[e.yx], RND_step(type, count, 50), e.weight, l, hour, 0);
-                h += b;
-                if (aboard + ((o + h + b) >> 4) >= kFull) break;
-                if (aboard + ((o + h) >> 4) >= kFull) break;
-            } else {
-                if (aboard + ((o + h) >> 4) >= kFull) break;
-                const int b =
-                    boardingShare(counter[e.yx], RND_step(type, count, 50), e.weight, l, hour, 1);
-                o += b;
-                if (aboard + ((o + h + b) >> 4) >= kFull) break;
-            }
-        }
-    }
-    RND_type = type;
-    RND_count = count;
-    TrainaPaH[g] = static_cast<int16_t>(h >> 4);
-    TrainaPaO[g] = static_cast<int16_t>(o >> 4);
+    BoardingWalk walk{catchmentOf(*this, st), m_sbaMapPrm.data(), hour, RND_type, RND_count,
+                      (kFull - aboard) * 16};
+    walk.run();
+    RND_type = walk.type;
+    RND_count = walk.count;
+    TrainaPaH[g] = static_cast<int16_t>(walk.sum[0] >> 4);
+    TrainaPaO[g] = static_cast<int16_t>(walk.sum[1] >> 4);
 }
 
 // What the building at (y, x) in ring l sends to a departing train as passengers of kind pt
