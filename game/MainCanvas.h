@@ -155,8 +155,7 @@ public:
     void newGame();
 
     // ---- Random sequence and map generation (game/random.cpp, game/mapgen.cpp) ----
-    // One step of the sequence whose state is (type, count): returns 0..n-1 for n >= 1. Walks
-    // that draw once per building keep the state in locals through it.
+    // One step of the sequence whose state is (type, count): returns 0..n-1 for n >= 1.
     static int RND_step(int32_t& type, int32_t& count, int n) {
         if (count < 1 || count > 2047) {
             count = 1;
@@ -169,6 +168,30 @@ public:
     }
     // Returns 0..n-1 and advances the game's sequence by one step.
     int RND_get(int n) { return RND_step(RND_type, RND_count, n); }
+    // The sequence stepped many times in a row, each step as RND_step takes it: the dividend
+    // is kept while the type stays, so a step within a type is one unsigned division. A walk
+    // that draws for every building holds one in a local object, whose state the compiler can
+    // then keep in registers.
+    struct RandomRun {
+        int32_t type, count;
+        uint32_t dividend = 0;
+        uint32_t steady = 0;  // 2047 once type holds a value the sequence keeps, else 0
+        RandomRun(int32_t t, int32_t c) : type(t), count(c) {}
+        int next(int n) {
+            if (static_cast<uint32_t>(count - 1) >= steady) {
+                if (count < 1 || count > 2047) {
+                    count = 1;
+                    type++;
+                }
+                if (type < 1 || type > 1048575) type = 1;
+                dividend = static_cast<uint32_t>(1561650090 - type);
+                steady = 2047;
+            }
+            const uint32_t r = dividend / static_cast<uint32_t>(count);
+            count++;
+            return static_cast<int>(r % static_cast<uint32_t>(n));
+        }
+    };
     void seedRandom(uint32_t clock);
     void createMap();
 

@@ -253,7 +253,7 @@ struct BoardingWalk {
     const CatchmentCache::List& c;
     int8_t* counter;
     const HourOfBoarding& hour;
-    int32_t type, count;
+    MainCanvas::RandomRun rnd;
     int full;             // aboard + (s >> 4) >= 250 exactly when s >= full
     int sum[2] = {0, 0};  // residential, office
 
@@ -269,8 +269,7 @@ struct BoardingWalk {
                 // they are.
                 if (e.gapBefore && sum[0] + sum[1] >= full) break;
                 if (e.kind == 1 && sum[0] + sum[1] >= full) break;
-                const int b = boardingShare(counter[e.yx], MainCanvas::RND_step(type, count, 50),
-                                            e.weight, l, hour, e.kind);
+                const int b = boardingShare(counter[e.yx], rnd.next(50), e.weight, l, hour, e.kind);
                 sum[e.kind] += b;
                 if (sum[0] + sum[1] + b >= full) break;
                 if (e.kind == 0 && sum[0] + sum[1] >= full) break;
@@ -297,7 +296,7 @@ struct BoardingWalk {
                 const CatchmentCache::Entry& e = c.e[i];
                 int8_t& cnt = counter[e.yx];
                 if (cnt > 100) return exact(l, i);
-                unsigned b = ofDraw[MainCanvas::RND_step(type, count, 50)];
+                unsigned b = ofDraw[rnd.next(50)];
                 b = b * static_cast<unsigned>(100 - cnt) / 100u;
                 b = (b * ringShare) >> 4;
                 b >>= quietShift[e.kind];
@@ -330,11 +329,14 @@ void MainCanvas::takeTrain(int n, int sms, int st) {
     const int g = n * kGroups + k;
     TrainaSS[g] = static_cast<int8_t>(st);
     const HourOfBoarding hour(getHour(sms) % 24);
-    BoardingWalk walk{catchmentOf(*this, st), m_sbaMapPrm.data(), hour, RND_type, RND_count,
+    BoardingWalk walk{catchmentOf(*this, st),
+                      m_sbaMapPrm.data(),
+                      hour,
+                      {RND_type, RND_count},
                       (kFull - aboard) * 16};
     walk.run();
-    RND_type = walk.type;
-    RND_count = walk.count;
+    RND_type = walk.rnd.type;
+    RND_count = walk.rnd.count;
     TrainaPaH[g] = static_cast<int16_t>(walk.sum[0] >> 4);
     TrainaPaO[g] = static_cast<int16_t>(walk.sum[1] >> 4);
 }

@@ -31,6 +31,18 @@ TEST_P(RandomSequence, DrawsExactValuesAndAdvancesState) {
     EXPECT_EQ(g->RND_count, c.countAfter);
 }
 
+// Walks that step the sequence many times in a row hold it in a run, which must give the same
+// draws and leave the same state.
+TEST_P(RandomSequence, ARunOfStepsDrawsTheSame) {
+    const RandomCase& c = GetParam();
+    MainCanvas::RandomRun run(c.type, c.count);
+    for (size_t i = 0; i < c.expected.size(); i++) {
+        EXPECT_EQ(run.next(c.n), c.expected[i]) << "draw " << i;
+    }
+    EXPECT_EQ(run.type, c.typeAfter);
+    EXPECT_EQ(run.count, c.countAfter);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RandomSequence,
     ::testing::Values(RandomCase{"first_draws_of_series_two", 1, 0, 64, {40, 20, 13, 42}, 2, 5},
@@ -38,6 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // After 2047 divisors the next draw moves to the next series with divisor 1.
                       RandomCase{
                           "divisor_wraps_to_next_series", 2, 2048, kWide, {1561650090 - 3}, 3, 2},
+                      // The divisor runs out in the middle of a run of draws.
+                      RandomCase{"run_crosses_into_next_series",
+                                 7,
+                                 2046,
+                                 kWide,
+                                 {763269, 762896, 1561650082, 780825041},
+                                 8,
+                                 3},
                       // Series 1048576 is out of range and falls back to series 1.
                       RandomCase{"series_wraps_to_one", 1048575, 2048, kWide, {1561650089}, 1, 2},
                       // A series number below 1 is repaired before it is used.
