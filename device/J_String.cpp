@@ -12,14 +12,23 @@ const std::vector<int8_t>& emptyBytes() {
     return empty;
 }
 
+// An empty string holds no array. Arrays are made here and never as const objects, so a
+// string that is the only holder of its array may add to it in place.
 std::shared_ptr<const std::vector<int8_t>> makeBytes(const int8_t* p, size_t n) {
-    if (n == 0) return std::make_shared<const std::vector<int8_t>>();
-    return std::make_shared<const std::vector<int8_t>>(p, p + n);
+    if (n == 0) return nullptr;
+    return std::make_shared<std::vector<int8_t>>(p, p + n);
 }
 
-// Strings are values: an append builds a new array, so copies that share the old one keep it.
+// Strings are values: copies that share an array keep it as it is, so an append to a shared
+// array builds a new one; a string alone with its array grows it in place, as the texts of
+// the windows are built by many small appends.
 void appendBytes(J_String& s, const int8_t* p, size_t n) {
     if (n == 0) return;
+    if (s.m_ca && s.m_ca.use_count() == 1) {
+        auto& own = const_cast<std::vector<int8_t>&>(*s.m_ca);
+        own.insert(own.end(), p, p + n);
+        return;
+    }
     const std::vector<int8_t>& old = s.getBytes();
     auto grown = std::make_shared<std::vector<int8_t>>();
     grown->reserve(old.size() + n);
@@ -51,7 +60,7 @@ J_String::J_String() : m_ca(makeBytes(nullptr, 0)) {}
 J_String::J_String(const char* text) : m_ca(makeBytes(textBytes(text), textLength(text))) {}
 
 J_String::J_String(const std::vector<int8_t>& bytes)
-    : m_ca(std::make_shared<const std::vector<int8_t>>(bytes)) {}
+    : m_ca(makeBytes(bytes.data(), bytes.size())) {}
 
 J_String::J_String(const int8_t* bytes, int size)
     : m_ca(makeBytes(bytes, bytes && size > 0 ? static_cast<size_t>(size) : 0)) {}

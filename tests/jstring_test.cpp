@@ -191,6 +191,24 @@ TEST(JStringTest, AppendLeavesCopiesAsTheyWere) {
     J_String self("ab");
     self += self;
     EXPECT_EQ(textOf(self), "abab");
+    self += self;
+    EXPECT_EQ(textOf(self), "abababab");
+
+    // A string alone with its array grows it in place; a copy taken between appends keeps
+    // what it was given, whichever of the two grows next.
+    J_String built;
+    J_String empty = built;
+    for (int i = 0; i < 5; i++)
+        built += static_cast<int32_t>(i);
+    J_String kept = built;
+    built += "x";
+    kept += "y";
+    J_String again = kept;
+    kept += 'z';
+    EXPECT_EQ(textOf(built), "01234x");
+    EXPECT_EQ(textOf(kept), "01234yz");
+    EXPECT_EQ(textOf(again), "01234y");
+    EXPECT_EQ(textOf(empty), "");
 }
 
 TEST(JStringTest, IndexOfFindsTheFirstMatchFromAPosition) {
