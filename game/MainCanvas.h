@@ -262,8 +262,16 @@ public:
     static void setSByteA(int8_t* a, int size, const J_String& s);
 
     // ---- Track and junctions (game/track.cpp) ----
-    static int getVY(int d);
-    static int getVX(int d);
+    // Row and column step of a direction, clockwise from up (inline: the movement step asks
+    // for them at every cell a train enters).
+    static int getVY(int d) {
+        constexpr int kStepY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        return kStepY[d & 7];
+    }
+    static int getVX(int d) {
+        constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        return kStepX[d & 7];
+    }
     static int getVector(int m);
     static int getVectorDiff(int v, int w);
     static int getVectorDiffFromD(int a, int b);

@@ -7,10 +7,6 @@
 
 namespace {
 
-// Row and column step of each direction, clockwise from up.
-constexpr int kStepY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-
 bool onMap(int y, int x) {
     return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
 }
@@ -20,16 +16,6 @@ int opposite(int d) {
 }
 
 }  // namespace
-
-// Row step of a direction.
-int MainCanvas::getVY(int d) {
-    return kStepY[d & 7];
-}
-
-// Column step of a direction.
-int MainCanvas::getVX(int d) {
-    return kStepX[d & 7];
-}
 
 // The lowest direction in a track mask, -1 for an empty mask.
 int MainCanvas::getVector(int m) {
