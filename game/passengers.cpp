@@ -500,11 +500,11 @@ void MainCanvas::renewPassenger(int nt) {
         recoverCounters(m_sbaMapTyp.data(), m_sbaMapPr2.data(), m_sbaMapPrm.data());
         return;
     }
+    // At midnight every neglected building draws, so the sequence is stepped in a run.
+    RandomRun draws(RND_type, RND_count);
     for (int yx = 0; yx < CELLS; yx++) {
         const int typ = m_sbaMapTyp[yx];
         if (typ < 6 || typ > 19) continue;
-        const int y = yx / MAP;
-        const int x = yx % MAP;
         int a = m_sbaMapPr2[yx];
         a += -a / 8 - 8;
         m_sbaMapPr2[yx] = static_cast<int8_t>(a < 0 ? 0 : a);
@@ -512,12 +512,14 @@ void MainCanvas::renewPassenger(int nt) {
         if (c > 0) {
             const int nc = c + -c / 8 - 8;
             m_sbaMapPrm[yx] = static_cast<int8_t>(nc < 0 ? 0 : nc);
-        } else if (nt == 0) {
+        } else {
             const int limit = isResidential(typ) ? -6 : -13;
-            if (RND_get(3000) < -c) setMapTyp(y, x, 2, 0);
+            if (draws.next(3000) < -c) setMapTyp(yx / MAP, yx % MAP, 2, 0);
             // Read again after the draw, in this order: a building that has just become a field
             // holds 0, which is above the limit, so the field's parameter ends at -1.
-            if (getMapPrm(y, x) > limit) addMapPrm(y, x, -1);
+            if (m_sbaMapPrm[yx] > limit) m_sbaMapPrm[yx] = static_cast<int8_t>(m_sbaMapPrm[yx] - 1);
         }
     }
+    RND_type = draws.type;
+    RND_count = draws.count;
 }
