@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -648,23 +649,45 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
 TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
     g->m_la[1] = 0;
     const Bytes first = wholeSave();
+    // A save takes as long as the disk needs to flush it, so the kills are spread over the time
+    // of a few saves on this disk rather than over a fixed time.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(g->saveGame(1, 0), 1);
+    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count() /
+                         3;
+    const auto spread = static_cast<uint32_t>(std::max<int64_t>(4000, 3 * perSave));
+
     std::mt19937 random(12345);
     int64_t lastFunds = 0;
     for (int trial = 0; trial < 200; trial++) {
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(saved[0]);
             // Each save differs from the one before in the funds, which count the saves.
             for (int64_t n = lastFunds + 1;; n++) {
                 g->m_la[1] = n;
                 g->saveGame(1, 0);
+                if (n == lastFunds + 1 && write(saved[1], "s", 1) != 1) _exit(1);
             }
         }
-        usleep(static_cast<useconds_t>(random() % 4000));
+        close(saved[1]);
+        // Every other kill waits for the child's first save, so that kills surely fall between
+        // later saves too and not only before the first.
+        char c;
+        const bool waited = trial % 2 == 0 || read(saved[0], &c, 1) == 1;
+        usleep(random() % spread);
         kill(child, SIGKILL);
+        close(saved[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(waited) << "trial " << trial;
 
         const Bytes file = readFile();
         ASSERT_EQ(file.size(), first.size()) << "trial " << trial;
@@ -679,8 +702,8 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
         EXPECT_EQ(snapshot(*h), first) << "trial " << trial;
         lastFunds = funds;
     }
-    // The kills fell both before the first save and between later ones.
-    EXPECT_GT(lastFunds, 0);
+    // Each trial that waited for a save found at least that save in the file.
+    EXPECT_GE(lastFunds, 100);
 }
 
 // A game played through the game's own operations, saved and continued every so often:
