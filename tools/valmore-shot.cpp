@@ -25,7 +25,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -165,15 +164,16 @@ void openPlan(MainCanvas& g, const Options& o) {
 
 namespace fs = std::filesystem;
 
-// A directory of the tool's own, made empty and removed with everything in it at the end, so
-// the game's save file there is never the player's.
+// A directory of the tool's own, made new and empty (never one that was there before) and
+// removed with everything in it at the end, so the game's save file there is never the player's.
 class PrivateDir {
 public:
     PrivateDir() {
         std::error_code ec;
-        path_ = fs::temp_directory_path(ec) /
-                ("valmore-shot-" + std::to_string(std::random_device{}()));
-        if (!ec) ok_ = fs::create_directories(path_, ec) && !ec;
+        std::string name = (fs::temp_directory_path(ec) / "valmore-shot-XXXXXX").string();
+        if (ec || mkdtemp(name.data()) == nullptr) return;
+        path_ = name;
+        ok_ = true;
     }
     ~PrivateDir() {
         std::error_code ec;

@@ -6,13 +6,14 @@
 //
 // Exits 0 when every command ran, 1 when any was refused or a save could not be written
 // (their count on standard error), 2 when the script cannot be read.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "device/Platform.h"
@@ -41,12 +42,11 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path home = fs::current_path();
-    fs::path work =
-        fs::temp_directory_path(ec) / ("valmore-sim-" + std::to_string(std::random_device{}()));
-    fs::create_directories(work, ec);
-    if (ec) {
+    // A new folder of its own, never one that was there before: it is deleted at the end.
+    std::string work = (fs::temp_directory_path(ec) / "valmore-sim-XXXXXX").string();
+    if (ec || mkdtemp(work.data()) == nullptr) {
         std::fprintf(stderr, "valmore-sim: cannot make a working directory: %s\n",
-                     ec.message().c_str());
+                     ec ? ec.message().c_str() : std::strerror(errno));
         return 2;
     }
     fs::current_path(work);
