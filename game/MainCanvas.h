@@ -17,6 +17,9 @@
 
 class DataInputStream;
 class DataOutputStream;
+namespace device {
+class FileWriter;
+}
 
 class MainCanvas : public Canvas {
 public:
@@ -207,15 +210,16 @@ public:
     void processIMEEvent(const char* text) override;
     std::string imeValueBefore() const override;
     void openBrowser(const char* path);
-    // Saving while the game goes on (the quit key, the month's-end save).
+    // Saving while the game goes on: the quit key, and the saves that keep a game in play on
+    // the disk (at the first frame of a continued game, then at least once a minute).
     static constexpr uint32_t AUTOSAVE_MS = 60000;
-    uint32_t m_dwSaveTime = 0;  // real time the whole game was last saved
-    int m_bSavedWhole = 0;      // the whole game was saved since it was started or continued
-    int m_bMonthRolled = 0;     // a month ended during this frame's clock advance
+    uint32_t m_dwSaveTime = 0;  // real time the whole game was last saved, or the game began
+    int m_bSaveDue = 0;         // the next frame saves the whole game, whatever the time
     int m_iLoadFail = 0;        // why the last load took no game: 1 no game saved, 2 refused
     int saveWhilePlaying();
     void putNoGameMsg();
-    void autoSave();
+    void putSaveFailMsg(int t);
+    void keepSaved();
     J_String windowTitle() const;
     int idleMillis() const;
 
@@ -335,6 +339,16 @@ public:
     // Reads the local save (bNet = 0) or the service's copy (bNet = 1); 1 when a whole game was
     // taken.
     int loadGame(int all, int bNet);
+    // Takes the local save without rewriting it; 1 when a whole game was taken.
+    int readLocalSave(int all);
+    // Saves the whole game as saveGame (1, 0) would now, written on the writer thread.
+    void saveInBackground();
+    // Returns once the writer thread has written or failed every save handed to it.
+    void waitForSaves();
+    // Whether the last save on the writer thread failed, told once.
+    bool takeSaveError();
+    // Writes the saves handed over while playing; made with the first of them.
+    std::shared_ptr<device::FileWriter> m_pSaveWriter;
     // The record of the world as it stands, whole or header only.
     std::vector<int8_t> getSaveRecord(int all) const;
     // Whether a record could be loaded, without taking it: 1 a whole game, 0 the header alone,

@@ -51,6 +51,7 @@ void MainCanvas::wm_timer() {
     m_scanKey();
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != 10 && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
+    const bool playing = m_iState >= 10;
     switch (m_iState) {
         case 2: {
             if (m_iMsgWait != 0 && (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1 ||
@@ -168,14 +169,13 @@ void MainCanvas::wm_timer() {
             // nothing is sent, so the copy on the service is never replaced by
             // whatever happens to be in memory.
             m_iMsgWait = 0;
-            if (loadGame(1, 0)) {
-                // Loading left only a header in the local save: when the service did not
-                // store the game, it goes back where it came from.
-                if (saveGame(1, 1)) {
-                    saveGame(0, 0);
-                } else {
-                    saveGame(1, 0);
+            if (readLocalSave(1)) {
+                // The local save keeps the game until the service has stored it, so no
+                // failure or crash on the way loses it; then it holds the header alone.
+                if (saveGame(1, 1) == 0) {
                     putMsg("データ送信に失敗しました", -1);
+                } else if (saveGame(0, 0) == 0) {
+                    putSaveFailMsg(-1);
                 }
             } else {
                 // Nothing is sent; the menu says why.
@@ -188,7 +188,7 @@ void MainCanvas::wm_timer() {
             // Download replaces the local save only with a game that really arrived.
             m_iMsgWait = 0;
             if (loadGame(1, 1)) {
-                saveGame(1, 0);
+                if (saveGame(1, 0) == 0) putSaveFailMsg(-1);
             } else {
                 putMsg("データ受信に失敗しました", -1);
             }
@@ -204,12 +204,10 @@ void MainCanvas::wm_timer() {
             if (gameFrame()) {
                 nextFrame(d * pow_2(m_sba[4] - 1));
                 if (m_la[0] == GAME_END) {
-                    saveGame(1, 0);
+                    saveInBackground();
                     drawRank();
                     m_iState = 11;
                     repaint();
-                } else if (m_bMonthRolled != 0) {
-                    autoSave();
                 }
             }
             break;
@@ -278,6 +276,11 @@ void MainCanvas::wm_timer() {
         default:
             break;
     }
+    // A save the writer thread could not write is told where the message window shows: on the
+    // map, or on the title when the game was left for it.
+    if ((m_iState == 2 || m_iState == 10) && takeSaveError()) putSaveFailMsg(1000);
+    // A game that was left for the title is in the save already.
+    if (playing && m_iState >= 10) keepSaved();
 }
 
 // One-time start-up: fonts, keys, windows, the random seed and the saved header.
@@ -304,8 +307,8 @@ void MainCanvas::startGame(int bNet) {
     m_iArrow = -1;
     m_iCursor = 1;
     m_iTrainNo = -1;
-    m_bMonthRolled = 0;
-    m_bSavedWhole = 0;
+    m_dwSaveTime = timeGetTime();
+    m_bSaveDue = 0;
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
             m_sba[2] = 0;
@@ -317,6 +320,8 @@ void MainCanvas::startGame(int bNet) {
             return;
         }
         setFund();
+        // Continuing left only the header in the save: the first frame writes the game back.
+        m_bSaveDue = 1;
     } else {
         newGame();
     }
@@ -326,7 +331,7 @@ void MainCanvas::startGame(int bNet) {
     m_bRepaint = 1;
     if (m_la[0] == GAME_END && m_sba[2] == 0) {
         // A finished game whose score was never sent goes straight to the result.
-        saveGame(1, 0);
+        saveInBackground();
         drawRank();
         m_iState = 11;
     }
@@ -406,20 +411,24 @@ int MainCanvas::saveWhilePlaying() {
     m_sba[3] = before[3];
     if (ok == 0) {
         m_sba = before;
-        putMsg("セーブできません", 100);
-        m_bRepaint = 1;
+        putSaveFailMsg(100);
     }
     return ok;
 }
 
-// At a month's end, saves the whole game when a minute or more of real time has passed since
-// it was last saved, so a crash never costs much play. The first month's end of a session
-// always saves: a continued game's file holds only the header until then, and a new game has
-// no save at all. A failed save is tried again at the next month's end.
-void MainCanvas::autoSave() {
-    m_bMonthRolled = 0;
-    if (m_bSavedWhole != 0 && timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
-    saveWhilePlaying();
+// Tells the player a save failed, for t clock-routine calls or until cleared (-1).
+void MainCanvas::putSaveFailMsg(int t) {
+    putMsg("セーブできません", t);
+    m_bRepaint = 1;
+}
+
+// Keeps a game in play on the disk, so that a crash costs at most a minute of it: the first
+// frame of a continued game writes it back whole, then a save follows at least once a minute of
+// real time, whatever screen or window is open and whether the clock runs or not. The writer
+// thread writes them, so the frame never waits for the disk.
+void MainCanvas::keepSaved() {
+    if (m_bSaveDue == 0 && timeGetTime() - m_dwSaveTime < AUTOSAVE_MS) return;
+    saveInBackground();
 }
 
 // What the window's caption says: the game's name, and in the game its speed and whether the

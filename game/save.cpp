@@ -1,14 +1,9 @@
 // The saved game: one record of the world's arrays in a fixed order, every multi-byte value
 // big-endian, kept in the save file of the working directory. A record is the 37-byte header
 // (flags and login fields) alone, or the header followed by the whole world.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "device/Platform.h"
+#include "device/SaveFile.h"
 #include "device/Stream.h"
 #include "game/MainCanvas.h"
 
@@ -302,51 +298,6 @@ bool readSaveFile(std::vector<int8_t>& bytes) {
     return true;
 }
 
-// Writes every byte to the file; false on any error.
-bool writeAll(int fd, const int8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Flushes the directory that holds the file to the disk, so that a rename in it survives a
-// power cut. A file system that cannot flush a directory says so with EINVAL; its renames
-// need nothing more.
-bool syncDirectoryOf(const std::string& file) {
-    std::filesystem::path dir = std::filesystem::path(file).parent_path();
-    if (dir.empty()) dir = ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
-}
-
-// Writes the bytes to a file beside the save, flushes them to the disk, and only then renames
-// the file over the save and flushes the directory: a failed write, a crash or a power cut at
-// any moment leaves the previous save or the new one, whole.
-bool replaceSaveFile(const std::vector<int8_t>& bytes) {
-    const std::string target = Connector::SCRATCHPAD_FILE;
-    const std::string temp = target + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, target, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return syncDirectoryOf(target);
-}
-
 // Reads a record and checks all of it: the header alone, or for a whole record every field.
 // Null when any of it is out of what the game can continue from.
 std::unique_ptr<SaveRecord> readRecord(const std::vector<int8_t>& bytes) {
@@ -462,7 +413,15 @@ int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
     const bool whole = isWhole(*rec);
     auto take = [](auto& to, const auto& from) { to = from; };
     const SaveRecord& from = *rec;
+    const auto id = LoginID;
+    const auto pass = LoginPass;
     forHeader(take, *this, from);
+    if (m_bLogin == 1) {
+        // The login made in this run wins over the one a record was saved with, so that the
+        // game continued or fetched is sent and ranked under it, and saved with it from now on.
+        LoginID = id;
+        LoginPass = pass;
+    }
     if (whole) {
         m_swa = from.m_swa;
         m_la = from.m_la;
@@ -488,19 +447,61 @@ int MainCanvas::saveGame(int all, int bNet) {
     m_sba[1] = static_cast<int8_t>(all != 0 ? 1 : 0);
     // The service keeps whole games only.
     if (bNet != 0) return all != 0 ? uploadGame() : 0;
-    if (!replaceSaveFile(getSaveRecord(all))) return 0;
+    // A record still on its way to the disk lands first, so that it never overwrites this one.
+    waitForSaves();
+    if (device::replaceFile(Connector::SCRATCHPAD_FILE, getSaveRecord(all)) != 0) return 0;
     if (all != 0) {
         m_dwSaveTime = timeGetTime();
-        m_bSavedWhole = 1;
+        m_bSaveDue = 0;
     }
     return 1;
 }
 
-// Loads the local save or the service's copy. A whole game taken now lives in memory only: the save
-// is rewritten as the header alone until the game is saved again on leaving it.
+// Saves the whole game as the quit key would at this moment, but leaves the writing to the
+// writer thread, so that no frame waits for the disk: the record is made here, all of it from
+// one moment of the game. A failure is told on a later frame (takeSaveError).
+void MainCanvas::saveInBackground() {
+    const int8_t hold = m_sba[3];
+    m_sba[3] = static_cast<int8_t>(hold & 1);
+    m_sba[0] = 1;
+    m_sba[1] = 1;
+    std::vector<int8_t> record = getSaveRecord(1);
+    m_sba[3] = hold;  // the windows that hold the clock are still open
+    // The writer does not follow the working folder, which may change before it writes.
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(Connector::SCRATCHPAD_FILE, ec);
+    if (!m_pSaveWriter) m_pSaveWriter = std::make_shared<device::FileWriter>();
+    m_pSaveWriter->post(ec ? std::string(Connector::SCRATCHPAD_FILE) : path.string(),
+                        std::move(record));
+    m_dwSaveTime = timeGetTime();
+    m_bSaveDue = 0;
+}
+
+// Returns once every save handed to the writer thread is on the disk or has failed.
+void MainCanvas::waitForSaves() {
+    if (m_pSaveWriter) m_pSaveWriter->wait();
+}
+
+// Whether the last save on the writer thread failed; each failure is told once.
+bool MainCanvas::takeSaveError() {
+    return m_pSaveWriter && m_pSaveWriter->takeError() != 0;
+}
+
+// Loads the local save or the service's copy. A whole game taken now lives in memory only: the
+// save is rewritten as the header alone until the game is saved again.
 int MainCanvas::loadGame(int all, int bNet) {
     // The service hands back whole games only.
     if (bNet != 0) return all != 0 ? downloadGame() : 0;
+    const int r = readLocalSave(all);
+    if (r == 1) saveGame(0, 0);
+    return r;
+}
+
+// Takes the local save into the world and leaves the file as it is: 1 a whole game was taken,
+// 0 none (m_iLoadFail says why).
+int MainCanvas::readLocalSave(int all) {
+    // A save still on its way to the disk is the one to read.
+    waitForSaves();
     std::vector<int8_t> bytes;
     if (!readSaveFile(bytes)) {
         // No save yet: nothing to continue and no score sent.
@@ -514,6 +515,5 @@ int MainCanvas::loadGame(int all, int bNet) {
         return 0;
     }
     m_iLoadFail = r == 1 ? 0 : 1;  // a header alone holds no game
-    if (r == 1) saveGame(0, 0);
     return r;
 }

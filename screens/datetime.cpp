@@ -21,7 +21,6 @@ void MainCanvas::putDT() {
     m_tuw.setString(m_iWndDate, 0, date);
     if (hour != m_iBeforeHour) m_bRepaint = 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
-        m_bMonthRolled = 1;
         // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
         // runs up, so the funds never leave 64 bits.
         if (m_la[1] < 0 && m_la[1] > DEBT_FLOOR)

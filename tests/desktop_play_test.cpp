@@ -2,6 +2,7 @@
 // frame, abandoning a text entry, resizing the window, and the saves that keep a game safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -217,64 +218,93 @@ TEST_F(Resize, TheGameScreenIsLaidOutAgainAndKeepsItsState) {
 
 class Saving : public InGame {
 protected:
-    // Plays frames at top speed until the month changes; the real clock runs 16 ms a frame.
-    void untilMonthEnds() {
-        const int before = g->m_iBeforeMonth;
-        for (int i = 0; i < 100 && g->m_iBeforeMonth == before; i++)
-            tick(16);
-        ASSERT_NE(g->m_iBeforeMonth, before);
-    }
     // Makes every save fail: a directory stands where the temporary file would be written.
     void blockSaves() { std::filesystem::create_directory("savedata.bin.tmp"); }
     void unblockSaves() { std::filesystem::remove("savedata.bin.tmp"); }
-    void SetUp() override {
-        InGame::SetUp();
-        g->m_sba[4] = 25;
+    // Plays frames at most half a second of real time apart until the real clock reaches
+    // `until`.
+    void playUntil(uint32_t until) {
+        while (static_cast<int32_t>(until - testclock::now) > 0)
+            tick(std::min<uint32_t>(500, until - testclock::now));
+    }
+    // The save file once the writer thread is done; empty when there is none.
+    std::string saved() {
+        g->waitForSaves();
+        return readFile("savedata.bin");
+    }
+    void quit() {
+        MainCanvas::m_sbaKey[8] = 1;
+        tick(0);
     }
 };
 
-TEST_F(Saving, AutosaveSavesAtTheFirstMonthsEndThenWaitsAMinute) {
-    // A new game has no save: the first month's end makes one.
-    untilMonthEnds();
-    ASSERT_TRUE(std::filesystem::exists("savedata.bin"));
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
-    std::filesystem::remove("savedata.bin");
-    untilMonthEnds();
-    EXPECT_FALSE(std::filesystem::exists("savedata.bin"));  // well within the minute
-    testclock::now += 60000;
-    tick(16);
-    EXPECT_FALSE(std::filesystem::exists("savedata.bin"));  // not before the month ends
-    untilMonthEnds();
-    ASSERT_TRUE(std::filesystem::exists("savedata.bin"));
-    const std::string autosaved = readFile("savedata.bin");
-    EXPECT_EQ(autosaved.size(), 35081u);
-    EXPECT_EQ(g->m_iState, 10);
-    EXPECT_EQ(clockHold(), 0);
-
-    // The quit key at this moment writes the very same record.
-    std::filesystem::remove("savedata.bin");
-    MainCanvas::m_sbaKey[8] = 1;
-    tick(0);
-    EXPECT_EQ(quits, 1);
-    EXPECT_EQ(readFile("savedata.bin"), autosaved);
+// Whatever is open and whether the clock runs or not, the whole game is saved once a minute of
+// real time has passed since the last save, and the windows keep holding the clock. Each case
+// goes on from the one before with the keys it lists.
+TEST_F(Saving, AWholeSaveFollowsEveryMinuteWhateverIsOpen) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int hold;  // the clock hold it leaves
+    };
+    const Case cases[] = {
+        {"the clock running", {}, 0},
+        {"paused", {keycode::kPause}, 1},
+        {"paused with the command menu open", {keycode::kCancel}, 3},
+        {"the command menu open", {keycode::kCancel, keycode::kPause, keycode::kCancel}, 2},
+    };
+    for (const Case& c : cases) {
+        for (int key : c.keys)
+            press(key);
+        ASSERT_EQ(clockHold(), c.hold) << c.name;
+        std::filesystem::remove("savedata.bin");
+        const uint32_t last = g->m_dwSaveTime;
+        playUntil(last + MainCanvas::AUTOSAVE_MS - 100);
+        EXPECT_EQ(saved(), "") << c.name << ": saved within the minute";
+        tick(100);
+        EXPECT_EQ(saved().size(), 35081u) << c.name;
+        EXPECT_EQ(clockHold(), c.hold) << c.name;
+        EXPECT_EQ(g->m_iState, 10) << c.name;
+    }
 }
 
-TEST_F(Saving, AFailedAutosaveShowsItAndTriesAgainNextMonth) {
+// The minute's save holds what the quit key would write at that moment: the windows' holds on the
+// clock are left out, the player's pause is kept.
+TEST_F(Saving, TheMinutesSaveIsWhatTheQuitKeyWouldWrite) {
+    press(keycode::kPause);
+    cancel();
+    ASSERT_EQ(clockHold(), 3);
+    playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
+    const std::string minute = saved();
+    ASSERT_EQ(minute.size(), 35081u);
+    EXPECT_EQ(minute[3], 1);
+    std::filesystem::remove("savedata.bin");
+    quit();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile("savedata.bin"), minute);
+}
+
+// A save the writer thread could not write is told on the map on a later frame; the game goes on
+// and the next minute's save, once it can be written, puts the game on the disk.
+TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
     blockSaves();
-    untilMonthEnds();
+    playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
+    g->waitForSaves();
+    EXPECT_EQ(message(), " ");
+    tick(16);
     EXPECT_EQ(message(), sjis("セーブできません"));
     EXPECT_GT(g->m_iMsgWait, 0);
+    EXPECT_EQ(g->m_iState, 10);
     EXPECT_FALSE(std::filesystem::exists("savedata.bin"));
     unblockSaves();
-    untilMonthEnds();
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
+    EXPECT_EQ(saved().size(), 35081u);
 }
 
 TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
     g->m_sba[3] = 2;  // a window holds the clock
     blockSaves();
-    MainCanvas::m_sbaKey[8] = 1;
-    tick(0);
+    quit();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(g->m_iState, 10);
     EXPECT_EQ(message(), sjis("セーブできません"));
@@ -285,27 +315,86 @@ TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
 }
 
-class ContinuedGame : public GameFixture {};
-
-TEST_F(ContinuedGame, IsWholeInTheSaveAgainAtItsFirstMonthsEnd) {
-    {
+// A game continued from the title: its save holds only the header once it was taken, until the
+// first frame on the map writes the whole game back.
+class ContinuedGame : public GameFixture {
+protected:
+    // Saves a new game whose login fields hold ID and password, paused or not.
+    static void saveAGame(const char* id, const char* pass, int paused) {
         MainCanvas saved;
         saved._wm_size(480, 480);
         saved.newGame();
+        saved.m_sba[3] = static_cast<int8_t>(paused);
         saved.m_sba[4] = 25;
+        MainCanvas::setSByteA(saved.LoginID.data(), 15, J_String(id));
+        MainCanvas::setSByteA(saved.LoginPass.data(), 15, J_String(pass));
         ASSERT_EQ(saved.saveGame(1, 0), 1);
     }
-    boot();
-    tick(24);
-    press(keycode::kDown);
-    press(keycode::kEnter);
-    tick(16);
-    ASSERT_EQ(g->m_iState, 10);
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u);  // continuing took the game
-    const int month = g->m_iBeforeMonth;
-    for (int i = 0; i < 100 && g->m_iBeforeMonth == month; i++)
+    // Boots to the title.
+    void title() {
+        boot();
+        tick(24);
+    }
+    // "続きから" from the title, up to the game screen before its first frame.
+    void continueGame() {
+        press(keycode::kDown);
+        press(keycode::kEnter);
+        ASSERT_EQ(g->m_iState, 10);
+    }
+};
+
+TEST_F(ContinuedGame, IsWholeInTheSaveFromItsFirstFrame) {
+    for (int paused : {0, 1}) {
+        g = std::make_unique<MainCanvas>();
+        g->_wm_size(480, 480);
+        saveAGame("", "", paused);
+        title();
+        continueGame();
+        EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u) << "paused " << paused;
         tick(16);
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+        g->waitForSaves();
+        const std::string first = readFile("savedata.bin");
+        ASSERT_EQ(first.size(), 35081u) << "paused " << paused;
+        EXPECT_EQ(first[3], paused);
+        // The quit key at this moment writes the very same record.
+        std::filesystem::remove("savedata.bin");
+        MainCanvas::m_sbaKey[8] = 1;
+        tick(0);
+        MainCanvas::m_sbaKey[8] = 0;
+        EXPECT_EQ(readFile("savedata.bin"), first) << "paused " << paused;
+    }
+}
+
+// A login made in this run is kept through "continue" and saved with the game; without one, the
+// saved game's login fields are taken.
+TEST_F(ContinuedGame, KeepsTheLoginMadeInThisRun) {
+    struct Case {
+        bool loggedIn;
+        const char* id;
+        const char* pass;
+    } cases[] = {{true, "typed", "typedpw"}, {false, "saved", "savedpw"}};
+    for (const Case& c : cases) {
+        g = std::make_unique<MainCanvas>();
+        g->_wm_size(480, 480);
+        saveAGame("saved", "savedpw", 0);
+        title();
+        EXPECT_EQ(bytes(MainCanvas::toString(g->LoginID.data(), 15)), "saved");
+        if (c.loggedIn) {
+            MainCanvas::setSByteA(g->LoginID.data(), 15, J_String("typed"));
+            MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String("typedpw"));
+            const std::string ok = "0 nick";
+            ASSERT_EQ(g->authReply(std::vector<int8_t>(ok.begin(), ok.end())), 1);
+        }
+        continueGame();
+        tick(16);
+        g->waitForSaves();
+        const std::string file = readFile("savedata.bin");
+        ASSERT_EQ(file.size(), 35081u);
+        EXPECT_EQ(file.substr(7, 15), (c.id + std::string(15, '\0')).substr(0, 15)) << c.id;
+        EXPECT_EQ(file.substr(22, 15), (c.pass + std::string(15, '\0')).substr(0, 15)) << c.id;
+        EXPECT_EQ(bytes(g->getPostHed()),
+                  std::string("id=") + c.id + "&pass=" + c.pass + "&apl=tarvo");
+    }
 }
 
 // "Continue" without a game to continue says why on the title, and leaves the file alone.
@@ -361,6 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The window's caption ----
 
 TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
+    g->m_sba[4] = 25;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25"));
     g->m_sba[3] = 1;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25  一時停止"));

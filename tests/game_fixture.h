@@ -52,6 +52,8 @@ protected:
     }
 
     void TearDown() override {
+        // The game's writer thread finishes its saves before the folder goes.
+        g.reset();
         unsetenv("VALMORE_SERVICE_URL");
         device::setClock(nullptr);
         std::filesystem::current_path(home);

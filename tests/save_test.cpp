@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "device/Platform.h"
+#include "device/SaveFile.h"
 #include "fuzz/record_check.h"
 #include "game/MainCanvas.h"
 #include "tools/sim/Scenario.h"
@@ -616,6 +618,43 @@ TEST_F(SaveGameTest, SuccessfulSaveReplacesAStaleTemporaryFile) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("."))
         entries++;
     EXPECT_EQ(entries, 1);
+}
+
+// A folder that cannot be flushed after the rename still holds the new save: it counts as saved,
+// and standard error says what could not be done.
+TEST_F(SaveGameTest, AFolderThatCannotBeFlushedStillCountsAsSaved) {
+    wholeSave();
+    device::setFolderFlush([](const char*) { return EIO; });
+    g->m_la[1] = 5;
+    testing::internal::CaptureStderr();
+    const int saved = g->saveGame(1, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    device::setFolderFlush(nullptr);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(readFile(), snapshot(*g));
+    EXPECT_NE(said.find("could not be flushed"), std::string::npos) << said;
+}
+
+// The writer thread writes what it is handed in order, so the last record handed over is the one
+// on the disk; a write that fails is reported once, and a later one that succeeds clears it.
+TEST_F(SaveGameTest, TheWriterThreadLeavesTheLastRecordOnTheDisk) {
+    const std::string path = (dir_ / "savedata.bin").string();
+    device::FileWriter writer;
+    for (int8_t n = 1; n <= 40; n++)
+        writer.post(path, std::vector<int8_t>(5000, n));
+    writer.wait();
+    EXPECT_EQ(readFile(), Bytes(5000, 40));
+    EXPECT_EQ(writer.takeError(), 0);
+
+    writer.post((dir_ / "missing" / "savedata.bin").string(), {1});
+    writer.wait();
+    EXPECT_EQ(writer.takeError(), ENOENT);
+    EXPECT_EQ(writer.takeError(), 0);
+    writer.post((dir_ / "missing" / "savedata.bin").string(), {1});
+    writer.post(path, {2});
+    writer.wait();
+    EXPECT_EQ(writer.takeError(), 0);
+    EXPECT_EQ(readFile(), Bytes{2});
 }
 
 TEST_F(SaveGameTest, ContinueKeepsTheGameWhenTheHeaderCannotBeRewritten) {

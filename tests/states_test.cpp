@@ -140,13 +140,16 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     cancel();
     EXPECT_EQ(g->m_iMsgWait, 0);
     EXPECT_EQ(g->m_iState, 6);
-    // "continue" still finds the game (and, as every continue does, leaves a header)
+    // "continue" still finds the game (and, as every continue does, leaves a header until the
+    // first frame on the map writes the game back)
     cancel();
     up();
     select();
-    tick(16);
     EXPECT_EQ(g->m_iState, 10);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u);
+    tick(16);
+    g->waitForSaves();
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
 }
 
 class GameOver : public States {

@@ -6,11 +6,15 @@
 plays_a_whole_game     a new game: the command menu, a straight track, two stations beside
                        it, a train bought and placed, a few seconds at a higher speed,
                        quit; the save holds that game, and "続きから" (continue) brings it
-                       back.
+                       back and writes it back whole at once.
 saves_on_hangup        a hang-up during a game saves the whole game and ends the program.
 reports_a_failed_save  the quit key keeps a game that cannot be saved running; closing it
                        then ends with a failure status and the reason on standard error, and
                        the previous save stays as it was.
+survives_a_kill        a continued game, left with the command menu open (the clock held), is
+                       killed at a random moment more than a minute later: the save is whole
+                       whenever it is looked at, was written within the last minute, and
+                       continues.
 plays_in_3d            F6 shows the 3D view (the cursor pin, the sea beyond the map's edge),
                        the cursor moves and the view zooms in it, F6 goes back to the map and
                        into 3D again; a game quit in 3D continues in 3D.
@@ -20,6 +24,7 @@ the tools that drive it are missing, the test is skipped (exit status 77).
 """
 
 import os
+import random
 import select
 import shutil
 import signal
@@ -309,6 +314,18 @@ def read_save(data_dir):
         return f.read()
 
 
+def wait_whole_save(data_dir, what, timeout=10):
+    """Waits until the save holds a whole game; returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        data = read_save(data_dir)
+        if len(data) == RECORD_BYTES:
+            return data
+        if time.monotonic() > deadline:
+            raise Failure(f"{what}: the save held {len(data)} bytes for {timeout} s")
+        time.sleep(POLL_S)
+
+
 def play(program, display, data_home, workdir):
     data_dir = os.path.join(data_home, "valmore")
     game = Game(program, display, data_home, workdir, 1)
@@ -379,15 +396,14 @@ def play(program, display, data_home, workdir):
     check(funds < NEW_GAME_FUNDS - 60000, f"the saved funds are {funds}")
     check(assets >= 2 * 16000 + 16000, f"the saved assets are {assets}")
 
-    # "続きから": the game continues at the saved speed, and while it runs the save holds only
-    # the header, until the quit key writes the game again.
+    # "続きから": the game continues at the saved speed and is written back whole at once.
     game = Game(program, display, data_home, workdir, 2)
     try:
         title_screen(game)
         game.tap("Down")
         game.tap_until("Return", in_game(NEW_GAME_SPEED + 2, held=False), "the continued game")
-        check(len(read_save(data_dir)) == HEADER_BYTES,
-              "the save was not taken over by the continued game")
+        back = parse_record(wait_whole_save(data_dir, "the continued game"))
+        check(back["RndMap"] == rec["RndMap"], "the continued game's save is another world")
         time.sleep(0.5)
         game.press("ctrl+q")
         status = game.wait_exit("the quit key in the continued game")
@@ -457,6 +473,73 @@ def failed_save(program, display, data_home, workdir):
     check(read_save(data_dir) == before, "the previous save was changed")
 
 
+# The game saves at least once a minute of real time; a look at the file may come a little
+# after the write it should find.
+SAVE_PERIOD_S = 60
+SAVE_SLACK_S = 3
+
+
+def killed(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    path = os.path.join(data_dir, SAVE_NAME)
+    game = Game(program, display, data_home, workdir, 1)
+    try:
+        start_new_game(game)
+        time.sleep(0.5)
+        game.press("ctrl+q")
+        status = game.wait_exit("the quit key")
+        check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+    first = parse_record(read_save(data_dir))
+
+    game = Game(program, display, data_home, workdir, 2)
+    try:
+        title_screen(game)
+        game.tap("Down")
+        game.tap_until("Return", in_game(NEW_GAME_SPEED, held=False), "the continued game")
+        continued = time.monotonic()
+        # The first frame on the map writes the continued game back whole.
+        back = parse_record(wait_whole_save(data_dir, "the continued game", timeout=5))
+        check(back["RndMap"] == first["RndMap"], "the continued game's save is another world")
+        check(back["m_la"][0] >= first["m_la"][0], "the continued game's save went back in time")
+        # The command menu holds the clock from here on; the saves go on.
+        game.tap_until("Escape", in_game(held=True), "the command menu")
+        kill_at = continued + random.uniform(SAVE_PERIOD_S + 5, SAVE_PERIOD_S + 20)
+        writes = {os.stat(path).st_mtime_ns}
+        while time.monotonic() < kill_at:
+            check(game.proc.poll() is None, f"the program ended: {game.stderr()}")
+            # Whenever it is looked at, the save holds a whole game.
+            parse_record(read_save(data_dir))
+            writes.add(os.stat(path).st_mtime_ns)
+            time.sleep(min(0.5, max(0.0, kill_at - time.monotonic())))
+        game.proc.kill()
+        killed_at = time.time()
+        game.proc.wait()
+    finally:
+        game.stop()
+    check(len(writes) >= 2, "no save was written while the command menu held the clock")
+    last = parse_record(read_save(data_dir))
+    check(last["m_sba"][0] == 1 and last["m_sba"][1] == 1, "the save is not marked whole")
+    check(last["RndMap"] == first["RndMap"], "the save after the kill is another world")
+    check(last["m_la"][0] >= back["m_la"][0], "the save after the kill went back in time")
+    age = killed_at - os.stat(path).st_mtime_ns / 1e9
+    check(age <= SAVE_PERIOD_S + SAVE_SLACK_S,
+          f"the save was written {age:.1f} s before the kill")
+
+    # The killed game continues.
+    game = Game(program, display, data_home, workdir, 3)
+    try:
+        title_screen(game)
+        game.tap("Down")
+        game.tap_until("Return", in_game(NEW_GAME_SPEED), "the game continued after the kill")
+        game.press("ctrl+q")
+        status = game.wait_exit("the quit key after the kill")
+        check(status == 0, f"the game ended with status {status}: {game.stderr()}")
+    finally:
+        game.stop()
+
+
 # The 3D view of a 480 x 480 window: the cursor pin stands on the middle of the picture (its top
 # half clear of the message window), and with the cursor near the map's south-west corner the
 # bottom of the picture shows the sea.
@@ -512,7 +595,7 @@ def in_3d(program, display, data_home, workdir):
 
 
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
-         "reports_a_failed_save": failed_save, "plays_in_3d": in_3d}
+         "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d}
 
 
 def main():
