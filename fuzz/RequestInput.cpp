@@ -82,13 +82,16 @@ class Server {
 public:
     Server() {
         std::string error;
-        std::unique_ptr<server::SqlDatabase> db = server::openSqlite(":memory:", error);
-        if (db) store = server::Store::open(std::move(db), error);
+        store = server::Store::open(":memory:", error);
         if (!store) {
             fault = "no database: " + error;
             return;
         }
-        service = std::make_unique<server::Service>(*store, server::HashCost::minimal());
+        // One address makes every request here: no budget per address applies.
+        server::PasswordLimits limits;
+        limits.checksPerMinute = 0;
+        limits.registrationsPerMinute = 0;
+        service = std::make_unique<server::Service>(*store, server::HashCost::minimal(), limits);
         service->install(http);
         const std::string nick = "テスト太郎";
         if (service->registerAccount(RequestInput::ID, RequestInput::PASSWORD, nick))
@@ -193,18 +196,16 @@ void Server::receive(std::string_view body) {
     }
 }
 
-// The form as the HTTP library hands it over: a body the library would refuse never reaches
-// the page. A sound registration makes the account; every other is refused; the page shows
-// what was typed only escaped.
+// The form's body as posted: a body over the limit never reaches the page. A sound
+// registration makes the account; every other is refused; the page shows what was typed only
+// escaped.
 void Server::entry(std::string_view body) {
-    if (body.size() > CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH) return;
-    httplib::Request req;
-    httplib::detail::parse_query_text(std::string(body), req.params);
+    if (body.size() > server::Service::BODY_LIMIT) return;
     httplib::Response res;
-    service->entryForm(req, res);
-    const std::string id = req.get_param_value("id");
-    const std::string pass = req.get_param_value("pass");
-    const std::string nick = req.get_param_value("nick");
+    service->entryForm(body, "", res);
+    const std::string id = server::formField(body, "id");
+    const std::string pass = server::formField(body, "pass");
+    const std::string nick = server::formField(body, "nick");
     const bool sound = server::isValidLogin(id) && server::isValidPassword(pass) &&
                        server::isValidNickname(nick) && accounts.count(id) == 0;
     if (res.status != (sound ? 200 : 400)) {

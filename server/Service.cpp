@@ -3,13 +3,16 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
+#include <thread>
 #include <vector>
 
 #include "game/MainCanvas.h"
+#include "server/Front.h"
 #include "server/Pages.h"
 #include "server/Text.h"
 
@@ -23,10 +26,15 @@ const char* const kPage = "text/html; charset=UTF-8";
 // Where the password sits in a save record: the service keeps no password.
 constexpr size_t kPassOffset = 22;
 constexpr size_t kPassBytes = 15;
-// Failure records kept before the stale ones are swept out.
-constexpr size_t kFailureTableSweep = 10000;
 // Passwords remembered as checked before the expired ones are swept out.
 constexpr size_t kVerifiedTableSweep = 100000;
+// Addresses whose budgets are kept before the full ones are swept out.
+constexpr size_t kBudgetTableSweep = 100000;
+// The paths that take a request body; a body sent anywhere else is refused unread.
+constexpr std::string_view kBodyPaths[] = {"/personal/auth.php", "/personal/rank.php",
+                                           "/personal/pd_send.php", "/personal/pd_receive.php",
+                                           "/personal/entry.php"};
+const char* const kTryLater = "登録できませんでした。しばらくしてからもう一度お試しください。";
 
 int64_t now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -64,6 +72,21 @@ void sendPage(httplib::Response& res, int status, const std::string& html) {
     res.set_content(html, kPage);
 }
 
+// Reads a request body as it arrives, up to the limit. False when it did not come whole or
+// was too long, with the status that says which.
+bool readBody(const httplib::ContentReader& read, std::string& body, int& status) {
+    const bool whole = read([&body](const char* data, size_t n) {
+        body.append(data, n);
+        return body.size() <= Service::BODY_LIMIT;
+    });
+    if (whole && body.size() <= Service::BODY_LIMIT) return true;
+    request::closeAfterReply();
+    status = body.size() > Service::BODY_LIMIT || request::bodyTooLarge() ? 413
+             : request::timedOut()                                        ? 408
+                                                                          : 400;
+    return false;
+}
+
 }  // namespace
 
 HashCost HashCost::interactive() {
@@ -74,69 +97,96 @@ HashCost HashCost::minimal() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
-std::string Service::hashPassword(const std::string& pass) const {
-    std::string hash(crypto_pwhash_STRBYTES, '\0');
-    if (crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory) != 0)
+bool AddressBudget::take(const std::string& address) {
+    if (m_perMinute <= 0) return true;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto t = std::chrono::steady_clock::now();
+    const auto refilled = [this, t](const Bucket& b) {
+        const double minutes = std::chrono::duration<double, std::ratio<60>>(t - b.at).count();
+        return std::min<double>(m_burst, b.tokens + minutes * m_perMinute);
+    };
+    // Many addresses never grow the table past a bound: full budgets are forgotten.
+    if (m_buckets.size() >= kBudgetTableSweep) {
+        std::erase_if(m_buckets, [&](const auto& e) { return refilled(e.second) >= m_burst; });
+    }
+    auto it = m_buckets.find(address);
+    double tokens = it == m_buckets.end() ? m_burst : refilled(it->second);
+    if (tokens < 1) return false;
+    m_buckets[address] = {tokens - 1, t};
+    return true;
+}
+
+Service::Service(Store& store, HashCost cost, PasswordLimits limits)
+    : m_store(store),
+      m_cost(cost),
+      m_limits(std::move(limits)),
+      m_hashSlots(std::clamp<int>(m_limits.hashSlots > 0
+                                      ? m_limits.hashSlots
+                                      : static_cast<int>(std::thread::hardware_concurrency()),
+                                  1, 1024)),
+      m_checks(m_limits.checksPerMinute, m_limits.checkBurst),
+      m_registrations(m_limits.registrationsPerMinute, m_limits.registrationBurst) {}
+
+void Service::setLogs(Log* access, Log* errors) {
+    m_access = access;
+    m_errors = errors;
+    if (errors != nullptr) m_store.setErrorLog([errors](const std::string& t) { errors->line(t); });
+}
+
+void Service::logError(const std::string& text) {
+    if (m_errors != nullptr) m_errors->line(text);
+}
+
+std::string Service::hashPassword(const std::string& pass) {
+    // At most one hash per core runs at once, so hashing never starves the other requests.
+    if (!m_hashSlots.try_acquire_for(std::chrono::milliseconds(m_limits.hashWaitMs))) {
+        logError("no hashing slot came free for a registration");
         return "";
+    }
+    std::string hash(crypto_pwhash_STRBYTES, '\0');
+    const int r =
+        crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory);
+    m_hashSlots.release();
+    if (r != 0) {
+        logError("hashing a password failed (out of memory?)");
+        return "";
+    }
     hash.resize(hash.find('\0'));
     return hash;
 }
 
-bool Service::locked(const std::string& id) {
-    std::lock_guard<std::mutex> hold(m_failuresLock);
-    auto it = m_failures.find(id);
-    if (it == m_failures.end()) return false;
-    const auto t = std::chrono::steady_clock::now();
-    if (t < it->second.lockedUntil) return true;
-    // Failures older than the window no longer count.
-    auto& times = it->second.times;
-    while (!times.empty() && t - times.front() >= LOGIN_WINDOW)
-        times.pop_front();
-    if (times.empty()) m_failures.erase(it);
-    return false;
+bool Service::verifyPassword(const std::string& hash, const std::string& pass) {
+    if (!m_hashSlots.try_acquire_for(std::chrono::milliseconds(m_limits.hashWaitMs))) {
+        logError("no hashing slot came free for a login");
+        return false;
+    }
+    const bool match = crypto_pwhash_str_verify(hash.c_str(), pass.c_str(), pass.size()) == 0;
+    m_hashSlots.release();
+    return match;
 }
 
-void Service::countFailure(const std::string& id) {
-    std::lock_guard<std::mutex> hold(m_failuresLock);
-    const auto t = std::chrono::steady_clock::now();
-    // Tries on many IDs never grow the table past a bound: IDs with no recent failure and no
-    // lock are forgotten.
-    if (m_failures.size() >= kFailureTableSweep) {
-        std::erase_if(m_failures, [t](const auto& entry) {
-            const Failures& f = entry.second;
-            return t >= f.lockedUntil && (f.times.empty() || t - f.times.back() >= LOGIN_WINDOW);
-        });
-    }
-    Failures& f = m_failures[id];
-    f.times.push_back(t);
-    while (t - f.times.front() >= LOGIN_WINDOW)
-        f.times.pop_front();
-    if (static_cast<int>(f.times.size()) >= LOGIN_FAILURES) {
-        f.lockedUntil = t + LOGIN_WINDOW;
-        f.times.clear();
-    }
-}
-
-std::optional<Account> Service::login(std::string_view id, std::string_view pass) {
+std::optional<Account> Service::login(std::string_view id, std::string_view pass,
+                                      const std::string& address) {
     // IDs that no account can have are refused before they take any room.
     if (!isValidLogin(id)) return std::nullopt;
     const std::string key(id);
-    if (locked(key)) return std::nullopt;
     std::optional<Account> account = m_store.findAccount(key);
     const std::string password(pass);
     const std::string digest = account ? credentialDigest(*account, password) : "";
+    // A password that passed lately is the player's own: no lock or budget applies to it.
     if (account && recentlyVerified(digest)) return account;
+    // Each check costs a hash; an address gets only so many, counted alike for IDs with and
+    // without an account.
+    if (!m_checks.take(address)) return std::nullopt;
+    if (m_store.reserveLoginTry(key, address, now(), m_limits.lock) != Store::Try::Allowed)
+        return std::nullopt;
     // An ID without an account takes as long to refuse as a wrong password, so the answer
     // does not tell which IDs exist.
-    const std::string& hash = account ? account->passHash : m_unknownHash;
-    const bool match =
-        crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
-    if (account && match) {
-        rememberVerified(digest);
-        return account;
-    }
-    countFailure(key);
-    return std::nullopt;
+    const bool match = verifyPassword(account ? account->passHash : m_unknownHash, password);
+    m_store.finishLoginTry(key, address, account && match, now(), m_limits.lock);
+    if (!account || !match) return std::nullopt;
+    rememberVerified(digest);
+    return account;
 }
 
 // A keyed digest of the account and the password offered for it: what the server keeps in
@@ -171,21 +221,24 @@ void Service::rememberVerified(const std::string& digest) {
 }
 
 // "id=…&pass=…&apl=tarvo": the nickname in Shift_JIS after "0\n".
-std::string Service::authExchange(std::string_view body) {
+std::string Service::authExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
     if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1]);
+    std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     return kOk + toShiftJis(a->nickname).value_or("");
 }
 
 // "ap=tarvo&re=0&sc=…&id=…&pa=…&v0=comment": the players ranked and this player's place.
-std::string Service::rankExchange(std::string_view body) {
+std::string Service::rankExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"ap=", "&re=", "&sc=", "&id=", "&pa=", "&v0="});
     if (!f || (*f)[0] != MainCanvas::APPLICATION_ID) return kRefused;
+    // Only what a game can reach is ranked, with no more comment than its field holds.
     std::optional<int64_t> score = decimal((*f)[2]);
-    if (!score) return kRefused;
-    std::optional<Account> a = login((*f)[3], (*f)[4]);
+    if (!score || *score > Store::SCORE_LIMIT || *score < -Store::SCORE_LIMIT ||
+        (*f)[5].size() > Store::COMMENT_LIMIT)
+        return kRefused;
+    std::optional<Account> a = login((*f)[3], (*f)[4], address);
     if (!a) return kRefused;
     std::optional<Placing> p = m_store.addScore(a->id, *score, std::string((*f)[5]), now());
     if (!p) return kRefused;
@@ -193,14 +246,14 @@ std::string Service::rankExchange(std::string_view body) {
 }
 
 // "id=…&pass=…&apl=tarvo&data=record": stored only when the game could load it.
-std::string Service::sendExchange(std::string_view body) {
+std::string Service::sendExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl=", "&data="});
     if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
     const std::string_view data = (*f)[3];
     if (data.size() != static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES)) return kRefused;
     std::vector<int8_t> bytes(data.begin(), data.end());
     if (MainCanvas::checkSaveRecord(bytes) != 1) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1]);
+    std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     std::string record(data);
     record.replace(kPassOffset, kPassBytes, kPassBytes, '\0');
@@ -208,24 +261,27 @@ std::string Service::sendExchange(std::string_view body) {
 }
 
 // "id=…&pass=…&apl=tarvo": "0\n" and the stored record, or "1\n" when there is none.
-std::string Service::receiveExchange(std::string_view body) {
+std::string Service::receiveExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
     if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1]);
+    std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     std::optional<std::string> record = m_store.getSave(a->id);
     return record ? kOk + *record : kRefused;
 }
 
 std::optional<std::string> Service::registerAccount(const std::string& id, const std::string& pass,
-                                                    const std::string& nickname) {
+                                                    const std::string& nickname,
+                                                    const std::string& address) {
     if (!isValidLogin(id)) return "ID は半角英数字と _ - . で 1〜15 文字にしてください。";
     if (!isValidPassword(pass))
         return "パスワードは空白、& と = を除く半角英数字・記号で 4〜15 文字にしてください。";
     if (!isValidNickname(nickname))
         return "ニックネームは 1〜20 文字で、ゲームで表示できる文字にしてください。";
+    // Each account costs a hash: an address makes only so many.
+    if (!m_registrations.take(address)) return kTryLater;
     const std::string hash = hashPassword(pass);
-    if (hash.empty()) return "登録できませんでした。しばらくしてからもう一度お試しください。";
+    if (hash.empty()) return kTryLater;
     switch (m_store.addAccount(id, hash, nickname, now())) {
         case Store::Created::Ok:
             return std::nullopt;
@@ -234,13 +290,14 @@ std::optional<std::string> Service::registerAccount(const std::string& id, const
         case Store::Created::Failed:
             break;
     }
-    return "登録できませんでした。しばらくしてからもう一度お試しください。";
+    return kTryLater;
 }
 
-void Service::entryForm(const httplib::Request& req, httplib::Response& res) {
-    const std::string id = req.get_param_value("id");
-    const std::string nick = req.get_param_value("nick");
-    std::optional<std::string> refusal = registerAccount(id, req.get_param_value("pass"), nick);
+void Service::entryForm(std::string_view body, const std::string& address, httplib::Response& res) {
+    const std::string id = formField(body, "id");
+    const std::string nick = formField(body, "nick");
+    std::optional<std::string> refusal =
+        registerAccount(id, formField(body, "pass"), nick, address);
     if (refusal) {
         sendPage(res, 400, entryPage(*refusal, id, nick));
     } else {
@@ -248,31 +305,61 @@ void Service::entryForm(const httplib::Request& req, httplib::Response& res) {
     }
 }
 
-void Service::install(httplib::Server& http) {
+std::string Service::clientAddress(const httplib::Request& req) const {
+    if (m_limits.proxy.empty() || req.remote_addr != m_limits.proxy) return req.remote_addr;
+    const std::string real = req.get_header_value("X-Real-IP");
+    // Only an address, so nothing else reaches the logs or the tables under its name.
+    const bool address = !real.empty() && real.size() <= 45 &&
+                         real.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+    return address ? real : req.remote_addr;
+}
+
+bool Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
-    if (sodium_init() < 0) return;
+    if (sodium_init() < 0) return false;
     m_unknownHash = hashPassword(std::to_string(randombytes_random()));
+    if (m_unknownHash.empty()) return false;
     randombytes_buf(m_digestKey.data(), m_digestKey.size());
     http.set_payload_max_length(BODY_LIMIT);
+
+    // What no route should see: refused on its headers, before any body is read, and the
+    // connection closed after the refusal since the body stays unread.
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const std::string length = req.get_header_value("Content-Length");
+        const bool chunked = req.has_header("Transfer-Encoding");
+        const bool hasBody = chunked || (!length.empty() && length != "0");
+        int status = 0;
+        if (req.get_header_value_count("Content-Length") > 1 ||
+            (chunked && req.has_header("Content-Length")) ||
+            length.find_first_not_of("0123456789") != std::string::npos) {
+            status = 400;  // a body whose end two readers could see differently
+        } else if (length.size() > 9 || std::strtoull(length.c_str(), nullptr, 10) > BODY_LIMIT) {
+            status = 413;
+        } else if (req.get_header_value("Content-Type").rfind("multipart/", 0) == 0) {
+            status = 400;
+        } else if (hasBody &&
+                   (req.method != "POST" || std::find(std::begin(kBodyPaths), std::end(kBodyPaths),
+                                                      req.path) == std::end(kBodyPaths))) {
+            status = req.method == "POST" ? 404 : 400;
+        }
+        if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+        request::closeAfterReply();
+        res.status = status;
+        res.set_header("Connection", "close");
+        res.set_content(errorPage(status), kPage);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
     // The game's bodies are raw bytes under the form content type, so they are read as they
-    // come rather than parsed as a form; the body limit still holds while they are read.
-    auto exchange = [&http](const char* path, std::string (Service::*handle)(std::string_view),
+    // come rather than parsed as a form; the body limit holds while they are read.
+    auto exchange = [&http](const char* path,
+                            std::string (Service::*handle)(std::string_view, const std::string&),
                             Service* self) {
         http.Post(path, [self, handle](const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& read) {
             std::string body;
-            const bool whole = read([&body](const char* data, size_t n) {
-                body.append(data, n);
-                return body.size() <= BODY_LIMIT;
-            });
-            if (!whole) {
-                const bool large = body.size() > BODY_LIMIT ||
-                                   std::strtoull(req.get_header_value("Content-Length").c_str(),
-                                                 nullptr, 10) > BODY_LIMIT;
-                res.status = large ? 413 : 400;
-                return;
-            }
-            res.set_content((self->*handle)(body), kGameText);
+            if (!readBody(read, body, res.status)) return;
+            res.set_content((self->*handle)(body, self->clientAddress(req)), kGameText);
         });
     };
     exchange("/personal/auth.php", &Service::authExchange, this);
@@ -292,8 +379,14 @@ void Service::install(httplib::Server& http) {
     http.Get("/personal/entry.php", [](const httplib::Request&, httplib::Response& res) {
         sendPage(res, 200, entryPage("", "", ""));
     });
-    http.Post("/personal/entry.php",
-              [this](const httplib::Request& req, httplib::Response& res) { entryForm(req, res); });
+    // Credentials come from the posted body only, never from the address line, which ends up
+    // in logs and browser histories.
+    http.Post("/personal/entry.php", [this](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& read) {
+        std::string body;
+        if (!readBody(read, body, res.status)) return;
+        entryForm(body, clientAddress(req), res);
+    });
     http.Get("/personal/putrank.php", [this](const httplib::Request& req, httplib::Response& res) {
         if (req.get_param_value("ap") != MainCanvas::APPLICATION_ID) {
             sendPage(res, 404, errorPage(404));
@@ -307,8 +400,20 @@ void Service::install(httplib::Server& http) {
             res, 200,
             rankingPage(m_store.ranking((page - 1) * kRanksPerPage, kRanksPerPage), page, players));
     });
+    // For the operator's monitoring: the database reads and writes.
+    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        const bool ok = m_store.healthy(now());
+        res.status = ok ? 200 : 503;
+        res.set_content(ok ? "ok\n" : "database unavailable\n", "text/plain");
+    });
 
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // A request that broke a bound is named for it.
+        if (request::headersTooLarge()) res.status = 431;
+        if (request::bodyTooLarge()) res.status = 413;
+        if (request::timedOut()) res.status = 408;
+        if (request::headersTooLarge() || request::bodyTooLarge() || request::timedOut())
+            request::closeAfterReply();
         if (res.body.empty()) res.set_content(errorPage(res.status), kPage);
     });
     // Pages never run scripts or load anything from elsewhere.
@@ -318,6 +423,22 @@ void Service::install(httplib::Server& http) {
             res.set_header("Content-Security-Policy",
                            "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
     });
+    // One line a request: who, what, the answer, its size and how long it took.
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (m_access == nullptr) return;
+        const auto took = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - request::started())
+                              .count();
+        char tail[64];
+        std::snprintf(tail, sizeof tail, "\" %d %zu %.1fms", res.status, res.body.size(), took);
+        // The path without its query: nothing a client sends there reaches the log.
+        std::string path = req.path.substr(0, 200);
+        for (char& c : path) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F) c = '?';
+        }
+        m_access->line(clientAddress(req) + " \"" + req.method.substr(0, 10) + " " + path + tail);
+    });
+    return true;
 }
 
 }  // namespace server

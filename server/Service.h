@@ -5,13 +5,14 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "server/Log.h"
 #include "server/Store.h"
 
 namespace httplib {
@@ -32,59 +33,94 @@ struct HashCost {
     static HashCost minimal();
 };
 
+// How much password work the service does for whom.
+struct PasswordLimits {
+    int hashSlots = 0;            // hashes at once; 0 is one per core
+    int hashWaitMs = 5000;        // a request waits this long for a slot, then is refused
+    double checksPerMinute = 30;  // password checks per client address (0: no limit)
+    int checkBurst = 10;
+    double registrationsPerMinute = 2;  // registrations per client address (0: no limit)
+    int registrationBurst = 5;
+    LockRule lock;      // failed logins per ID and address
+    std::string proxy;  // a trusted front whose X-Real-IP names the client
+};
+
+// A budget of actions per address that refills at a steady rate up to a burst.
+class AddressBudget {
+public:
+    AddressBudget(double perMinute, int burst) : m_perMinute(perMinute), m_burst(burst) {}
+    // Takes one action from the address's budget; false when it is spent.
+    bool take(const std::string& address);
+
+private:
+    struct Bucket {
+        double tokens;
+        std::chrono::steady_clock::time_point at;
+    };
+    double m_perMinute;
+    int m_burst;
+    std::mutex m_lock;
+    std::unordered_map<std::string, Bucket> m_buckets;
+};
+
 class Service {
 public:
-    // A request body longer than this is refused before it is read.
+    // A request body longer than this is refused as it arrives.
     static constexpr size_t BODY_LIMIT = 64 * 1024;
-    // Failed logins for one ID within a window that lock it for a window.
-    static constexpr int LOGIN_FAILURES = 10;
-    static constexpr std::chrono::seconds LOGIN_WINDOW{60};
     // A password that passed the Argon2id check is taken again without it for this long, so a
     // player's next exchanges cost no more hashing.
     static constexpr std::chrono::minutes VERIFIED_FOR{10};
 
-    Service(Store& store, HashCost cost) : m_store(store), m_cost(cost) {}
+    Service(Store& store, HashCost cost, PasswordLimits limits = {});
 
-    // Routes every path of the service on the server.
-    void install(httplib::Server& http);
+    // Where each request is logged (never a body or a password) and where failures are
+    // explained; either may be null.
+    void setLogs(Log* access, Log* errors);
+    // Routes every path of the service on the server; false when the hashing library cannot
+    // start.
+    bool install(httplib::Server& http);
 
-    // The game's exchanges: the raw request body in, the reply body out.
-    std::string authExchange(std::string_view body);
-    std::string rankExchange(std::string_view body);
-    std::string sendExchange(std::string_view body);
-    std::string receiveExchange(std::string_view body);
+    // The game's exchanges: the raw request body and the client's address in, the reply body
+    // out.
+    std::string authExchange(std::string_view body, const std::string& address = "");
+    std::string rankExchange(std::string_view body, const std::string& address = "");
+    std::string sendExchange(std::string_view body, const std::string& address = "");
+    std::string receiveExchange(std::string_view body, const std::string& address = "");
 
     // Registration: the refusal shown to the player, or nothing when the account was made.
     std::optional<std::string> registerAccount(const std::string& id, const std::string& pass,
-                                               const std::string& nickname);
-    // The registration form's fields as posted: the page with the account made or the refusal.
-    void entryForm(const httplib::Request& req, httplib::Response& res);
+                                               const std::string& nickname,
+                                               const std::string& address = "");
+    // The registration form as posted (fields from the body only): the page with the account
+    // made or the refusal.
+    void entryForm(std::string_view body, const std::string& address, httplib::Response& res);
+    // The client behind the request: the trusted front's X-Real-IP, or the peer.
+    std::string clientAddress(const httplib::Request& req) const;
 
 private:
-    // The account when the password is its own and the ID is not locked; every failure counts
-    // towards the lock.
-    std::optional<Account> login(std::string_view id, std::string_view pass);
-    // The Argon2id hash string of a password; empty when hashing failed.
-    std::string hashPassword(const std::string& pass) const;
-    bool locked(const std::string& id);
+    // The account when the password is its own and the ID is not locked for the address;
+    // every failure counts towards the lock.
+    std::optional<Account> login(std::string_view id, std::string_view pass,
+                                 const std::string& address);
+    // The Argon2id hash string of a password; empty when hashing failed or no slot came free.
+    std::string hashPassword(const std::string& pass);
+    bool verifyPassword(const std::string& hash, const std::string& pass);
     std::string credentialDigest(const Account& account, const std::string& pass) const;
     bool recentlyVerified(const std::string& digest);
     void rememberVerified(const std::string& digest);
-    void countFailure(const std::string& id);
+    void logError(const std::string& text);
 
     Store& m_store;
     HashCost m_cost;
+    PasswordLimits m_limits;
+    Log* m_access = nullptr;
+    Log* m_errors = nullptr;
+    std::counting_semaphore<1024> m_hashSlots;
+    AddressBudget m_checks, m_registrations;
     std::string m_unknownHash;                    // checked against when the ID has no account
     std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords, per run
     std::mutex m_verifiedLock;
     std::unordered_map<std::string, std::chrono::steady_clock::time_point> m_verified;
-
-    struct Failures {
-        std::deque<std::chrono::steady_clock::time_point> times;
-        std::chrono::steady_clock::time_point lockedUntil{};
-    };
-    std::mutex m_failuresLock;
-    std::unordered_map<std::string, Failures> m_failures;
 };
 
 }  // namespace server

@@ -38,10 +38,14 @@ public:
     // Runs statements that take no parameters and give no rows (the schema, transactions).
     virtual bool exec(std::string_view sql) = 0;
     virtual std::string error() const = 0;
+    // A consistent copy of the whole database in a new file that only its owner can read,
+    // taken while other connections go on reading and writing.
+    virtual bool backupTo(const std::string& path) = 0;
 };
 
-// The SQLite engine: one database file, made on first use, written ahead in WAL mode and
-// waiting for other writers rather than failing at once. Null with the reason on failure.
+// The SQLite engine: one database file, made on first use and readable by its owner only,
+// written ahead in WAL mode and waiting for other writers rather than failing at once. A file
+// that cannot be written is refused. Null with the reason on failure.
 std::unique_ptr<SqlDatabase> openSqlite(const std::string& path, std::string& error);
 
 }  // namespace server

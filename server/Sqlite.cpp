@@ -1,5 +1,10 @@
 // The SQLite engine behind the storage interface.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "server/Sql.h"
 
@@ -8,6 +13,17 @@ namespace {
 
 // How long a statement waits for another process that writes the same file.
 constexpr int kBusyTimeoutMs = 5000;
+// Pages copied per step of a backup, so writers are held only briefly between steps.
+constexpr int kBackupPagesPerStep = 1024;
+
+// Makes the file empty and private when it does not exist yet; SQLite gives its journal and
+// write-ahead files the same permissions. False with errno when the file cannot be made.
+bool createPrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:") return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return ::close(fd) == 0;
+    return errno == EEXIST;
+}
 
 class SqliteStatement : public SqlStatement {
 public:
@@ -74,6 +90,23 @@ public:
         return sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     std::string error() const override { return sqlite3_errmsg(m_db); }
+    bool backupTo(const std::string& path) override {
+        if (!createPrivate(path)) return false;
+        sqlite3* to = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(to);
+            return false;
+        }
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", m_db, "main");
+        int rc = b != nullptr ? SQLITE_OK : sqlite3_errcode(to);
+        while (b != nullptr && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+            rc = sqlite3_backup_step(b, kBackupPagesPerStep);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(10);
+        }
+        if (b != nullptr) sqlite3_backup_finish(b);
+        sqlite3_close_v2(to);
+        return rc == SQLITE_DONE;
+    }
 
 private:
     sqlite3* m_db;
@@ -82,10 +115,21 @@ private:
 }  // namespace
 
 std::unique_ptr<SqlDatabase> openSqlite(const std::string& path, std::string& error) {
+    if (!createPrivate(path)) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // A connection serves one thread at a time: the store lends each to one request.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // SQLite opens a file it may not write for reading only, and every write would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        error = "the database file is not writable";
         sqlite3_close_v2(db);
         return nullptr;
     }

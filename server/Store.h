@@ -1,9 +1,13 @@
 #pragma once
-// What the ranking server keeps: player accounts, every score sent with the best one of each
-// player, and one saved game per player. Every method is one transaction over prepared
-// statements, safe to call from the request threads at once.
+// What the ranking server keeps: player accounts, each player's best score and latest
+// submissions, one saved game per player, and the failed logins that lock an ID for an
+// address. Every method is one short transaction over prepared statements. Each request
+// thread borrows a connection of its own, so reads never wait for one another and writers
+// wait only for the write that holds the file.
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,39 +40,88 @@ struct Placing {
     int64_t rank = 0;
 };
 
+// How failed logins lock an ID for the address they come from.
+struct LockRule {
+    int tries = 10;        // checks allowed in a window
+    int64_t window = 60;   // seconds
+    int64_t lockFor = 60;  // seconds an ID stays locked for the address after its last try
+};
+
 class Store {
 public:
     enum class Created { Ok, Taken, Failed };
+    enum class Try { Allowed, Locked, Failed };
+    // The largest score a game can reach either way: funds and assets each stay within
+    // ±10^15.
+    static constexpr int64_t SCORE_LIMIT = 2'000'000'000'000'000;
+    // Comment bytes kept with a score: what the game's entry field can hold.
+    static constexpr size_t COMMENT_LIMIT = 254;
+    // Submissions kept for each player besides the best one.
+    static constexpr int64_t KEPT_SUBMISSIONS = 100;
 
-    // Makes the tables on a new database. Null with the reason when that fails.
-    static std::unique_ptr<Store> open(std::unique_ptr<SqlDatabase> db, std::string& error);
+    // Opens (and makes, or brings up to date) the database file, lending at most this many
+    // connections at once. Null with the reason when it cannot be read and written.
+    static std::unique_ptr<Store> open(const std::string& path, std::string& error,
+                                       int connections = 64);
+    ~Store();
 
+    // Where the reasons for failed statements go (SQLite's messages); nowhere unless set.
+    void setErrorLog(std::function<void(const std::string&)> log) { m_errorLog = std::move(log); }
+
+    // A new account; an ID that differs from a taken one only in letter case is taken.
     Created addAccount(const std::string& login, const std::string& passHash,
                        const std::string& nickname, int64_t now);
+    // The account with exactly this ID.
     std::optional<Account> findAccount(const std::string& login);
-    // Records a score; the player's best is replaced only by a higher one. The placing after it.
+    // Records a score; the player's best is replaced only by a higher one, and only the latest
+    // submissions are kept. The placing after it; nothing for a score outside what a game can
+    // reach or a comment longer than the game's field.
     std::optional<Placing> addScore(int64_t accountId, int64_t score, const std::string& comment,
                                     int64_t now);
     // Replaces the player's saved game; false when it was not stored.
     bool putSave(int64_t accountId, const std::string& record, int64_t now);
     std::optional<std::string> getSave(int64_t accountId);
-    // Lines of the ranking from the best score down, starting at the offset.
+    // Lines of the ranking from the best score down, starting at the offset (from 0). Its cost
+    // does not grow with the offset.
     std::vector<RankRow> ranking(int64_t offset, int64_t count);
     int64_t rankedPlayers();
+    // Scores sent over all time, the pruned ones included.
     int64_t scoresSent();
+    // Submissions kept for one player.
+    int64_t keptSubmissions(int64_t accountId);
+
+    // Takes one password check for the ID from the address, in one step with the count, so
+    // parallel tries get exactly the allowance. Locked while the address used it up.
+    Try reserveLoginTry(const std::string& login, const std::string& address, int64_t now,
+                        const LockRule& rule);
+    // The outcome of a check that reserveLoginTry allowed: a pass clears the count, a failure
+    // that uses up the allowance locks the ID for the address.
+    void finishLoginTry(const std::string& login, const std::string& address, bool passed,
+                        int64_t now, const LockRule& rule);
+
+    // Reads and writes the database: what the health check answers.
+    bool healthy(int64_t now);
+    // A consistent copy of the whole database in a new private file.
+    bool backup(const std::string& path, std::string& error);
+
+    struct Connection;
 
 private:
-    explicit Store(std::unique_ptr<SqlDatabase> db) : m_db(std::move(db)) {}
-    bool prepareAll();
-    // Runs f inside a transaction; rolls back when f returns false.
-    template <class F>
-    bool transaction(F&& f);
-    int64_t countOf(SqlStatement& s);
+    Store(std::string path, int connections);
+    class Lease;
+    std::unique_ptr<Connection> connect(std::string& error);
+    bool migrate(SqlDatabase& db, std::string& error);
+    void logError(Connection& c, const char* what);
+    int64_t aboveScore(Connection& c, int64_t score);
+    bool countPlayer(Connection& c, int64_t score, int64_t change);
 
+    std::string m_path;
+    int m_limit;
     std::mutex m_lock;
-    std::unique_ptr<SqlDatabase> m_db;
-    std::unique_ptr<SqlStatement> m_findAccount, m_addAccount, m_addScore, m_raiseBest, m_placing,
-        m_players, m_scores, m_putSave, m_getSave, m_ranking;
+    std::condition_variable m_returned;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+    int m_open = 0;
+    std::function<void(const std::string&)> m_errorLog;
 };
 
 }  // namespace server

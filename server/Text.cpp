@@ -75,6 +75,13 @@ size_t utf8Length(std::string_view s, size_t i) {
     return n;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace
 
 std::optional<std::string> toShiftJis(std::string_view utf8) {
@@ -124,6 +131,11 @@ std::string escapeHtml(std::string_view text) {
             continue;
         }
         i++;
+        // A NUL or another control byte shows as U+FFFD too, never as itself.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            out += kReplacement;
+            continue;
+        }
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -174,6 +186,34 @@ bool isValidNickname(std::string_view utf8) {
         if ((b & 0xC0) != 0x80) chars++;
     }
     return chars >= 1 && chars <= kNickMax;
+}
+
+std::string formField(std::string_view body, std::string_view name) {
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        size_t end = body.find('&', pos);
+        if (end == std::string_view::npos) end = body.size();
+        const std::string_view pair = body.substr(pos, end - pos);
+        const size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == name) {
+            const std::string_view raw = eq == std::string_view::npos ? "" : pair.substr(eq + 1);
+            std::string out;
+            for (size_t i = 0; i < raw.size(); i++) {
+                if (raw[i] == '+') {
+                    out += ' ';
+                } else if (raw[i] == '%' && i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 &&
+                           hexDigit(raw[i + 2]) >= 0) {
+                    out += static_cast<char>(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
+                    i += 2;
+                } else {
+                    out += raw[i];
+                }
+            }
+            return out;
+        }
+        pos = end + 1;
+    }
+    return "";
 }
 
 }  // namespace server

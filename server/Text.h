@@ -14,8 +14,12 @@ std::optional<std::string> toShiftJis(std::string_view utf8);
 // control character, shows as U+FFFD, so any bytes at all give printable text.
 std::string fromShiftJis(std::string_view sjis);
 // Text made safe to stand in HTML, in an element or in a quoted attribute; a byte that starts
-// no valid UTF-8 character shows as U+FFFD.
+// no valid UTF-8 character, and every control character, shows as U+FFFD.
 std::string escapeHtml(std::string_view text);
+
+// One field of a form body as a browser posts it: "+" is a space and "%XX" a byte; the first
+// field of the name wins, and a missing one is empty.
+std::string formField(std::string_view body, std::string_view name);
 
 // An ID: 1 to 15 ASCII letters, digits, "_", "-" and ".".
 bool isValidLogin(std::string_view id);

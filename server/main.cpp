@@ -1,18 +1,28 @@
 // valmore-server: the ranking and save service the game talks to, with its web pages.
-//   valmore-server [--listen HOST:PORT] [--db FILE]
+//   valmore-server [--listen HOST:PORT] [--db FILE] [--log FILE] [options]
+//   valmore-server --db FILE --backup COPY
 // Listens on 127.0.0.1:8080 and keeps its data in valmore-server.db unless told otherwise; port
-// 0 takes any free port. Prints the address it listens on, and stops on SIGINT or SIGTERM.
-#include <httplib.h>
+// 0 takes any free port. Prints the address it listens on, logs each request and every failure
+// to standard error (or the log file), and stops on SIGINT or SIGTERM. Refuses to start, with
+// the reason and status 1, when the address is taken or the database cannot be read and
+// written. With --backup it copies the database, even while a server uses it, and ends.
+#include <fcntl.h>
 #include <signal.h>
+#include <sodium.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
+#include "server/Front.h"
+#include "server/Log.h"
 #include "server/Service.h"
-#include "server/Sql.h"
 #include "server/Store.h"
 
 namespace {
@@ -21,6 +31,13 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string db = "valmore-server.db";
+    std::string log;
+    std::string backup;
+    server::FrontLimits front;
+    server::PasswordLimits passwords;
+    int loginChecks = 30;
+    int registrations = 2;
+    int lockTries = 10, lockWindow = 60, lockTime = 60;
 };
 
 bool parseListen(const std::string& text, Options& o) {
@@ -40,34 +57,121 @@ bool parseListen(const std::string& text, Options& o) {
     return true;
 }
 
+// A whole decimal number within the bounds.
+bool parseNumber(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && errno == 0 && out >= low && out <= high;
+}
+
+struct NumberOption {
+    const char* name;
+    long low, high;
+    int Options::*field;
+    int server::FrontLimits::*frontField;
+};
+
 bool parseOptions(int argc, char** argv, Options& o) {
+    const NumberOption numbers[] = {
+        {"--threads", 1, 1024, nullptr, &server::FrontLimits::threads},
+        {"--per-address", 1, 100000, nullptr, &server::FrontLimits::perAddress},
+        {"--backlog", 1, 65535, nullptr, &server::FrontLimits::backlog},
+        {"--header-lines", 1, 10000, nullptr, &server::FrontLimits::headerLines},
+        {"--io-timeout", 100, 600000, nullptr, &server::FrontLimits::ioTimeoutMs},
+        {"--request-timeout", 100, 600000, nullptr, &server::FrontLimits::requestTimeoutMs},
+        {"--keep-alive", 0, 600000, nullptr, &server::FrontLimits::keepAliveMs},
+        {"--keep-alive-requests", 1, 100000, nullptr, &server::FrontLimits::keepAliveRequests},
+        {"--login-checks", 0, 1000000, &Options::loginChecks, nullptr},
+        {"--registrations", 0, 1000000, &Options::registrations, nullptr},
+        {"--lock-tries", 1, 1000000, &Options::lockTries, nullptr},
+        {"--lock-window", 1, 86400 * 30, &Options::lockWindow, nullptr},
+        {"--lock-time", 1, 86400 * 30, &Options::lockTime, nullptr},
+    };
     for (int i = 1; i < argc; i++) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--listen") == 0 && hasValue) {
-            if (!parseListen(argv[++i], o)) return false;
-        } else if (std::strcmp(argv[i], "--db") == 0 && hasValue) {
-            o.db = argv[++i];
+        if (i + 1 >= argc) return false;
+        const std::string name = argv[i];
+        const char* value = argv[++i];
+        long n = 0;
+        if (name == "--listen") {
+            if (!parseListen(value, o)) return false;
+        } else if (name == "--db") {
+            o.db = value;
+        } else if (name == "--log") {
+            o.log = value;
+        } else if (name == "--backup") {
+            o.backup = value;
+        } else if (name == "--proxy") {
+            o.front.proxy = o.passwords.proxy = value;
+        } else if (name == "--header-bytes") {
+            if (!parseNumber(value, 1024, 1 << 20, n)) return false;
+            o.front.headerBytes = static_cast<size_t>(n);
+        } else if (name == "--hash-slots") {
+            if (!parseNumber(value, 1, 1024, n)) return false;
+            o.passwords.hashSlots = static_cast<int>(n);
         } else {
-            return false;
+            const NumberOption* match = nullptr;
+            for (const NumberOption& opt : numbers) {
+                if (name == opt.name) match = &opt;
+            }
+            if (match == nullptr || !parseNumber(value, match->low, match->high, n)) return false;
+            if (match->field != nullptr) o.*(match->field) = static_cast<int>(n);
+            if (match->frontField != nullptr) o.front.*(match->frontField) = static_cast<int>(n);
         }
     }
+    o.passwords.checksPerMinute = o.loginChecks;
+    o.passwords.registrationsPerMinute = o.registrations;
+    o.passwords.lock = {o.lockTries, o.lockWindow, o.lockTime};
     return true;
 }
+
+const char* const kUsage =
+    "usage: valmore-server [--listen HOST:PORT] [--db FILE] [--log FILE] [--proxy ADDRESS]\n"
+    "         [--threads N] [--per-address N] [--backlog N] [--header-bytes N]\n"
+    "         [--header-lines N] [--io-timeout MS] [--request-timeout MS] [--keep-alive MS]\n"
+    "         [--keep-alive-requests N] [--hash-slots N] [--login-checks PER-MINUTE]\n"
+    "         [--registrations PER-MINUTE] [--lock-tries N] [--lock-window S] [--lock-time S]\n"
+    "       valmore-server --db FILE --backup COPY\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: valmore-server [--listen HOST:PORT] [--db FILE]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    std::string error;
-    std::unique_ptr<server::SqlDatabase> db = server::openSqlite(o.db, error);
-    std::unique_ptr<server::Store> store = db ? server::Store::open(std::move(db), error) : nullptr;
-    if (!store) {
-        std::fprintf(stderr, "valmore-server: cannot open %s: %s\n", o.db.c_str(), error.c_str());
+    std::FILE* logFile = stderr;
+    if (!o.log.empty()) {
+        const int fd = ::open(o.log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+        logFile = fd >= 0 ? fdopen(fd, "a") : nullptr;
+        if (logFile == nullptr) {
+            std::fprintf(stderr, "valmore-server: cannot write the log %s: %s\n", o.log.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    server::Log log(logFile);
+    // A refusal to start goes to standard error, and to the log as well when it is a file.
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "valmore-server: %s\n", why.c_str());
+        if (logFile != stderr) log.line("valmore-server: " + why);
         return 1;
+    };
+    if (sodium_init() < 0) return fail("the password library (libsodium) cannot start");
+
+    std::string error;
+    // A connection for each worker and two more for the checks around them.
+    std::unique_ptr<server::Store> store = server::Store::open(o.db, error, o.front.threads + 2);
+    if (!store) return fail("cannot open " + o.db + ": " + error);
+    store->setErrorLog([&log](const std::string& t) { log.line(t); });
+    if (!store->healthy(static_cast<int64_t>(std::time(nullptr))))
+        return fail("cannot write " + o.db);
+    if (!o.backup.empty()) {
+        if (!store->backup(o.backup, error))
+            return fail("cannot back up to " + o.backup + ": " + error);
+        std::printf("valmore-server: %s copied to %s\n", o.db.c_str(), o.backup.c_str());
+        return 0;
     }
 
     // The stop signals are taken by one waiting thread, never by the request threads.
@@ -77,27 +181,36 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    httplib::Server http;
-    server::Service service(*store, server::HashCost::interactive());
-    service.install(http);
-    const int port = o.port == 0 ? http.bind_to_any_port(o.host)
-                                 : (http.bind_to_port(o.host, o.port) ? o.port : -1);
-    if (port < 0) {
-        std::fprintf(stderr, "valmore-server: cannot listen on %s:%d\n", o.host.c_str(), o.port);
-        return 1;
-    }
+    server::Front http(o.front);
+    server::Service service(*store, server::HashCost::interactive(), o.passwords);
+    service.setLogs(&log, &log);
+    if (!service.install(http)) return fail("the password library (libsodium) cannot hash");
+    const int port = http.bindExclusive(o.host, o.port, error);
+    if (port < 0)
+        return fail("cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + error);
     const std::string shown = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
     std::printf("valmore-server listening on http://%s:%d/personal/\n", shown.c_str(), port);
     std::fflush(stdout);
+    log.line("listening on " + shown + ":" + std::to_string(port) + " with " + o.db);
 
+    // A stop that comes before the server listens still ends it: the request is kept and the
+    // stop repeated until the listening loop has seen it.
+    std::atomic<bool> stopAsked{false};
+    std::atomic<bool> listenEnded{false};
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        http.stop();
+        stopAsked = true;
+        while (!listenEnded) {
+            http.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
-    const bool ok = http.listen_after_bind();
+    const bool ok = stopAsked || http.listen_after_bind();
+    listenEnded = true;
     // A listener that ended by itself still lets the waiting thread go.
-    if (!ok) kill(getpid(), SIGTERM);
+    if (!stopAsked) kill(getpid(), SIGTERM);
     stopper.join();
+    log.line(ok ? "stopped" : "the listening socket failed");
     return ok ? 0 : 1;
 }

@@ -17,7 +17,10 @@ namespace {
 TEST(Load, AThousandScoresFromFiftyClientsAreAllCounted) {
     constexpr int kClients = 50;
     constexpr int kEach = 20;
-    TestService srv;
+    // Every player here comes from 127.0.0.1.
+    server::FrontLimits limits;
+    limits.perAddress = kClients;
+    TestService srv(limits);
     for (int c = 0; c < kClients; c++) {
         const std::string id = "load" + std::to_string(c);
         ASSERT_EQ(srv.registerAccount(id, "secret", "Player " + std::to_string(c)), 200);

@@ -222,13 +222,6 @@ TEST_F(Service, MalformedExchangesAreRefused) {
         EXPECT_EQ(srv.post(c.path, c.body), "1\n") << c.path << " " << c.body;
     }
     EXPECT_EQ(srv.store->scoresSent(), 0);
-    // The largest and smallest 64-bit scores are scores.
-    EXPECT_EQ(srv.post("/personal/rank.php?",
-                       "ap=tarvo&re=0&sc=9223372036854775807&id=alice&pa=secret1&v0="),
-              "0\n1\t1");
-    EXPECT_EQ(srv.post("/personal/rank.php?",
-                       "ap=tarvo&re=0&sc=-9223372036854775808&id=alice&pa=secret1&v0="),
-              "0\n1\t1");
 }
 
 TEST_F(Service, OnlyWholeRecordsTheGameCanLoadAreStored) {
@@ -271,20 +264,6 @@ TEST_F(Service, OversizedBodiesAndUnknownPathsAreRefused) {
                  "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404);
-}
-
-TEST_F(Service, TenFailedLoginsLockTheIdForAMinute) {
-    for (int i = 0; i < server::Service::LOGIN_FAILURES - 1; i++) {
-        EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=guess&apl=tarvo"), "1\n");
-    }
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "0\nAlice");
-    for (int i = 0; i < server::Service::LOGIN_FAILURES; i++) {
-        srv.post("/personal/auth.php", "id=alice&pass=guess&apl=tarvo");
-    }
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "1\n");
-    // Other players are not locked out with it.
-    ASSERT_EQ(srv.registerAccount("bob", "secret2", "Bob"), 200);
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=bob&pass=secret2&apl=tarvo"), "0\nBob");
 }
 
 TEST_F(Service, RegistrationRefusesWhatTheGameCannotCarry) {

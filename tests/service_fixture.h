@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/Front.h"
 #include "server/Service.h"
 #include "server/Sql.h"
 #include "server/Store.h"
@@ -22,8 +23,12 @@
 // Runs an HTTP server on a thread until destroyed.
 class ServerThread {
 public:
-    httplib::Server http;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& http;
     int port = -1;
+
+    explicit ServerThread(std::unique_ptr<httplib::Server> h = std::make_unique<httplib::Server>())
+        : owned(std::move(h)), http(*owned) {}
 
     void start() {
         port = http.bind_to_any_port("127.0.0.1");
@@ -45,20 +50,31 @@ private:
     std::thread thread;
 };
 
+// Password limits for tests that make many accounts and logins from one address.
+inline server::PasswordLimits unlimitedPasswords() {
+    server::PasswordLimits p;
+    p.checksPerMinute = 0;
+    p.registrationsPerMinute = 0;
+    return p;
+}
+
 class TestService : public ServerThread {
 public:
     std::filesystem::path dir;
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::Service> service;
 
-    TestService() {
+    explicit TestService(server::FrontLimits limits = {},
+                         server::PasswordLimits passwords = unlimitedPasswords(),
+                         server::Log* log = nullptr)
+        : ServerThread(std::make_unique<server::Front>(limits)) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-db-XXXXXX").string();
         dir = mkdtemp(tmpl.data());
         std::string error;
-        auto db = server::openSqlite((dir / "service.db").string(), error);
-        store = server::Store::open(std::move(db), error);
+        store = server::Store::open((dir / "service.db").string(), error);
         EXPECT_TRUE(store) << error;
-        service = std::make_unique<server::Service>(*store, server::HashCost::minimal());
+        service = std::make_unique<server::Service>(*store, server::HashCost::minimal(), passwords);
+        service->setLogs(log, log);
         service->install(http);
         start();
     }
@@ -67,6 +83,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    server::Front& front() { return static_cast<server::Front&>(http); }
 
     // Registers through the page's form as a browser posts it; the HTTP status.
     int registerAccount(const std::string& id, const std::string& pass, const std::string& nick) {

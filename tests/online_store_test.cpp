@@ -1,0 +1,233 @@
+// What the ranking server keeps, checked against the store itself: ranks and pages against a
+// plain sort, the bounds on what a player stores, IDs that differ only in case, the lock on
+// failed logins under a parallel burst, an old database brought up to date, and private files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/Sql.h"
+#include "server/Store.h"
+
+namespace {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-st-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const char* name) const { return (path / name).string(); }
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<server::Store> store;
+    void SetUp() override {
+        std::string error;
+        store = server::Store::open(dir.file("s.db"), error);
+        ASSERT_TRUE(store) << error;
+    }
+    int64_t player(const std::string& login) {
+        EXPECT_EQ(store->addAccount(login, "h", "N" + login, 0), server::Store::Created::Ok);
+        return store->findAccount(login)->id;
+    }
+};
+
+// The ranking the store gives, line by line and page by page, against a plain sort of the
+// best scores: ties, negative scores, both ends of the range, and bests that move up.
+TEST_F(StoreTest, PagesAndPlacesMatchAPlainSort) {
+    std::mt19937_64 random(7);
+    const int64_t limit = server::Store::SCORE_LIMIT;
+    const int64_t pool[] = {limit, -limit, 0, 0, 255, 256, -1, -256, 1'000'000, 1'000'000};
+    struct Best {
+        int64_t id, score, sentAt;
+    };
+    std::vector<Best> best;
+    for (int i = 0; i < 700; i++) {
+        const int64_t id = player("p" + std::to_string(i));
+        // Scores spread over the whole range, crowded near zero, and some shared.
+        int64_t score =
+            i < 10 ? pool[i]
+            : i % 3 == 0
+                ? static_cast<int64_t>(random() % 2'000'001) - 1'000'000
+                : static_cast<int64_t>(random() % (2 * static_cast<uint64_t>(limit))) - limit;
+        if (i % 7 == 0) score = 4242;
+        std::optional<server::Placing> p = store->addScore(id, score, "c", 100 + i);
+        ASSERT_TRUE(p);
+        best.push_back({id, score, 100 + i});
+        const int64_t above =
+            std::count_if(best.begin(), best.end(), [&](const Best& b) { return b.score > score; });
+        ASSERT_EQ(p->rank, above + 1) << score;
+        ASSERT_EQ(p->players, i + 1);
+    }
+    // Some bests move up, some submissions stay below the best.
+    for (int i = 0; i < 700; i += 5) {
+        const int64_t raised = best[i].score / 2 + 1000;
+        ASSERT_TRUE(store->addScore(best[i].id, raised, "c", 2000 + i));
+        if (raised > best[i].score) best[i] = {best[i].id, raised, 2000 + i};
+    }
+    std::sort(best.begin(), best.end(), [](const Best& a, const Best& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.sentAt != b.sentAt) return a.sentAt < b.sentAt;
+        return a.id < b.id;
+    });
+    ASSERT_EQ(store->rankedPlayers(), 700);
+    for (int64_t offset : {0, 1, 99, 100, 350, 601, 699}) {
+        const std::vector<server::RankRow> rows = store->ranking(offset, 100);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(std::min<int64_t>(100, 700 - offset)));
+        for (size_t k = 0; k < rows.size(); k++) {
+            const Best& b = best[offset + k];
+            const int64_t above = std::count_if(best.begin(), best.end(),
+                                                [&](const Best& o) { return o.score > b.score; });
+            ASSERT_EQ(rows[k].score, b.score) << offset + k;
+            ASSERT_EQ(rows[k].sentAt, b.sentAt) << offset + k;
+            ASSERT_EQ(rows[k].rank, above + 1) << offset + k;
+        }
+    }
+    // Past the end there is nothing, however far.
+    EXPECT_TRUE(store->ranking(700, 100).empty());
+    EXPECT_TRUE(store->ranking(INT32_MAX * int64_t{100}, 100).empty());
+}
+
+TEST_F(StoreTest, WhatAPlayerStoresIsBounded) {
+    const int64_t id = player("alice");
+    const int64_t limit = server::Store::SCORE_LIMIT;
+    EXPECT_FALSE(store->addScore(id, limit + 1, "", 1));
+    EXPECT_FALSE(store->addScore(id, -limit - 1, "", 1));
+    EXPECT_FALSE(store->addScore(id, INT64_MAX, "", 1));
+    EXPECT_FALSE(store->addScore(id, 5, std::string(255, 'x'), 1));
+    EXPECT_EQ(store->scoresSent(), 0);
+    EXPECT_EQ(store->rankedPlayers(), 0);
+    // The best comes first; 150 lower ones follow, of which only the latest are kept.
+    ASSERT_TRUE(store->addScore(id, 9000, std::string(254, 'b'), 5));
+    for (int i = 0; i < 150; i++)
+        ASSERT_TRUE(store->addScore(id, i, "low", 10 + i));
+    EXPECT_EQ(store->keptSubmissions(id), server::Store::KEPT_SUBMISSIONS);
+    EXPECT_EQ(store->scoresSent(), 151);
+    const std::vector<server::RankRow> rows = store->ranking(0, 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 9000);
+    EXPECT_EQ(rows[0].comment, std::string(254, 'b'));
+    EXPECT_EQ(rows[0].sentAt, 5);
+}
+
+TEST_F(StoreTest, IdsAreUniqueWithoutRegardToCaseButLoginIsExact) {
+    player("Alice");
+    for (const char* other : {"alice", "ALICE", "aLiCe"})
+        EXPECT_EQ(store->addAccount(other, "h", "n", 0), server::Store::Created::Taken) << other;
+    EXPECT_EQ(store->addAccount("Alice2", "h", "n", 0), server::Store::Created::Ok);
+    EXPECT_TRUE(store->findAccount("Alice"));
+    EXPECT_FALSE(store->findAccount("alice"));
+}
+
+// Sixteen checks of one ID from one address at once: exactly the allowance goes through, and
+// another address keeps its own.
+TEST_F(StoreTest, ABurstOfLoginTriesGetsExactlyItsAllowance) {
+    const server::LockRule rule{10, 60, 60};
+    std::atomic<int> allowed{0};
+    std::vector<std::thread> burst;
+    for (int i = 0; i < 16; i++) {
+        burst.emplace_back([&] {
+            if (store->reserveLoginTry("alice", "10.0.0.9", 1000, rule) ==
+                server::Store::Try::Allowed)
+                allowed++;
+        });
+    }
+    for (std::thread& t : burst)
+        t.join();
+    EXPECT_EQ(allowed.load(), rule.tries);
+    EXPECT_EQ(store->reserveLoginTry("alice", "10.0.0.5", 1000, rule), server::Store::Try::Allowed);
+    // The failures of the burst lock the ID for that address until the lock runs out.
+    for (int i = 0; i < rule.tries; i++)
+        store->finishLoginTry("alice", "10.0.0.9", false, 1001, rule);
+    EXPECT_EQ(store->reserveLoginTry("alice", "10.0.0.9", 1030, rule), server::Store::Try::Locked);
+    EXPECT_EQ(store->reserveLoginTry("alice", "10.0.0.9", 1062, rule), server::Store::Try::Allowed);
+    // A pass clears the count.
+    for (int i = 0; i < rule.tries - 2; i++)
+        store->reserveLoginTry("bob", "10.0.0.9", 2000, rule);
+    store->finishLoginTry("bob", "10.0.0.9", true, 2000, rule);
+    for (int i = 0; i < rule.tries; i++)
+        EXPECT_EQ(store->reserveLoginTry("bob", "10.0.0.9", 2001, rule),
+                  server::Store::Try::Allowed);
+}
+
+// A database written by the first servers: every score kept, no counts. It opens with its
+// players ranked as before, its submission counts right, and the out-of-range best gone.
+TEST(StoreUpgrade, AnOldDatabaseIsBroughtUpToDate) {
+    TempDir dir;
+    const std::string path = dir.file("old.db");
+    {
+        std::string error;
+        std::unique_ptr<server::SqlDatabase> db = server::openSqlite(path, error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->exec(R"(
+CREATE TABLE accounts (id INTEGER PRIMARY KEY, login TEXT NOT NULL UNIQUE,
+    pass_hash TEXT NOT NULL, nickname TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE scores (id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),
+    score INTEGER NOT NULL, comment BLOB NOT NULL, sent_at INTEGER NOT NULL);
+CREATE TABLE best_scores (account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    score INTEGER NOT NULL, comment BLOB NOT NULL, sent_at INTEGER NOT NULL);
+CREATE INDEX best_scores_by_score ON best_scores(score);
+CREATE TABLE saves (account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    record BLOB NOT NULL, saved_at INTEGER NOT NULL);
+INSERT INTO accounts VALUES (1, 'a', 'h', 'A', 0), (2, 'b', 'h', 'B', 0), (3, 'c', 'h', 'C', 0);
+INSERT INTO scores (account_id, score, comment, sent_at) VALUES
+    (1, 10, 'x', 1), (1, 30, 'y', 2), (2, 20, 'z', 3), (3, 9223372036854775807, 'w', 4);
+INSERT INTO best_scores VALUES (1, 30, 'y', 2), (2, 20, 'z', 3), (3, 9223372036854775807, 'w', 4);
+)")) << db->error();
+    }
+    std::string error;
+    std::unique_ptr<server::Store> store = server::Store::open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->rankedPlayers(), 2);
+    EXPECT_EQ(store->scoresSent(), 3);
+    const std::vector<server::RankRow> rows = store->ranking(0, 100);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].nickname, "A");
+    EXPECT_EQ(rows[1].rank, 2);
+    std::optional<server::Placing> p = store->addScore(2, 40, "", 5);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->rank, 1);
+    EXPECT_EQ(p->players, 2);
+    // Opening it again changes nothing.
+    store.reset();
+    store = server::Store::open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->scoresSent(), 4);
+    EXPECT_EQ(store->ranking(0, 100)[0].nickname, "B");
+}
+
+// The database, its write-ahead files and its backups are readable by their owner only, and
+// a backup holds what was stored.
+TEST_F(StoreTest, FilesArePrivateAndABackupHoldsTheData) {
+    const int64_t id = player("alice");
+    ASSERT_TRUE(store->addScore(id, 77, "hi", 1));
+    std::string error;
+    ASSERT_TRUE(store->backup(dir.file("copy.db"), error)) << error;
+    for (const char* name : {"s.db", "s.db-wal", "copy.db"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(dir.file(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    std::unique_ptr<server::Store> copy = server::Store::open(dir.file("copy.db"), error);
+    ASSERT_TRUE(copy) << error;
+    ASSERT_EQ(copy->ranking(0, 1).size(), 1u);
+    EXPECT_EQ(copy->ranking(0, 1)[0].score, 77);
+    EXPECT_TRUE(copy->healthy(5));
+}
+
+}  // namespace
