@@ -123,6 +123,7 @@ private:
         m_lines = 0;
         m_lineLength = 0;
         m_headersTooLarge = m_bodyTooLarge = m_timedOut = false;
+        m_written = 0;
     }
 
 public:
@@ -149,6 +150,7 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         if (m_broken) return -1;
         m_out.append(ptr, size);
+        m_written += size;
         if (m_out.size() >= kWriteGather && !flush()) return -1;
         return static_cast<ssize_t>(size);
     }
@@ -186,6 +188,7 @@ public:
     bool closing() const { return m_broken || m_close; }
     void closeAfterReply() { m_close = true; }
     bool headersTooLarge() const { return m_headersTooLarge; }
+    bool answered() const { return m_written > 0; }
     bool bodyTooLarge() const { return m_bodyTooLarge; }
     bool timedOut() const { return m_timedOut; }
     Clock::time_point started() const { return m_started; }
@@ -274,6 +277,7 @@ private:
     int m_lines = 0;
     size_t m_lineLength = 0;
     bool m_headersTooLarge = false, m_bodyTooLarge = false, m_timedOut = false;
+    size_t m_written = 0;
 };
 
 thread_local Connection* tCurrent = nullptr;
@@ -326,6 +330,15 @@ private:
     std::vector<std::thread> m_threads;
     bool m_stop = false;
 };
+
+// The answer to a request that broke a bound before cpp-httplib could answer it (a request
+// line too long or too slow); the body names the bound.
+std::string boundReply(int status, const char* reason) {
+    const std::string body = std::string(reason) + "\n";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
 
 const char kTooMany[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
@@ -423,6 +436,13 @@ bool Front::process_and_close_socket(socket_t sock) {
         bool closed = false;
         const bool last = n + 1 == m_limits.keepAliveRequests;
         const bool ok = process_request(c, last, closed, [](httplib::Request&) {});
+        if (!c.answered() && (c.headersTooLarge() || c.timedOut())) {
+            const std::string reply = c.headersTooLarge()
+                                          ? boundReply(431, "Request Header Fields Too Large")
+                                          : boundReply(408, "Request Timeout");
+            ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            break;
+        }
         if (!c.flush() || !ok || closed || c.closing()) break;
     }
     tCurrent = nullptr;

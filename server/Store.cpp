@@ -53,12 +53,6 @@ CREATE TABLE rank_counts (
     players INTEGER NOT NULL,
     PRIMARY KEY (level, prefix)
 ) WITHOUT ROWID;
-INSERT INTO rank_counts SELECT 48, (score + 2251799813685248) >> 48, COUNT(*) FROM best_scores GROUP BY 2;
-INSERT INTO rank_counts SELECT 40, (score + 2251799813685248) >> 40, COUNT(*) FROM best_scores GROUP BY 2;
-INSERT INTO rank_counts SELECT 32, (score + 2251799813685248) >> 32, COUNT(*) FROM best_scores GROUP BY 2;
-INSERT INTO rank_counts SELECT 24, (score + 2251799813685248) >> 24, COUNT(*) FROM best_scores GROUP BY 2;
-INSERT INTO rank_counts SELECT 16, (score + 2251799813685248) >> 16, COUNT(*) FROM best_scores GROUP BY 2;
-INSERT INTO rank_counts SELECT 8, (score + 2251799813685248) >> 8, COUNT(*) FROM best_scores GROUP BY 2;
 CREATE TABLE login_tries (
     login TEXT NOT NULL,
     address TEXT NOT NULL,
@@ -71,6 +65,17 @@ CREATE TABLE health (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);
 PRAGMA user_version = 2;
 )";
 constexpr int64_t kSchemaVersion = 2;
+
+// The counts of the rank tree (below) made again from the best scores.
+const char* const kRecount = R"(
+DELETE FROM rank_counts;
+INSERT INTO rank_counts SELECT 48, (score + 2251799813685248) >> 48, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 40, (score + 2251799813685248) >> 40, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 32, (score + 2251799813685248) >> 32, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 24, (score + 2251799813685248) >> 24, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 16, (score + 2251799813685248) >> 16, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 8, (score + 2251799813685248) >> 8, COUNT(*) FROM best_scores GROUP BY 2;
+)";
 
 // Ranks are counted in a tree of score ranges: the score moved to 0..2^52 and cut into
 // 8-bit digits; each level counts the players under each prefix. A rank or a position then
@@ -249,7 +254,7 @@ bool Store::migrate(SqlDatabase& db, std::string& error) {
     if (version && version->step() == SqlStatement::Step::Row) v = version->columnInt(0);
     version.reset();
     ok = ok && v >= 0 && db.exec(kFirstSchema);
-    if (ok && v < kSchemaVersion) ok = db.exec(kSecondSchema);
+    if (ok && v < kSchemaVersion) ok = db.exec(kSecondSchema) && db.exec(kRecount);
     if (ok && db.exec("COMMIT")) return true;
     error = db.error();
     db.exec("ROLLBACK");
@@ -629,6 +634,17 @@ bool Store::healthy(int64_t now) {
     });
     if (!ok) logError(*c, "the health check failed");
     return ok;
+}
+
+bool Store::recountRanks(std::string& error) {
+    Lease c(*this);
+    if (!c) {
+        error = "no connection to the database";
+        return false;
+    }
+    if (c->transaction(true, [&] { return c->db->exec(kRecount); })) return true;
+    error = c->db->error();
+    return false;
 }
 
 bool Store::backup(const std::string& path, std::string& error) {

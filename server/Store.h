@@ -101,6 +101,8 @@ public:
 
     // Reads and writes the database: what the health check answers.
     bool healthy(int64_t now);
+    // Counts the ranks again from the best scores, after they were written in bulk.
+    bool recountRanks(std::string& error);
     // A consistent copy of the whole database in a new private file.
     bool backup(const std::string& path, std::string& error);
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -409,6 +410,92 @@ TEST(ServerProgram, StartsServesAndStops) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(c.Get("/personal/"));
     std::filesystem::remove_all(dir);
+}
+
+// Password work per address: the lock on failed logins belongs to the ID and the address the
+// guesses came from, a player whose password just passed is not locked out by them, and each
+// address gets only so many hashes for logins and registrations.
+class Passwords : public ::testing::Test {
+protected:
+    std::unique_ptr<TestService> srv;
+    void start(server::PasswordLimits limits) {
+        srv = std::make_unique<TestService>(server::FrontLimits{}, limits);
+        ASSERT_FALSE(srv->service->registerAccount("alice", "secret1", "Alice", "admin"));
+    }
+    std::string login(const char* pass, const char* from) {
+        return srv->service->authExchange(std::string("id=alice&pass=") + pass + "&apl=tarvo",
+                                          from);
+    }
+};
+
+TEST_F(Passwords, GuessesLockTheIdOnlyForTheirAddress) {
+    server::PasswordLimits limits = unlimitedPasswords();
+    limits.lock = {5, 60, 60};
+    start(limits);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(login("guess", "10.0.0.66"), "1\n");
+    EXPECT_EQ(login("secret1", "10.0.0.66"), "1\n");  // locked for the guessing address
+    EXPECT_EQ(login("secret1", "10.0.0.7"), "0\nAlice");
+    // More guesses keep their own address locked and leave the player alone.
+    for (int i = 0; i < 20; i++)
+        EXPECT_EQ(login("guess", "10.0.0.66"), "1\n");
+    EXPECT_EQ(login("secret1", "10.0.0.7"), "0\nAlice");
+    // The lock holds in the database, for every server process that shares it.
+    EXPECT_EQ(srv->store->reserveLoginTry("alice", "10.0.0.66", std::time(nullptr), limits.lock),
+              server::Store::Try::Locked);
+}
+
+TEST_F(Passwords, EachAddressGetsOnlySoManyHashes) {
+    server::PasswordLimits limits = unlimitedPasswords();
+    limits.checksPerMinute = 1;
+    limits.checkBurst = 3;
+    limits.registrationsPerMinute = 1;
+    limits.registrationBurst = 2;
+    start(limits);
+    // Random IDs spend the address's checks; then even a right password waits its turn there,
+    // while another address is checked.
+    for (const char* id : {"r1", "r2", "r3"})
+        EXPECT_EQ(
+            srv->service->authExchange(std::string("id=") + id + "&pass=x&apl=tarvo", "10.0.0.66"),
+            "1\n");
+    EXPECT_EQ(login("secret1", "10.0.0.66"), "1\n");
+    EXPECT_EQ(login("secret1", "10.0.0.7"), "0\nAlice");
+    // Checked once, the player's password costs no more hashing, from any address.
+    EXPECT_EQ(login("secret1", "10.0.0.66"), "0\nAlice");
+    // Two registrations from one address, then a refusal; another address still registers.
+    EXPECT_FALSE(srv->service->registerAccount("bob1", "secret2", "Bob", "10.0.0.66"));
+    EXPECT_FALSE(srv->service->registerAccount("bob2", "secret2", "Bob", "10.0.0.66"));
+    EXPECT_TRUE(srv->service->registerAccount("bob3", "secret2", "Bob", "10.0.0.66"));
+    EXPECT_FALSE(srv->service->registerAccount("bob4", "secret2", "Bob", "10.0.0.7"));
+    EXPECT_FALSE(srv->store->findAccount("bob3"));
+}
+
+// Only the trusted front names the client; anyone else's X-Real-IP is ignored.
+TEST(ClientAddress, ComesFromTheTrustedFrontOnly) {
+    std::string error;
+    auto store = server::Store::open(":memory:", error);
+    server::PasswordLimits limits;
+    limits.proxy = "127.0.0.1";
+    server::Service service(*store, server::HashCost::minimal(), limits);
+    struct Case {
+        const char* peer;
+        const char* header;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"127.0.0.1", "2001:db8::1", "2001:db8::1"},
+        {"127.0.0.1", "", "127.0.0.1"},
+        {"127.0.0.1", "1.2.3.4, 5.6.7.8", "127.0.0.1"},
+        {"127.0.0.1", "evil\"name", "127.0.0.1"},
+        {"198.51.100.9", "203.0.113.5", "198.51.100.9"},
+    };
+    for (const Case& c : cases) {
+        httplib::Request req;
+        req.remote_addr = c.peer;
+        if (*c.header != '\0') req.set_header("X-Real-IP", c.header);
+        EXPECT_EQ(service.clientAddress(req), c.client) << c.peer << " " << c.header;
+    }
 }
 
 }  // namespace

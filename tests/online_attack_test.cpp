@@ -1,0 +1,271 @@
+// The ranking server as its own program under the attacks a server on the open internet
+// meets: each gets its answer within a bound on time, the server's own memory stays within a
+// bound, slow and idle connections from one address do not keep another client waiting, and
+// the program refuses to start, stops and logs as an operator needs.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "server_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Bytes produced by repeating a piece up to a total, a piece at a time.
+std::function<std::string()> repeat(std::string head, std::string piece, size_t total) {
+    auto sent = std::make_shared<size_t>(0);
+    auto first = std::make_shared<bool>(true);
+    return [=]() -> std::string {
+        if (*first) {
+            *first = false;
+            return head;
+        }
+        if (*sent >= total) return "";
+        std::string out;
+        while (out.size() < 64 * 1024 && *sent < total) {
+            out += piece;
+            *sent += piece.size();
+        }
+        return out;
+    };
+}
+
+// A small server: four workers, three connections an address, short time-outs.
+std::vector<std::string> smallServer() {
+    return {"--threads",       "4",    "--per-address", "3",    "--request-timeout", "2000",
+            "--io-timeout",    "1000", "--keep-alive",  "3000", "--login-checks",    "0",
+            "--registrations", "0"};
+}
+
+TEST(Attacks, EachGetsItsAnswerInTimeAndMemoryStaysBounded) {
+    ServerProcess server(smallServer());
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    const long before = server.residentKiB();
+    const std::string chunk = std::string(4000, 'a');
+    const std::string chunked = "fa0\r\n" + chunk + "\r\n";
+    struct Attack {
+        const char* what;
+        std::function<std::string()> bytes;
+        int status;
+        std::chrono::milliseconds within;
+    };
+    const Attack attacks[] = {
+        {"a chunked body of 64 MB to the registration page",
+         repeat("POST /personal/entry.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\n\r\n",
+                chunked, 64 << 20),
+         413, 3s},
+        {"a chunked body of 64 MB to an unknown path",
+         repeat("POST /personal/nothing HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+                chunked, 64 << 20),
+         404, 3s},
+        {"a body announced as 500 MB",
+         repeat("POST /personal/rank.php? HTTP/1.1\r\nHost: x\r\nContent-Length: 500000000\r\n\r\n",
+                chunk, 64 << 20),
+         413, 3s},
+        {"a million header lines",
+         repeat("GET /personal/ HTTP/1.1\r\nHost: x\r\n", "X-A: b\r\n", 8 << 20), 431, 3s},
+        {"a request line longer than the header bound", repeat("GET /personal/?", "a", 1 << 20),
+         431, 3s},
+        {"two lengths for one body",
+         repeat("POST /personal/auth.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+                "Content-Length: 40\r\n\r\nid=a&",
+                "", 0),
+         400, 3s},
+        {"a length and chunks at once",
+         repeat("POST /personal/auth.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+                "Transfer-Encoding: chunked\r\n\r\n5\r\nid=a&\r\n0\r\n\r\n",
+                "", 0),
+         400, 3s},
+        {"a multipart body to an exchange",
+         repeat("POST /personal/auth.php HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n"
+                "Content-Type: multipart/form-data; boundary=z\r\n\r\n--z--\r\n\r\n",
+                "", 0),
+         400, 3s},
+        {"headers that never end, one line every 100 ms",
+         [n = std::make_shared<int>(0)]() -> std::string {
+             std::this_thread::sleep_for(100ms);
+             return (*n)++ == 0 ? "GET /personal/ HTTP/1.1\r\n" : "X-Slow: 1\r\n";
+         },
+         408, 4s},
+    };
+    for (const Attack& a : attacks) {
+        RawClient c(server.port);
+        ASSERT_GE(c.fd, 0);
+        const auto start = Clock::now();
+        size_t sent = 0;
+        const std::string reply = c.exchange(a.bytes, a.within, &sent);
+        EXPECT_EQ(statusOf(reply), a.status) << a.what << ": " << reply.substr(0, 80);
+        EXPECT_LT(secondsSince(start), a.within.count() / 1000.0) << a.what;
+        // Refused as the bytes arrive: the server stopped taking them long before the end.
+        EXPECT_LT(sent, 8u << 20) << a.what;
+    }
+    const long after = server.residentKiB();
+    EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+    // Still serving.
+    RawClient c(server.port);
+    EXPECT_EQ(statusOf(c.request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")), 200);
+}
+
+// One address holds slow and idle connections; another client is answered at once, the
+// address's extra connections are turned away, and the slow ones end at the deadline.
+TEST(Attacks, SlowAndIdleConnectionsDoNotHoldOtherClients) {
+    ServerProcess server(smallServer());
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 3; i++) {
+        slow.push_back(std::make_unique<RawClient>(server.port, "127.0.0.2"));
+        ASSERT_TRUE(slow.back()->send("GET /personal/ HTTP/1.1\r\n"));
+    }
+    // Kept-alive connections that went idle after one request each, from a third address.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; i++) {
+        idle.push_back(std::make_unique<RawClient>(server.port, "127.0.0.3"));
+        EXPECT_EQ(statusOf(idle.back()->request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")), 200);
+    }
+    std::this_thread::sleep_for(200ms);
+    RawClient extra(server.port, "127.0.0.2");
+    EXPECT_EQ(statusOf(extra.request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 3s)), 503);
+    for (int k = 0; k < 3; k++) {
+        const auto start = Clock::now();
+        RawClient other(server.port, "127.0.0.1");
+        EXPECT_EQ(statusOf(other.request("GET /personal/ HTTP/1.1\r\nHost: x\r\n\r\n", 5s)), 200);
+        EXPECT_LT(secondsSince(start), 1.5) << "request " << k;
+    }
+    // The slow ones are ended at the request deadline.
+    const auto start = Clock::now();
+    const std::string reply = slow[0]->exchange([] { return std::string(); }, 5s);
+    EXPECT_EQ(statusOf(reply), 408);
+    EXPECT_LT(secondsSince(start), 3.0);
+}
+
+// Requests sent together on one connection are answered in order.
+TEST(Attacks, PipelinedRequestsAreAnsweredInOrder) {
+    ServerProcess server(smallServer());
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    RawClient c(server.port);
+    ASSERT_TRUE(c.send(
+        "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /personal/nothing HTTP/1.1\r\nHost: x\r\n\r\n"
+        "GET /personal/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::string all;
+    char buf[65536];
+    ssize_t n;
+    while ((n = recv(c.fd, buf, sizeof buf, 0)) > 0)
+        all.append(buf, static_cast<size_t>(n));
+    const size_t first = all.find("HTTP/1.1 200");
+    const size_t second = all.find("HTTP/1.1 404");
+    const size_t third = all.find("HTTP/1.1 200", first + 1);
+    ASSERT_NE(first, std::string::npos) << all.substr(0, 200);
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+}
+
+// The form takes its fields from the posted body only, and shows a NUL or another control
+// byte as U+FFFD.
+TEST(Attacks, CredentialsComeOnlyFromTheBodyAndControlBytesAreNotEchoed) {
+    ServerProcess server(smallServer());
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    httplib::Client c("127.0.0.1", server.port);
+    auto res = c.Post("/personal/entry.php?id=query&pass=secret1&nick=Q", "",
+                      "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    res = c.Post("/personal/auth.php", "id=query&pass=secret1&apl=tarvo",
+                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "1\n");
+    res = c.Post("/personal/entry.php", "id=a%00b%01&pass=secret1&nick=x%00y",
+                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_EQ(res->body.find('\0'), std::string::npos);
+    EXPECT_EQ(res->body.find('\x01'), std::string::npos);
+    EXPECT_NE(res->body.find("value=\"a\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD\""),
+              std::string::npos);
+}
+
+// Start, stop and what the operator sees: a second server on a taken address, a database
+// that cannot be opened, a stop signal at any moment, the log, the health check and a backup.
+TEST(ServerOperation, RefusesToStartWhenItCannotServe) {
+    ServerProcess first({});
+    ASSERT_GT(first.port, 0) << first.startLine << first.errors();
+    ServerProcess second({"--listen", "127.0.0.1:" + std::to_string(first.port)});
+    EXPECT_EQ(second.port, 0);
+    EXPECT_EQ(second.wait(10s), 1);
+    EXPECT_NE(second.errors().find("in use"), std::string::npos) << second.errors();
+    ServerProcess noDb({"--db", (first.dir / "missing" / "x.db").string()});
+    EXPECT_EQ(noDb.wait(10s), 1);
+    EXPECT_NE(noDb.errors().find("cannot open"), std::string::npos) << noDb.errors();
+    ServerProcess badOption({"--threads", "0"});
+    EXPECT_EQ(badOption.wait(10s), 2);
+}
+
+TEST(ServerOperation, AStopSignalAtAnyMomentEndsIt) {
+    for (int delayMs : {0, 1, 3, 10, 30}) {
+        ServerProcess s({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        EXPECT_EQ(s.stop(SIGTERM, 10s), 0) << delayMs << " ms: " << s.errors();
+    }
+}
+
+TEST(ServerOperation, LogsHealthAndBackup) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-op-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(tmpl.data());
+    const std::string log = (dir / "server.log").string();
+    {
+        ServerProcess s({"--log", log, "--db", (dir / "live.db").string()}, dir);
+        ASSERT_GT(s.port, 0) << s.startLine << s.errors();
+        httplib::Client c("127.0.0.1", s.port);
+        auto res = c.Get("/healthz");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        res = c.Post("/personal/entry.php", "id=opal&pass=hidden-pw&nick=Opal",
+                     "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        res = c.Post("/personal/auth.php", "id=opal&pass=hidden-pw&apl=tarvo",
+                     "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "0\nOpal");
+        // A copy taken while the server runs holds the account, readable by its owner only.
+        ServerProcess backup(
+            {"--db", (dir / "live.db").string(), "--backup", (dir / "copy.db").string()}, dir);
+        EXPECT_EQ(backup.wait(30s), 0) << backup.errors();
+        struct stat st {};
+        ASSERT_EQ(stat((dir / "copy.db").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(s.stop(), 0);
+    }
+    ServerProcess restored({"--db", (dir / "copy.db").string()}, dir);
+    ASSERT_GT(restored.port, 0) << restored.errors();
+    httplib::Client c("127.0.0.1", restored.port);
+    auto res = c.Post("/personal/auth.php", "id=opal&pass=hidden-pw&apl=tarvo",
+                      "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "0\nOpal");
+    restored.stop();
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string lines = text.str();
+    EXPECT_NE(lines.find("127.0.0.1 \"POST /personal/auth.php\" 200 6 "), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("\"GET /healthz\" 200"), std::string::npos);
+    EXPECT_EQ(lines.find("hidden-pw"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
