@@ -27,7 +27,11 @@ public:
     std::function<void()> m_onRepaint;            // ask for a paint message soon
     std::function<void()> m_onImeOn;              // open the text entry box
     std::function<void()> m_onQuit;               // end the message loop
-    std::function<void(const char*)> m_onBrowse;  // open a URL in the browser
+    std::function<bool(const char*)> m_onBrowse;  // open a URL in the browser; false if none
+    // How the entry box shows what is typed: as it is, or one "*" per character (a password).
+    static constexpr int ENTRY_PLAIN = 0;
+    static constexpr int ENTRY_SECRET = 1;
+    int m_iEntryDisplay = ENTRY_PLAIN;  // the display mode of the entry box opened last
 
     Canvas() = default;
     virtual ~Canvas() = default;
@@ -36,6 +40,7 @@ public:
     int getHeight() const { return m_iSizeY; }
     void repaint();
     int getKeypadState() const;
+    // Opens the entry box, empty; displayMode is ENTRY_PLAIN or ENTRY_SECRET.
     void imeOn(const J_String& text, int displayMode, int inputMode);
     virtual void processIMEEvent(const char* text);
     static void callbackIME(const char* text);

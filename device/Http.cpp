@@ -82,13 +82,19 @@ std::string HttpConnection::userAgent() {
 }
 
 // Sends the body with the form content type and reads the reply whole. Any failure, a
-// time-out included, leaves the reply empty.
-void HttpConnection::connect() {
+// time-out or a cancel included, leaves the reply empty. The transfer is driven step by step
+// so that a cancel is seen between the steps.
+void HttpConnection::connect(const std::atomic<bool>* cancel) {
     m_dis = DataInputStream(std::vector<int8_t>());
     if (!m_dos.m_ca) return;
     initCurl();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return;
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) {
+        curl_easy_cleanup(curl);
+        return;
+    }
     const std::vector<int8_t>& body = *m_dos.m_ca;
     const std::string agent = userAgent();
     curl_slist* headers =
@@ -108,30 +114,62 @@ void HttpConnection::connect() {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    const CURLcode rc = curl_easy_perform(curl);
+    curl_multi_add_handle(multi, curl);
+    CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (cancel != nullptr && cancel->load()) break;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* msg = curl_multi_info_read(multi, &left);
+            rc = msg != nullptr && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        // Waits for the network, but never longer than the cancel flag may go unseen.
+        if (curl_multi_poll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr) != CURLM_OK) break;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     if (rc != CURLE_OK || reply.tooLong) return;
     m_dis = DataInputStream(reply.bytes);
 }
 
-void IApplication::launch(int, const J_String* texts, int count) {
-    if (texts == nullptr || count < 1) return;
-    launch(urlOf(texts[0]).c_str());
+HttpExchange::HttpExchange(std::string url, std::vector<int8_t> body)
+    : m_thread([this, url = std::move(url), body = std::move(body)] {
+          HttpConnection c(url.c_str());
+          c.openOutputStream().write(body);
+          c.connect(&m_cancel);
+          DataInputStream in = c.openDataInputStream();
+          if (in.m_ca) m_reply = *in.m_ca;
+          m_done.store(true, std::memory_order_release);
+      }) {}
+
+HttpExchange::~HttpExchange() {
+    cancel();
+    m_thread.join();
+}
+
+bool IApplication::launch(int, const J_String* texts, int count) {
+    if (texts == nullptr || count < 1) return false;
+    return launch(urlOf(texts[0]).c_str());
 }
 
 // Starts the desktop's opener without a shell, so nothing in the address is ever run as a
 // command; a thread of its own collects the finished opener.
-void IApplication::launch(const char* url) {
-    if (url == nullptr || !isWebAddress(url)) return;
+bool IApplication::launch(const char* url) {
+    if (url == nullptr || !isWebAddress(url)) return false;
     std::string arg = url;
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+    return true;
 }
 
 std::unique_ptr<HttpConnection> Connector::open(const J_String& url, int, int) {

@@ -50,13 +50,18 @@ void ReplyInput::paintState(int state) {
 }
 
 // A login takes "0" as success and the nickname from the third byte up to the 1,024th; any
-// other reply leaves the player logged out. The nickname is then shown on the entry screen.
+// other reply leaves the player logged out, "1" as a refusal and the rest as no answer. The
+// nickname is then shown on the entry screen.
 std::string ReplyInput::login(const std::vector<int8_t>& reply) {
     MainCanvas& g = *m_game;
     const int taken = g.authReply(reply);
     const bool ok = !reply.empty() && reply[0] == '0';
+    // "1" is the service refusing the ID and password; anything else is no answer of it.
+    const int expected = ok                                  ? MainCanvas::ANSWER_TAKEN
+                         : !reply.empty() && reply[0] == '1' ? MainCanvas::ANSWER_REFUSED
+                                                             : MainCanvas::ANSWER_NONE;
     std::string fault;
-    if (taken != (ok ? 1 : 0)) {
+    if (taken != expected) {
         fault = "login reply taken wrongly";
     } else if (!ok && (g.m_bLogin != 0 || g.m_sNickName)) {
         fault = "a refused login logged in";

@@ -10,6 +10,7 @@
 
 #include "device/Canvas.h"
 #include "device/DJFont.h"
+#include "device/Http.h"
 #include "device/J_String.h"
 #include "device/Primitive.h"
 #include "toolkit/UxGrph.h"
@@ -98,6 +99,7 @@ public:
     int m_iMsgWait = 0;
     static int m_b2IME;
     static J_String m_sIME;
+    int m_iIMEDisplay = ENTRY_PLAIN;  // how the entry that is asked for shows what is typed
     int m_bLogin = 0;
     std::optional<J_String> m_sNickName;
     int m_bYesNo = 0, m_iYesNoPos = 0, m_iYesNoY = 0;
@@ -134,6 +136,7 @@ public:
         m_iWndEntryCmd = -1, m_iWndRankResultMain = -1, m_iWndRankResultCmd = -1;
 
     MainCanvas();
+    ~MainCanvas() override;
 
     // ---- World accessors (game/world.cpp) ----
     int getMapTyp(int y, int x) const;
@@ -209,7 +212,9 @@ public:
     int getHour() const { return getHour(0); }
     void processIMEEvent(const char* text) override;
     std::string imeValueBefore() const override;
-    void openBrowser(const char* path);
+    // Opens a page of the service in the browser; false, and the player told, when none opens.
+    bool openBrowser(const char* path);
+    void openScoreEntry();
     // Saving while the game goes on: the quit key, and the saves that keep a game in play on
     // the disk (at the first frame of a continued game, then at least once a minute).
     static constexpr uint32_t AUTOSAVE_MS = 60000;
@@ -415,26 +420,51 @@ public:
     // ---- Online service (online/service.cpp, online/rank.cpp, online/transfer.cpp) ----
     static constexpr const char* APPLICATION_ID = "tarvo";  // names the game to the service
     int m_bSend = 0;                                        // 1 while the score is being sent
+    // The exchanges with the service, each run on a thread of its own while the frames go on;
+    // the flow that started one takes its reply on the game thread.
+    enum class Exchange { None, Login, Nickname, Score, Upload, Download };
+    Exchange m_exchange = Exchange::None;
+    std::unique_ptr<HttpExchange> m_pExchange;
     // "id=…&pass=…&apl=tarvo": the body every exchange but the score starts with.
     J_String getPostHed() const;
-    // Posts the body to the path below the service's address; the whole reply, empty on failure.
-    static std::vector<int8_t> postToService(const char* path, const std::vector<int8_t>& body);
+    // Posts the body to the path below the service's address; the flow of `kind` takes the reply.
+    void startExchange(Exchange kind, const char* path, std::vector<int8_t> body);
+    bool exchangeBusy() const { return m_exchange != Exchange::None; }
+    // One frame while an exchange is under way: cancel abandons it, a reply goes to its flow.
+    void exchangeFrame();
+    // Ends an exchange under way as a failure (the window closes, the player quits).
+    void abandonExchange();
+    // Hands the end of an exchange to its flow; no reply when it was abandoned.
+    void exchangeDone(Exchange kind, const std::vector<int8_t>* reply);
     // The part of a reply that is read as text: its first 1,024 bytes.
     static J_String textReply(const std::vector<int8_t>& reply);
-    // Logs in and fetches the nickname; 1 on success, 0 with nothing changed otherwise.
-    int auth();
+    // What a reply of the service says: it took the request, it refused it ("1"), or what came
+    // back is no reply of the service (nothing, a time-out, anything else).
+    enum Answer { ANSWER_NONE = -1, ANSWER_REFUSED = 0, ANSWER_TAKEN = 1 };
+    static int answerOf(const std::vector<int8_t>& reply);
+    // Starts the login, which fetches the nickname too.
+    void auth();
     // The replies of the exchanges, taken as the exchanges take them, without the network.
+    // The login's: an Answer, with the player logged in on ANSWER_TAKEN and nothing changed
+    // otherwise.
     int authReply(const std::vector<int8_t>& reply);
     void rankReply(const std::vector<int8_t>& reply, int64_t score);
     int downloadReply(const std::vector<int8_t>& reply);
     // Fills the game-over panel and asks whether to send a new record.
     void drawRank();
-    // Sends the score and the comment, then shows the ranking result (state 14).
+    // Opens the yes/no question with "yes" highlighted, whatever was highlighted before.
+    void openYesNo();
+    // Sends the score and the comment; the ranking result (state 14) follows the reply.
     void sendRank();
-    // Sends the whole game to the service; 1 when the service stored it.
+    // Shows the ranking result of a finished score exchange, or of one abandoned (no reply).
+    void rankDone(const std::vector<int8_t>* reply);
+    // Sends the whole game to the service; 1 when the exchange started.
     int uploadGame();
-    // Takes the game kept on the service; 1 when a whole game was loaded, 0 with nothing changed.
+    // Fetches the game kept on the service; 1 when the exchange started.
     int downloadGame();
+    // The ends of the two transfers, no reply when abandoned: the local save and the message.
+    void uploadDone(const std::vector<int8_t>* reply);
+    void downloadDone(const std::vector<int8_t>* reply);
 
     // ---- 2D map view (screens/map2d.cpp) ----
     int8_t m_bPutTNo = 0;  // train numbers are drawn on the map

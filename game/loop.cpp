@@ -12,6 +12,8 @@ constexpr int kDown = 1;
 constexpr int kSelect = 4;
 constexpr int kCancel = 5;
 constexpr int kQuit = 8;
+// How long "no browser" stays on screen, in frames.
+constexpr int kBrowserFailFrames = 180;
 
 }  // namespace
 
@@ -23,7 +25,7 @@ void MainCanvas::wm_timer() {
         m_scanKey();
         if (m_sbaKey[kSelect] <= 0) {
             m_b2IME = 2;
-            imeOn(m_sIME, 0, 1);
+            imeOn(m_sIME, m_iIMEDisplay, 1);
         }
         return;
     }
@@ -36,6 +38,8 @@ void MainCanvas::wm_timer() {
     if (m_iState < 2) return;
     if (m_bRepaint == 1 && m_bPaint == 0) repaint();
     if (m_sbaKey[kQuit] == 1) {
+        // An exchange under way ends first, as a failure.
+        abandonExchange();
         // A game that cannot be saved is not ended: the player is told, can make room and quit
         // again.
         const bool saved = m_iState < 10 || saveWhilePlaying() != 0;
@@ -52,7 +56,11 @@ void MainCanvas::wm_timer() {
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != 10 && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
     const bool playing = m_iState >= 10;
-    switch (m_iState) {
+    // While the service is asked, its flow's screen stays as it is, only cancel counts and no
+    // state's handler runs (the switch has none for 0).
+    const bool asking = exchangeBusy();
+    if (asking) exchangeFrame();
+    switch (asking ? 0 : m_iState) {
         case 2: {
             if (m_iMsgWait != 0 && (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1 ||
                                     m_sbaKey[kUp] == 1 || m_sbaKey[kDown] == 1)) {
@@ -77,10 +85,7 @@ void MainCanvas::wm_timer() {
                 repaint();
             } else if (r == 1) {
                 m_iState = 4;
-                m_bYesNo = 1;
-                m_iYesNoPos = 0;
-                m_iYesNoY = 0;
-                m_tuw.swapTextColor(m_iWndYesNo, 0);
+                openYesNo();
                 repaint();
             } else if (r == 2) {
                 openBrowser("personal/entry.php");
@@ -105,8 +110,12 @@ void MainCanvas::wm_timer() {
                 // A login result is on screen until the player dismisses it.
                 if (m_sbaKey[kSelect] == 1) {
                     m_iMsgWait = 0;
-                    m_tuw.swapTextColor(m_iWndYesNo, 0);
-                    if (m_bLogin == 1) m_iState = 6;
+                    // Logged in, the menu follows; otherwise the form asks again.
+                    if (m_bLogin == 1) {
+                        m_iState = 6;
+                    } else {
+                        openYesNo();
+                    }
                     repaint();
                 }
                 break;
@@ -118,9 +127,12 @@ void MainCanvas::wm_timer() {
                 repaint();
             } else if (r == 1 && m_iYesNoY == -2) {
                 m_b2IME = 1;
+                m_iIMEDisplay = ENTRY_PLAIN;
                 m_sIME = J_String(LoginID.data(), static_cast<int>(LoginID.size()));
             } else if (r == 1 && m_iYesNoY == -1) {
+                // The password is not shown while it is typed either.
                 m_b2IME = 1;
+                m_iIMEDisplay = ENTRY_SECRET;
                 m_sIME = J_String(LoginPass.data(), static_cast<int>(LoginPass.size()));
             } else if (r == 1) {
                 putMsg("ログイン中……", -1);
@@ -130,17 +142,12 @@ void MainCanvas::wm_timer() {
             break;
         }
         case 5:
-            if (auth()) {
-                putMsg("ログインしました", -1);
-            } else {
-                putMsg("ID又はPASSが違います", -1);
-            }
-            m_iState = 4;
-            repaint();
+            // The form and "logging in" stay up until the reply (exchangeDone).
+            auth();
             break;
         case 6: {
             if (m_iMsgWait != 0) {
-                // A failed transfer is on screen until the player dismisses it.
+                // How a transfer went is on screen until the player dismisses it.
                 if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
                     m_iMsgWait = 0;
                     repaint();
@@ -165,35 +172,22 @@ void MainCanvas::wm_timer() {
             break;
         }
         case 7:
-            // Upload moves the saved game to the service. Without a whole local save
-            // nothing is sent, so the copy on the service is never replaced by
-            // whatever happens to be in memory.
-            m_iMsgWait = 0;
+            // Upload moves the saved game to the service (uploadDone takes the reply). Without
+            // a whole local save nothing is sent, so the copy on the service is never replaced
+            // by whatever happens to be in memory.
             if (readLocalSave(1)) {
-                // The local save keeps the game until the service has stored it, so no
-                // failure or crash on the way loses it; then it holds the header alone.
-                if (saveGame(1, 1) == 0) {
-                    putMsg("データ送信に失敗しました", -1);
-                } else if (saveGame(0, 0) == 0) {
-                    putSaveFailMsg(-1);
-                }
+                saveGame(1, 1);
             } else {
                 // Nothing is sent; the menu says why.
                 putNoGameMsg();
+                m_iState = 6;
+                repaint();
             }
-            m_iState = 6;
-            repaint();
             break;
         case 8:
-            // Download replaces the local save only with a game that really arrived.
-            m_iMsgWait = 0;
-            if (loadGame(1, 1)) {
-                if (saveGame(1, 0) == 0) putSaveFailMsg(-1);
-            } else {
-                putMsg("データ受信に失敗しました", -1);
-            }
-            m_iState = 6;
-            repaint();
+            // Download replaces the local save only with a game that really arrived
+            // (downloadDone takes the reply).
+            loadGame(1, 1);
             break;
         case 9:
             startGame(0);
@@ -214,14 +208,13 @@ void MainCanvas::wm_timer() {
         case 11:
             if (m_la[1] + m_la[3] > m_la[4]) {
                 int r = checkYesNoKey(0, 0);
-                if (r == 1) {
-                    m_tuw.swapTextColor(m_iWndYesNo, 0);
-                    m_tuw.startCmd(m_iWndEntryCmd);
-                    if (!m_sNickName && LoginID[0] != 0) auth();
-                    if (m_sNickName) m_tuw.setString(m_iWndEntryMain, 0, *m_sNickName);
-                    m_iState = 12;
-                    m_sIME = "";
+                if (r == 1 && !m_sNickName && LoginID[0] != 0) {
+                    // The entry screen shows the nickname: a login fetches it first.
+                    m_tuw.setString(m_iWndRank, 5, J_String("ログイン中……"));
+                    startExchange(Exchange::Nickname, "personal/auth.php", getPostHed().getBytes());
                     repaint();
+                } else if (r == 1) {
+                    openScoreEntry();
                 } else if (r == 2) {
                     m_tuw.startCmd(m_iWndTitleMenu);
                     m_iState = 2;
@@ -243,6 +236,7 @@ void MainCanvas::wm_timer() {
             int r = checkWndKey(m_iWndEntryCmd);
             if (r == 1) {
                 m_b2IME = 1;
+                m_iIMEDisplay = ENTRY_PLAIN;
             } else if (r == 2) {
                 m_tuw.setString(m_iWndRank, 5, J_String("送信中……"));
                 m_iState = 13;
@@ -250,11 +244,13 @@ void MainCanvas::wm_timer() {
             } else if (r == 3 || r < 0) {
                 m_tuw.startCmd(m_iWndEntryCmd);
                 m_iState = 11;
+                openYesNo();
                 repaint();
             }
             break;
         }
         case 13:
+            // The result screen follows the reply (rankDone).
             sendRank();
             break;
         case 14: {
@@ -390,10 +386,65 @@ std::string MainCanvas::imeValueBefore() const {
     return std::string(b.begin(), b.end());
 }
 
-// Opens a page of the online service in the player's browser.
-void MainCanvas::openBrowser(const char* path) {
+// Opens a page of the online service in the player's browser; when none can be started the
+// player is told for a few seconds.
+bool MainCanvas::openBrowser(const char* path) {
     std::string url = device::serviceUrl() + path;
-    if (m_onBrowse) m_onBrowse(url.c_str());
+    if (m_onBrowse && m_onBrowse(url.c_str())) return true;
+    putMsg("ページを開けません", kBrowserFailFrames);
+    repaint();
+    return false;
+}
+
+// The score entry screen, the nickname known or not: the comment starts empty.
+void MainCanvas::openScoreEntry() {
+    m_tuw.setString(m_iWndRank, 5, J_String("ランキング送信？"));
+    m_tuw.startCmd(m_iWndEntryCmd);
+    if (m_sNickName) m_tuw.setString(m_iWndEntryMain, 0, *m_sNickName);
+    m_iState = 12;
+    m_sIME = "";
+    repaint();
+}
+
+// The end of an exchange, handed to the flow that started it; no reply when it was abandoned,
+// which counts as a failure.
+void MainCanvas::exchangeDone(Exchange kind, const std::vector<int8_t>* reply) {
+    switch (kind) {
+        case Exchange::Login: {
+            // A refusal is the service's word on the ID and password; no answer is not.
+            const int answer = reply != nullptr ? authReply(*reply) : ANSWER_NONE;
+            if (answer == ANSWER_TAKEN) {
+                putMsg("ログインしました", -1);
+            } else if (answer == ANSWER_REFUSED) {
+                putMsg("ID又はPASSが違います", -1);
+            } else {
+                putMsg("通信に失敗しました", -1);
+            }
+            m_iState = 4;
+            repaint();
+            break;
+        }
+        case Exchange::Nickname:
+            // Without a nickname the entry screen keeps its default name.
+            if (reply != nullptr) authReply(*reply);
+            openScoreEntry();
+            break;
+        case Exchange::Score:
+            rankDone(reply);
+            break;
+        case Exchange::Upload:
+            uploadDone(reply);
+            m_iState = 6;
+            repaint();
+            break;
+        case Exchange::Download:
+            downloadDone(reply);
+            m_iState = 6;
+            repaint();
+            break;
+        case Exchange::None:
+            break;
+    }
 }
 
 // Says why the last load of the local save took no game: none is saved, or it cannot be read.

@@ -2,6 +2,15 @@
 // the score submission with its result.
 #include "game/MainCanvas.h"
 
+namespace {
+
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kBlack = 0x000000;
+// How long a failed save is shown on the result screen, in frames.
+constexpr int kSaveFailFrames = 200;
+
+}  // namespace
+
 // Fills the result window and, for a new record, opens the yes/no question on "yes".
 void MainCanvas::drawRank() {
     const int64_t score = m_la[1] + m_la[3];
@@ -9,17 +18,25 @@ void MainCanvas::drawRank() {
     m_tuw.setString(m_iWndRank, 4, LongToFundString(score, 14));
     if (score > m_la[4]) {
         m_tuw.setString(m_iWndRank, 5, J_String("ランキング送信？"));
-        m_bYesNo = 1;
-        m_iYesNoPos = 0;
-        m_tuw.swapTextColor(m_iWndYesNo, 0);
+        openYesNo();
     } else {
         m_tuw.setString(m_iWndRank, 5, J_String("記録更新ならず"));
     }
 }
 
-// Sends this game's score with the player's comment and shows the rank it got. Only a score
-// the service took counts as sent: after a failure the score stays unsent, so the finished
-// game offers sending it again.
+// Opens the yes/no question on "yes". The answers' colours are set, not swapped: a question
+// closed on another screen (the login form) may have left either answer highlighted.
+void MainCanvas::openYesNo() {
+    m_bYesNo = 1;
+    m_iYesNoPos = 0;
+    m_iYesNoY = 0;
+    for (int i = 0; i < 2; i++) {
+        m_tuw.setTextFC(m_iWndYesNo, i, i == 0 ? kBlack : kWhite);
+        m_tuw.setTextBC(m_iWndYesNo, i, i == 0 ? kWhite : kBlack);
+    }
+}
+
+// Sends this game's score with the player's comment; the result screen follows the reply.
 void MainCanvas::sendRank() {
     if (m_bSend == 1) return;
     m_bSend = 1;
@@ -34,8 +51,15 @@ void MainCanvas::sendRank() {
     body += toString(LoginPass.data(), static_cast<int>(LoginPass.size()));
     body += "&v0=";
     body += m_sIME;
-    rankReply(postToService("personal/rank.php?", body.getBytes()), score);
-    saveGame(1, 0);
+    startExchange(Exchange::Score, "personal/rank.php?", body.getBytes());
+}
+
+// Shows the rank the score got. Only a score the service took counts as sent: after a failure
+// the score stays unsent, so the finished game offers sending it again. The game is saved after
+// a reply; a score exchange the player abandoned leaves the save as it was.
+void MainCanvas::rankDone(const std::vector<int8_t>* reply) {
+    rankReply(reply != nullptr ? *reply : std::vector<int8_t>(), m_la[1] + m_la[3]);
+    if (reply != nullptr && saveGame(1, 0) == 0) putSaveFailMsg(kSaveFailFrames);
     m_tuw.startCmd(m_iWndRankResultCmd);
     m_iState = 14;
     m_bSend = 0;

@@ -1,5 +1,6 @@
-// The online service's exchanges: every one is a blocking POST of raw Shift_JIS fields to a
-// path below the service's address, and login is the first of them.
+// The online service's exchanges: every one is a POST of raw Shift_JIS fields to a path below the
+// service's address, run on a thread of its own while the game's frames go on, and login is the
+// first of them.
 #include <string>
 
 #include "device/Http.h"
@@ -9,6 +10,8 @@ namespace {
 
 // Callers look at no more than this much of a text reply.
 constexpr int kTextReplyBytes = 1024;
+// The cancel key's state in the key table.
+constexpr int kCancelKey = 5;
 
 }  // namespace
 
@@ -24,23 +27,38 @@ J_String MainCanvas::getPostHed() const {
     return s;
 }
 
-// Sends the body to the path below the service's address and returns the whole reply; the
-// reply is empty when the service could not be reached or did not answer in time.
-std::vector<int8_t> MainCanvas::postToService(const char* path, const std::vector<int8_t>& body) {
-    const std::string url = device::serviceUrl() + path;
-    std::unique_ptr<HttpConnection> c =
-        Connector::open(J_String(url.c_str()), Connector::READ_WRITE, 1);
-    c->setRequestMethod(HttpConnection::POST);
-    c->setRequestProperty("Content-Type", "application/x-www-form-urlencoded");
-    DataOutputStream& out = c->openDataOutputStream();
-    out.write(body);
-    out.close();
-    c->connect();
-    DataInputStream in = c->openDataInputStream();
-    std::vector<int8_t> reply = in.m_ca ? *in.m_ca : std::vector<int8_t>();
-    in.close();
-    c->close();
-    return reply;
+// An exchange still under way goes with the game object: its thread is stopped and waited for.
+MainCanvas::~MainCanvas() = default;
+
+// Starts an exchange on a thread of its own; the frames look for its end (exchangeFrame). The
+// body is made here, on the game thread, so the thread never reads the game.
+void MainCanvas::startExchange(Exchange kind, const char* path, std::vector<int8_t> body) {
+    m_pExchange = std::make_unique<HttpExchange>(device::serviceUrl() + path, std::move(body));
+    m_exchange = kind;
+}
+
+// While the service has not answered, the window goes on painting and cancel abandons the
+// exchange; once it has, the flow that started it takes the reply.
+void MainCanvas::exchangeFrame() {
+    if (m_sbaKey[kCancelKey] == 1) {
+        abandonExchange();
+        return;
+    }
+    if (!m_pExchange->done()) return;
+    const Exchange kind = m_exchange;
+    std::unique_ptr<HttpExchange> ended = std::move(m_pExchange);
+    m_exchange = Exchange::None;
+    exchangeDone(kind, &ended->reply());
+}
+
+// Gives up the exchange under way, if any: the thread ends at once and the flow ends as after
+// a failure, with nothing of the reply taken.
+void MainCanvas::abandonExchange() {
+    if (m_exchange == Exchange::None) return;
+    const Exchange kind = m_exchange;
+    m_pExchange.reset();
+    m_exchange = Exchange::None;
+    exchangeDone(kind, nullptr);
 }
 
 // The first bytes of a reply as text, as far as the callers read it.
@@ -50,17 +68,29 @@ J_String MainCanvas::textReply(const std::vector<int8_t>& reply) {
     return J_String(reply, 0, n);
 }
 
-// Logs in: on "0" the player is logged in for this run and the nickname follows from the
-// third byte. Any other reply, an empty one included, leaves an earlier login as it was.
-int MainCanvas::auth() {
-    return authReply(postToService("personal/auth.php", getPostHed().getBytes()));
+// The service's own replies begin with "0" for a request it took and "1" for one it refused;
+// anything else did not come from it.
+int MainCanvas::answerOf(const std::vector<int8_t>& reply) {
+    if (reply.empty()) return ANSWER_NONE;
+    if (reply[0] == '0') return ANSWER_TAKEN;
+    if (reply[0] == '1') return ANSWER_REFUSED;
+    return ANSWER_NONE;
 }
 
-// Takes the login reply: "0", one more byte, then the nickname.
+// Logs in: on "0" the player is logged in for this run and the nickname follows from the
+// third byte. The reply is taken by the flow that waits for it (the login form, the entry
+// screen).
+void MainCanvas::auth() {
+    startExchange(Exchange::Login, "personal/auth.php", getPostHed().getBytes());
+}
+
+// Takes the login reply: "0", one more byte, then the nickname. Any other reply, an empty one
+// included, leaves an earlier login as it was.
 int MainCanvas::authReply(const std::vector<int8_t>& bytes) {
+    const int answer = answerOf(bytes);
+    if (answer != ANSWER_TAKEN) return answer;
     J_String reply = textReply(bytes);
-    if (reply.charAt(0) != '0') return 0;
     m_bLogin = 1;
     m_sNickName = J_String(reply.getBytes(), 2, reply.byteLength() - 2);
-    return 1;
+    return ANSWER_TAKEN;
 }

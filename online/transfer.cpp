@@ -2,25 +2,48 @@
 // record after the login fields, the download takes one back.
 #include "game/MainCanvas.h"
 
-// Sends the whole record to the service; 1 only when the service answered that it stored it.
+// Sends the whole record to the service after the login fields; uploadDone takes the reply.
 int MainCanvas::uploadGame() {
+    if (exchangeBusy()) return 0;
     J_String body = getPostHed();
     body += "&data=";
     std::vector<int8_t> bytes = body.getBytes();
     const std::vector<int8_t> record = getSaveRecord(1);
     bytes.insert(bytes.end(), record.begin(), record.end());
-    J_String reply = textReply(postToService("personal/pd_send.php", bytes));
-    return reply.charAt(0) == '0' ? 1 : 0;
+    startExchange(Exchange::Upload, "personal/pd_send.php", std::move(bytes));
+    return 1;
 }
 
-// Fetches the game kept on the service and marks the local save as holding none; nothing
-// changes when the reply holds no game. The player keeps the login fields typed on this
-// machine: the service keeps no password in its copy.
+// Asks the service for the game it keeps; downloadDone takes the reply.
 int MainCanvas::downloadGame() {
-    if (downloadReply(postToService("personal/pd_receive.php", getPostHed().getBytes())) != 1)
-        return 0;
-    saveGame(0, 0);
+    if (exchangeBusy()) return 0;
+    startExchange(Exchange::Download, "personal/pd_receive.php", getPostHed().getBytes());
     return 1;
+}
+
+// The end of an upload. The local save keeps the game until the service has stored it, so no
+// failure or abandoned exchange loses it; then it holds the header alone. The player learns how
+// it went, and of a save that failed.
+void MainCanvas::uploadDone(const std::vector<int8_t>* reply) {
+    if (reply == nullptr || answerOf(*reply) != ANSWER_TAKEN) {
+        putMsg("データ送信に失敗しました", -1);
+    } else if (saveGame(0, 0) == 0) {
+        putSaveFailMsg(-1);
+    } else {
+        putMsg("データ送信完了", -1);
+    }
+}
+
+// The end of a download: a whole game that arrived becomes the local save. When it cannot be
+// written the player is told, as the game then lives in memory only.
+void MainCanvas::downloadDone(const std::vector<int8_t>* reply) {
+    if (reply == nullptr || downloadReply(*reply) != 1) {
+        putMsg("データ受信に失敗しました", -1);
+    } else if (saveGame(1, 0) == 0) {
+        putSaveFailMsg(-1);
+    } else {
+        putMsg("データ受信完了", -1);
+    }
 }
 
 // Takes the game out of a download reply: its first two bytes are the status line, and the

@@ -28,6 +28,8 @@ void MainCanvas::paint(Graphics& g) {
         case 3:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaA);
+            // A page that could not be opened.
+            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
             break;
         case 4:
             m_tuw.put(m_iWndTitleBG);
@@ -48,12 +50,15 @@ void MainCanvas::paint(Graphics& g) {
         case 6:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaB);
-            // A failed transfer's message.
+            // How a transfer went, or a page that could not be opened.
             if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
             break;
         case 7:
         case 8:
-            // Only the progress message, over the picture the last frame left.
+            // The menu with the progress message: the window may be repainted while the
+            // service is asked.
+            m_tuw.put(m_iWndTitleBG);
+            m_tuw.put(m_iWndTitleSonotaB);
             m_tuw.put(m_iWndMsg);
             break;
         case 9:
@@ -68,7 +73,8 @@ void MainCanvas::paint(Graphics& g) {
             m_tuw.put(m_iWndDate);
             m_tuw.put(m_iWndTime);
             m_tuw.put(m_iWndRank);
-            if (m_la[4] < m_la[1] + m_la[3]) {
+            // No answer to choose while the nickname is fetched.
+            if (m_la[4] < m_la[1] + m_la[3] && !exchangeBusy()) {
                 m_tuw.setY(m_iWndYesNo, getHeight() / 2 + h * 6 / 2);
                 m_tuw.put(m_iWndYesNo);
             }
@@ -86,6 +92,8 @@ void MainCanvas::paint(Graphics& g) {
         case 14:
             m_tuw.put(m_iWndRankResultMain);
             m_tuw.put(m_iWndRankResultCmd);
+            // A save that failed, or a ranking list that could not be opened.
+            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
             break;
         default:
             break;

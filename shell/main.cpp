@@ -61,7 +61,8 @@ std::string toUtf8(const J_String& sjis) {
 struct TextEntry {
     bool open = false;
     bool dirty = false;
-    std::string text;  // UTF-8 as typed
+    bool secret = false;  // a password: shown as one "*" per character
+    std::string text;     // UTF-8 as typed
 };
 
 // A hang-up (the terminal closed, the connection dropped) ends the game as a close does.
@@ -117,8 +118,19 @@ void paintFrame(SDL_Window* window, MainCanvas& game) {
     }
 }
 
+// What the entry box shows of the typed text: the text, or for a password one "*" per
+// character.
+std::string shownEntry(const TextEntry& entry) {
+    if (!entry.secret) return toShiftJis(entry.text);
+    std::string stars;
+    for (char c : entry.text) {
+        if ((c & 0xC0) != 0x80) stars += '*';  // each UTF-8 lead byte starts a character
+    }
+    return stars;
+}
+
 // Draws the entry box across the top of the drawing area with what has been typed.
-void drawEntryBox(MainCanvas& game, const std::string& utf8) {
+void drawEntryBox(MainCanvas& game, const TextEntry& entry) {
     Graphics& g = game.m_g;
     int w = game.getWidth();
     int h = game.getHeight() / 10;
@@ -128,7 +140,7 @@ void drawEntryBox(MainCanvas& game, const std::string& utf8) {
     g.setColor(0);
     g.drawRect(0, 0, w - 1, h - 1);
     if (game.m_fontM) g.setFont(game.m_fontM);
-    std::string sjis = toShiftJis(utf8) + "_";
+    std::string sjis = shownEntry(entry) + "_";
     g.drawString(sjis.c_str(), 4, 2);
     g.unlock(1);
 }
@@ -175,6 +187,8 @@ SDL_Window* openWindow(const ShellOptions& opt, SDL_GLContext& gl) {
 // Saves a game in progress when the window closes. A save that fails is not hidden: the player
 // learns why, and the program ends with a failure status.
 bool saveOnClose(MainCanvas& game) {
+    // An exchange with the service ends at once, as a failure.
+    game.abandonExchange();
     if (game.m_iState < 10) return true;
     if (game.saveGame(1, 0) != 0) return true;
     const int err = errno;
@@ -240,6 +254,7 @@ int main(int argc, char** argv) {
     game->m_onImeOn = [&] {
         entry.open = true;
         entry.dirty = true;
+        entry.secret = game->m_iEntryDisplay == Canvas::ENTRY_SECRET;
         entry.text.clear();
         SDL_StartTextInput();
     };
@@ -254,7 +269,7 @@ int main(int argc, char** argv) {
         game->m_gl.m_bContext = true;
         game->m_gl.m_onSwap = [window] { SDL_GL_SwapWindow(window); };
     }
-    game->m_onBrowse = [](const char* url) { IApplication::launch(url); };
+    game->m_onBrowse = [](const char* url) { return IApplication::launch(url); };
 
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -344,7 +359,7 @@ int main(int argc, char** argv) {
         game->wm_timer();
         if (entry.open && entry.dirty) {
             entry.dirty = false;
-            drawEntryBox(*game, entry.text);
+            drawEntryBox(*game, entry);
         } else if (paintWanted && !entry.open) {
             paintWanted = false;
             paintFrame(window, *game);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
@@ -69,6 +71,20 @@ protected:
     void tick(uint32_t ms) {
         testclock::now += ms;
         g->wm_timer();
+    }
+
+    // Runs frames until the exchange with the service that the current state starts (or that
+    // is under way) has ended and its flow took the reply. The service answers in real time,
+    // so the frames wait for it, at most a minute.
+    void settle() {
+        // Two ticks of 16 ms run at least one frame, which starts the state's exchange.
+        tick(16);
+        tick(16);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (g->exchangeBusy() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            tick(16);
+        }
     }
 
     // One frame with the key held down for it, then released in a second frame.

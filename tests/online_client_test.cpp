@@ -41,6 +41,10 @@ protected:
     std::string lastBody() {
         return srv.requests().empty() ? "<none>" : srv.requests().back().body;
     }
+    std::string fileBytes() {
+        std::ifstream in(Connector::SCRATCHPAD_FILE, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
 
 TEST_F(Client, LoginBodiesCarryTheFieldsAsTyped) {
@@ -58,6 +62,7 @@ TEST_F(Client, LoginBodiesCarryTheFieldsAsTyped) {
     for (const Case& c : cases) {
         login(c.id, c.pass);
         g->auth();
+        settle();
         EXPECT_EQ(lastBody(), c.body);
     }
     // A 15-byte ID fills its field with no zero byte and is still sent whole.
@@ -70,29 +75,47 @@ TEST_F(Client, LoginBodiesCarryTheFieldsAsTyped) {
     EXPECT_EQ(seen[0].userAgent.rfind("Windows ", 0), 0u);
 }
 
-TEST_F(Client, LoginRepliesSetTheNicknameOnlyOnZero) {
+// The login form's answer: only the service's "1" says the ID or password is wrong; a reply
+// that is not the service's is a failed exchange. The player is logged in only on "0", and a
+// later failure keeps that login.
+TEST_F(Client, LoginRepliesAndWhatTheFormSays) {
     login("abc", "xyz");
-    srv.reply = "1";
-    EXPECT_EQ(g->auth(), 0);
-    EXPECT_EQ(g->m_bLogin, 0);
-    EXPECT_FALSE(g->m_sNickName);
-    srv.reply = "0\nabc";
-    EXPECT_EQ(g->auth(), 1);
-    EXPECT_EQ(g->m_bLogin, 1);
-    ASSERT_TRUE(g->m_sNickName);
-    EXPECT_EQ(bytes(*g->m_sNickName), "abc");
-    // A later failure keeps the earlier login.
-    srv.reply = "";
-    EXPECT_EQ(g->auth(), 0);
-    EXPECT_EQ(g->m_bLogin, 1);
-    EXPECT_EQ(bytes(*g->m_sNickName), "abc");
+    struct Case {
+        int status;
+        const char* reply;
+        std::string shown;
+        bool loggedIn;
+    };
+    const Case cases[] = {
+        {200, "1", sjis("ID又はPASSが違います"), false},
+        {200, "1\n", sjis("ID又はPASSが違います"), false},
+        {200, "", sjis("通信に失敗しました"), false},
+        {502, "<html>Bad Gateway</html>", sjis("通信に失敗しました"), false},
+        {200, "0\nabc", sjis("ログインしました"), true},
+        {200, "", sjis("通信に失敗しました"), true},
+        {200, "1\n", sjis("ID又はPASSが違います"), true},
+    };
+    for (const Case& c : cases) {
+        srv.status = c.status;
+        srv.reply = c.reply;
+        g->m_iState = 5;
+        settle();
+        EXPECT_EQ(g->m_iState, 4) << c.reply;
+        EXPECT_EQ(text(g->m_iWndMsg, 0), c.shown) << c.reply;
+        EXPECT_EQ(g->m_iMsgWait, -1);
+        EXPECT_EQ(g->m_bLogin, c.loggedIn ? 1 : 0) << c.reply;
+        EXPECT_EQ(g->m_sNickName ? bytes(*g->m_sNickName) : "<none>",
+                  c.loggedIn ? "abc" : "<none>");
+    }
 }
 
 TEST_F(Client, AnErrorPageCountsByItsFirstByteAlone) {
     login("abc", "xyz");
     srv.status = 404;
     srv.reply = "0";
-    EXPECT_EQ(g->auth(), 1);
+    g->auth();
+    settle();
+    EXPECT_EQ(g->m_bLogin, 1);
     EXPECT_EQ(bytes(*g->m_sNickName), "");
 }
 
@@ -115,6 +138,7 @@ TEST_F(Client, ScoreBodyHoldsTheScoreAndTheRawComment) {
         g->m_la[3] = c.assets;
         MainCanvas::m_sIME = J_String(sjis(c.comment).c_str());
         g->sendRank();
+        settle();
         EXPECT_EQ(lastBody(), c.body);
         EXPECT_EQ(srv.requests().back().path, "/personal/rank.php?");
     }
@@ -133,6 +157,7 @@ TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
     const Case cases[] = {
         {"1\n", sjis("通信に失敗しました"), false},
         {"", sjis("通信に失敗しました"), false},
+        {"<html>", sjis("通信に失敗しました"), false},
         {"0\n", sjis("ランキングに登録しました"), true},
         {"0\n1234\t56", "1234" + sjis(" 人中 ") + "56" + sjis(" 位"), true},
     };
@@ -141,6 +166,7 @@ TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
         g->m_la[4] = 100;
         srv.reply = c.reply;
         g->sendRank();
+        settle();
         EXPECT_EQ(g->m_iState, 14) << c.reply;
         EXPECT_EQ(text(g->m_iWndRankResultMain, 0), c.shown) << c.reply;
         EXPECT_EQ(g->m_sba[2], c.sent ? 1 : 0) << c.reply;
@@ -153,6 +179,7 @@ TEST_F(Client, ALongScoreReplyIsCutAt1024Bytes) {
     login("abc", "xyz");
     srv.reply = "0\n7\t" + std::string(3000, '9');
     g->sendRank();
+    settle();
     // 1,024 bytes read: "0\n7\t" and 1,020 digits.
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0),
               "7" + sjis(" 人中 ") + std::string(1020, '9') + sjis(" 位"));
@@ -185,7 +212,7 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     const std::vector<int8_t> record = g->getSaveRecord(1);
     srv.reply = "1\n";
     g->m_iState = 7;
-    tick(32);
+    settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信に失敗しました"));
@@ -201,7 +228,7 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
 TEST_F(Client, AnUploadWithoutALocalGameSendsNothing) {
     login("abc", "xyz");
     g->m_iState = 7;
-    tick(32);
+    settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_TRUE(srv.requests().empty());
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("セーブがありません"));
@@ -226,15 +253,140 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
     };
     for (const std::string& r : replies) {
         srv.reply = r;
-        EXPECT_EQ(g->loadGame(1, 1), 0) << r.size();
+        g->m_iState = 8;
+        settle();
+        EXPECT_EQ(g->m_iState, 6);
+        EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました")) << r.size();
         EXPECT_TRUE(g->getSaveRecord(1) == before) << r.size();
         EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
     }
     EXPECT_EQ(lastBody(), "id=abc&pass=xyz&apl=tarvo");
+}
+
+// While the service is silent the frames go on; cancel gives the exchange up, and so does
+// closing the window. The flow ends as after a failure: nothing of the exchange is recorded,
+// the player stays logged out and the local save holds what it held.
+TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
+    SilentPort silent;
+    setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
+    login("abc", "xyz");
+    g->newGame();
+    g->m_la[1] = 5000;
+    g->m_la[4] = 10;
+    ASSERT_EQ(g->saveGame(1, 0), 1);
+    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const std::string failed = sjis("通信に失敗しました");
+    struct Case {
+        int state;
+        bool key;  // cancel pressed, or the window closed
+        int after;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {5, true, 4, failed},
+        {7, true, 6, sjis("データ送信に失敗しました")},
+        {7, false, 6, sjis("データ送信に失敗しました")},
+        {8, true, 6, sjis("データ受信に失敗しました")},
+        {13, true, 14, failed},
+        {13, false, 14, failed},
+    };
+    for (const Case& c : cases) {
+        g->m_iState = c.state;
+        for (int i = 0; i < 10; i++)
+            tick(16);
+        ASSERT_TRUE(g->exchangeBusy()) << c.state;
+        EXPECT_EQ(g->m_iState, c.state);
+        if (c.key) {
+            press(keycode::kCancel);
+        } else {
+            g->abandonExchange();
+        }
+        EXPECT_FALSE(g->exchangeBusy());
+        EXPECT_EQ(g->m_iState, c.after) << c.state;
+        const int w = c.after == 14 ? g->m_iWndRankResultMain : g->m_iWndMsg;
+        EXPECT_EQ(text(w, 0), c.shown) << c.state;
+        EXPECT_EQ(g->m_bLogin, 0);
+        EXPECT_EQ(g->m_sba[2], 0);
+        EXPECT_EQ(g->m_la[4], 10);
+        EXPECT_TRUE(g->getSaveRecord(1) == record) << c.state;
+        EXPECT_TRUE(fileBytes() == bytesOf(record)) << c.state;
+    }
+}
+
+// A game that arrived or a score that was taken is saved locally; when that save fails the
+// player is told, on the screen the flow ends on.
+TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
+    login("abc", "xyz");
+    g->newGame();
+    g->m_la[1] = 777;
+    g->m_sba[0] = g->m_sba[1] = 1;  // a whole game, as a save marks it
+    const std::vector<int8_t> arriving = g->getSaveRecord(1);
+    g->newGame();
+    std::filesystem::create_directory("savedata.bin.tmp");  // no save can be written
+    const std::string cannotSave = sjis("セーブできません");
+
+    srv.reply = "0\n" + bytesOf(arriving);
     g->m_iState = 8;
-    tick(32);
+    settle();
     EXPECT_EQ(g->m_iState, 6);
-    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました"));
+    EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
+    EXPECT_EQ(g->m_la[1], 777);  // the game is here, in memory only
+
+    srv.reply = "0\n1\t1";
+    g->m_iState = 13;
+    settle();
+    EXPECT_EQ(g->m_iState, 14);
+    EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
+    EXPECT_GT(g->m_iMsgWait, 0);
+}
+
+// A login on the title leaves the yes/no answers as the question found them: the ranking
+// question at the end of the game lights "yes" alone, and left and right move the light.
+TEST_F(Client, TheRankingQuestionLightsOneAnswerAfterALogin) {
+    auto lit = [this](int i) {
+        return g->m_tuw.m_t.m_iaBC[g->m_tuw.getText(g->m_iWndYesNo, i)] == 0xFFFFFF;
+    };
+    srv.reply = "0\nabc";
+    tick(24);  // line the frames up with the 16 ms quanta
+    press(keycode::kDown);
+    press(keycode::kDown);
+    press(keycode::kEnter);  // "その他"
+    press(keycode::kEnter);  // "ログイン"
+    press(keycode::kEnter);  // "はい"
+    settle();
+    ASSERT_EQ(g->m_bLogin, 1);
+    press(keycode::kEnter);  // "ログインしました" read: the logged-in menu
+    ASSERT_EQ(g->m_iState, 6);
+    press(keycode::kCancel);
+    press(keycode::kUp);
+    press(keycode::kUp);
+    press(keycode::kEnter);  // "始めから"
+    ASSERT_EQ(g->m_iState, 10);
+    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    tick(16);
+    ASSERT_EQ(g->m_iState, 11);
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
+    press(keycode::kRight);
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(lit(1));
+    press(keycode::kLeft);
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
+}
+
+// The messages of the transfers and of a page that cannot be opened stay on one line of the
+// message window at 480 × 480 (half the font height per byte).
+TEST_F(Client, TheTransferMessagesFitTheMessageWindow) {
+    const int h = g->m_fontM->getHeight();
+    const UxWnd2& t = g->m_tuw;
+    const int k = t.getText(g->m_iWndMsg, 0);
+    for (const char* m : {"データ送信完了", "データ受信完了", "ページを開けません"}) {
+        g->putMsg(sjis(m).c_str(), -1);
+        EXPECT_LE(t.m_t.m_iaX[k] + t.m_t.m_sa[k].byteLength() * (h / 2), t.m_iaV[g->m_iWndMsg])
+            << m;
+    }
 }
 
 // An https address is spoken to over TLS: a server that only speaks plain HTTP never sees a
@@ -244,7 +396,10 @@ TEST_F(Client, AnHttpsAddressIsReachedOverTls) {
     srv.reply = "0\nabc";
     setenv("VALMORE_SERVICE_URL", ("https://127.0.0.1:" + std::to_string(srv.port) + "/").c_str(),
            1);
-    EXPECT_EQ(g->auth(), 0);
+    g->auth();
+    settle();
+    EXPECT_EQ(g->m_bLogin, 0);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("通信に失敗しました"));
     EXPECT_TRUE(srv.requests().empty());
 }
 
@@ -269,10 +424,13 @@ TEST(Launch, OpensWebAddressesWithTheDesktopOpener) {
     std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
     const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
-    IApplication::launch("file:///etc/passwd");  // not a web page: not opened
-    IApplication::launch("http://127.0.0.1:8080/personal/?a=1&b=$(touch x);");
+    EXPECT_FALSE(IApplication::launch("file:///etc/passwd"));  // not a web page: not opened
+    EXPECT_TRUE(IApplication::launch("http://127.0.0.1:8080/personal/?a=1&b=$(touch x);"));
     const J_String texts[] = {J_String("https://example.test/personal/")};
-    IApplication::launch(IApplication::LAUNCH_BROWSER, texts, 1);
+    EXPECT_TRUE(IApplication::launch(IApplication::LAUNCH_BROWSER, texts, 1));
+    // A desktop without the opener opens nothing, and says so.
+    setenv("PATH", (dir / "none").c_str(), 1);
+    EXPECT_FALSE(IApplication::launch("http://127.0.0.1:8080/personal/"));
     setenv("PATH", oldPath.c_str(), 1);
     // The openers are not waited for; wait here for both lines.
     std::string seen;

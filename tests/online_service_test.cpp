@@ -1,9 +1,7 @@
 // The game against the real ranking server: accounts, scores, ranks and saved games end to
 // end, the exchanges' refusals, and a server that is gone or never answers.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,23 +23,6 @@ std::string bytesOf(const std::vector<int8_t>& v) {
     return std::string(v.begin(), v.end());
 }
 
-// A listening socket on a free port of 127.0.0.1 that accepts connections and never answers.
-struct SilentPort {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    SilentPort() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t n = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentPort() { close(fd); }
-};
-
 class Online : public GameFixture {
 protected:
     TestService srv;
@@ -62,17 +43,22 @@ protected:
         g->m_la[1] = score;
         g->m_la[3] = 0;
         g->sendRank();
+        settle();
         return text(g->m_iWndRankResultMain, 0);
     }
 };
 
 TEST_F(Online, LoginBringsTheNicknameInShiftJis) {
     login("player-1", "wrong");
-    EXPECT_EQ(g->auth(), 0);
+    g->m_iState = 5;
+    settle();
     EXPECT_EQ(g->m_bLogin, 0);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ID又はPASSが違います"));
     login("player-1", "pa$$w0rd");
-    EXPECT_EQ(g->auth(), 1);
+    g->m_iState = 5;
+    settle();
     EXPECT_EQ(g->m_bLogin, 1);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ログインしました"));
     EXPECT_EQ(bytes(*g->m_sNickName), sjis("テスト太郎"));
 }
 
@@ -105,9 +91,9 @@ TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
     const std::vector<int8_t> record = g->getSaveRecord(1);
     // The upload flow moves the local game to the service.
     g->m_iState = 7;
-    tick(32);
+    settle();
     EXPECT_EQ(g->m_iState, 6);
-    EXPECT_EQ(g->m_iMsgWait, 0);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信完了"));
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 37u);
     // The service keeps the game but not the password.
     auto kept = srv.store->getSave(srv.store->findAccount("player-1")->id);
@@ -120,8 +106,9 @@ TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
     g->newGame();
     g->m_la[1] = 1;
     g->m_iState = 8;
-    tick(32);
+    settle();
     EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信完了"));
     EXPECT_TRUE(g->getSaveRecord(1) == record);
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
 }
@@ -142,11 +129,13 @@ TEST_F(Online, AFinishedGameIsSentFromTheEntryScreen) {
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     press(keycode::kEnter);  // send? yes
+    settle();
     ASSERT_EQ(g->m_iState, 12);
     EXPECT_EQ(text(g->m_iWndEntryMain, 0), sjis("テスト太郎"));
     MainCanvas::m_sIME = J_String(sjis("はじめまして").c_str());
     press(keycode::kDown);
     press(keycode::kEnter);  // send
+    settle();
     ASSERT_EQ(g->m_iState, 14);
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     EXPECT_EQ(g->m_sba[2], 1);
@@ -157,22 +146,27 @@ TEST_F(Online, AFinishedGameIsSentFromTheEntryScreen) {
               std::string::npos);
 }
 
-TEST_F(Online, AServerThatNeverAnswersEndsInTheTimeOut) {
+// A service that takes the connection and never answers: the frames go on with "logging in"
+// on screen until the exchange's time-out, which is a failed exchange, not a wrong password.
+TEST_F(Online, AServerThatNeverAnswersIsACommunicationFailure) {
     SilentPort silent;
-    setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(silent.port) + "/").c_str(),
-           1);
-    g->m_iState = 5;  // logging in
-    g->putMsg("", -1);
-    const auto start = std::chrono::steady_clock::now();
-    tick(32);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    // The exchange gave up with an empty reply: a failed login, and the game goes on.
+    setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
+    g->putMsg(sjis("ログイン中……").c_str(), -1);
+    g->m_iState = 5;
+    for (int i = 0; i < 30; i++) {
+        tick(16);
+        g->paint(g->m_g);
+    }
+    EXPECT_TRUE(g->exchangeBusy());
+    EXPECT_EQ(g->m_iState, 5);
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ログイン中……"));
+    settle();
     EXPECT_EQ(g->m_iState, 4);
     EXPECT_EQ(g->m_bLogin, 0);
-    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ID又はPASSが違います"));
-    EXPECT_LT(waited, std::chrono::seconds(HttpConnection::EXCHANGE_TIMEOUT_MS / 1000 + 10));
+    EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("通信に失敗しました"));
 }
 
+// Nothing listens: every flow fails at once with its own message, and the local game stays.
 TEST_F(Online, ADeadPortFailsAtOnce) {
     int port = 0;
     {
@@ -180,9 +174,24 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
         port = closed.port;
     }
     setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
-    EXPECT_EQ(g->auth(), 0);
-    EXPECT_EQ(g->uploadGame(), 0);
-    EXPECT_EQ(g->loadGame(1, 1), 0);
+    g->newGame();
+    ASSERT_EQ(g->saveGame(1, 0), 1);
+    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const struct {
+        int state;
+        std::string shown;
+    } cases[] = {
+        {5, sjis("通信に失敗しました")},
+        {7, sjis("データ送信に失敗しました")},
+        {8, sjis("データ受信に失敗しました")},
+    };
+    for (const auto& c : cases) {
+        g->m_iState = c.state;
+        settle();
+        EXPECT_EQ(text(g->m_iWndMsg, 0), c.shown) << c.state;
+        EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u) << c.state;
+        EXPECT_TRUE(g->getSaveRecord(1) == record) << c.state;
+    }
 }
 
 // The service's refusals: every one answers "1\n" and changes nothing.

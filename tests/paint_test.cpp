@@ -2,6 +2,8 @@
 // goes, and the frame and repaint flags around a paint.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game_fixture.h"
 
 namespace {
@@ -89,15 +91,35 @@ TEST_F(PaintTest, TheLoginFormShowsTheIdAndThePasswordAsAsterisks) {
     EXPECT_EQ(at(479, 192), 0xFF990000u);  // the dark blue band
 }
 
-TEST_F(PaintTest, ProgressStatesDrawOnlyTheMessageOverTheLastPicture) {
+// While a transfer waits for the service the window may be repainted (a resize, an expose):
+// the whole menu is drawn again, under the progress message.
+TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
     boot();
+    g->m_iState = 6;
     clearToBlue();
-    g->m_iState = 7;
     paint();
-    EXPECT_EQ(presents, 1);
-    EXPECT_EQ(at(0, 0), kBlue);
-    EXPECT_EQ(at(479, 271), kBlack);  // the message window, 208..271
-    EXPECT_EQ(at(479, 272), kBlue);
+    std::vector<uint32_t> menu;
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 480; x++)
+            menu.push_back(at(x, y));
+    }
+    for (int state : {7, 8}) {
+        g->m_iState = state;
+        g->putMsg("x", -1);
+        clearToBlue();
+        paint();
+        EXPECT_EQ(presents, 1);
+        // Only the message window, rows 208..271, differs from the menu.
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 480; y++) {
+            for (int x = 0; x < 480; x++) {
+                if (at(x, y) != menu[y * 480 + x]) (y >= 208 && y < 272 ? inside : outside)++;
+            }
+        }
+        EXPECT_GT(inside, 0) << state;
+        EXPECT_EQ(outside, 0) << state;
+        EXPECT_EQ(at(479, 271), kBlack);
+    }
 }
 
 TEST_F(PaintTest, GameOverAsksAboutTheRankingOnlyForANewBest) {

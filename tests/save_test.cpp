@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -666,21 +667,31 @@ TEST_F(SaveGameTest, ContinueKeepsTheGameWhenTheHeaderCannotBeRewritten) {
     EXPECT_EQ(readFile(), whole);
 }
 
+// The network forms start an exchange with the service; one that gets no answer leaves the
+// local save and the world as they were.
 TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
+    setenv("VALMORE_SERVICE_URL", "http://127.0.0.1:1/", 1);  // nothing listens there
+    auto finish = [this] {
+        while (!g->m_pExchange->done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g->exchangeFrame();
+        EXPECT_FALSE(g->exchangeBusy());
+    };
     const Bytes whole = wholeSave();
     g->m_sba[3] = 5;
     g->m_sba[1] = 0;
-    EXPECT_EQ(g->saveGame(1, 1), 0);
-    EXPECT_EQ(g->m_sba[3], 1);  // the flags are set as for every save
+    EXPECT_EQ(g->saveGame(1, 1), 1);  // the upload starts
+    EXPECT_EQ(g->m_sba[3], 1);        // the flags are set as for every save
     EXPECT_EQ(g->m_sba[1], 1);
+    finish();
     EXPECT_EQ(readFile(), whole);
 
-    auto h = std::make_unique<MainCanvas>();
-    h->m_la[4] = 99;
-    const Bytes before = snapshot(*h);
-    EXPECT_EQ(h->loadGame(1, 1), 0);
-    EXPECT_EQ(snapshot(*h), before);
+    const Bytes before = snapshot(*g);
+    EXPECT_EQ(g->loadGame(1, 1), 1);  // the download starts
+    finish();
+    EXPECT_EQ(snapshot(*g), before);
     EXPECT_EQ(readFile(), whole);
+    unsetenv("VALMORE_SERVICE_URL");
 }
 
 // A process killed at any moment while it saves over and over leaves a save file that is a whole

@@ -1,11 +1,14 @@
 #pragma once
 // The real ranking server, run inside the test on a free port of 127.0.0.1 with a database
-// of its own in a temporary directory; and a scripted server that answers every request with
-// a reply the test chooses and keeps what it was sent.
+// of its own in a temporary directory; a scripted server that answers every request with
+// a reply the test chooses and keeps what it was sent; and a port that never answers.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +22,24 @@
 #include "server/Service.h"
 #include "server/Sql.h"
 #include "server/Store.h"
+
+// A listening socket on a free port of 127.0.0.1 that accepts connections and never answers.
+struct SilentPort {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentPort() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd, 4);
+        socklen_t n = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentPort() { close(fd); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+};
 
 // Runs an HTTP server on a thread until destroyed.
 class ServerThread {

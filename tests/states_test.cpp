@@ -12,10 +12,14 @@ namespace {
 class States : public GameFixture {
 protected:
     std::vector<std::string> pages;
+    bool browserOpens = true;  // whether the desktop has a browser to open pages in
 
     void SetUp() override {
         GameFixture::SetUp();
-        g->m_onBrowse = [this](const char* url) { pages.push_back(url); };
+        g->m_onBrowse = [this](const char* url) {
+            pages.push_back(url);
+            return browserOpens;
+        };
         boot();
         tick(24);  // line the frames up with the 16 ms quanta
     }
@@ -78,12 +82,13 @@ TEST_F(States, FailedLoginShowsTheMessageUntilDismissed) {
     ASSERT_EQ(g->m_iState, 4);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     select();  // "yes" on the answer row: the request starts on the next frame
+    EXPECT_EQ(g->m_iState, 5);
+    settle();
     EXPECT_EQ(g->m_iState, 4);
     EXPECT_EQ(g->m_iMsgWait, -1);
-    // "ID又はPASSが違います"
+    // "通信に失敗しました": no service answers here
     EXPECT_EQ(text(g->m_iWndMsg, 0),
-              "ID\x96\x94\x82\xcd"
-              "PASS\x82\xaa\x88\xe1\x82\xa2\x82\xdc\x82\xb7");
+              "\x92\xca\x90\x4d\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd");
     EXPECT_EQ(g->m_bLogin, 0);
     cancel();  // only select dismisses it
     EXPECT_EQ(g->m_iMsgWait, -1);
@@ -103,22 +108,31 @@ TEST_F(States, TypedPasswordIsStoredCutToItsField) {
     down();
     select();
     select();
-    up();  // the password row
+    up();
+    up();  // the ID row: the entry shows what is typed
+    select();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(g->m_iEntryDisplay, Canvas::ENTRY_PLAIN);
+    Canvas::callbackIME("player");
+    tick(16);
+    down();  // the password row
     EXPECT_EQ(g->m_iYesNoY, -1);
     g->keyDown(keycode::kEnter);
     tick(16);
     EXPECT_EQ(MainCanvas::m_b2IME, 1);
     tick(1);
-    EXPECT_EQ(opened, 0);  // still held
+    EXPECT_EQ(opened, 1);  // still held
     g->keyUp(keycode::kEnter);
     tick(1);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened, 2);
+    // The password entry shows no typed character.
+    EXPECT_EQ(g->m_iEntryDisplay, Canvas::ENTRY_SECRET);
     Canvas::callbackIME(" pass-word-that-is-too-long ");
     tick(16);
     EXPECT_EQ(MainCanvas::m_b2IME, 0);
     std::string pass(reinterpret_cast<const char*>(g->LoginPass.data()), 15);
     EXPECT_EQ(pass, " pass-word-that");  // spaces kept, cut at 15 bytes
-    EXPECT_EQ(g->LoginID[0], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->LoginID.data())), "player");
 }
 
 // The upload moves the saved game to the service; when it cannot be sent, the local
@@ -132,7 +146,8 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     down();
     select();
     ASSERT_EQ(g->m_iState, 6);
-    select();  // "send data": the request runs on the next frame
+    select();  // "send data": the request starts on the next frame
+    settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
     // The failure stays on screen until it is dismissed.
@@ -168,6 +183,7 @@ protected:
         ASSERT_EQ(g->m_iState, 12);
         down();
         select();
+        settle();
         ASSERT_EQ(g->m_iState, 14);
     }
 };
@@ -204,6 +220,7 @@ TEST_F(GameOver, SendingTheScoreWithoutTheServiceReportsFailure) {
                 g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(g->m_iWndEntryCmd, 0)] == 0x666666);
     down();
     select();  // "send"
+    settle();
     EXPECT_EQ(g->m_iState, 14);
     // "通信に失敗しました"
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0),
@@ -228,6 +245,18 @@ TEST_F(GameOver, RankingListAndTitleFromTheResult) {
     select();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], std::string(kNoService) + "personal/putrank.php?ap=tarvo");
+    EXPECT_EQ(g->m_iMsgWait, 0);
+    // Without a browser the screen says so for a while, and the commands still answer.
+    browserOpens = false;
+    select();
+    EXPECT_EQ(g->m_iState, 14);
+    // "ページを開けません"
+    EXPECT_EQ(text(g->m_iWndMsg, 0),
+              "\x83\x79\x81\x5b\x83\x57\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1");
+    EXPECT_GT(g->m_iMsgWait, 0);
+    for (int i = 0; i < 200; i++)
+        tick(16);
+    EXPECT_EQ(g->m_iMsgWait, 0);
     down();
     select();
     EXPECT_EQ(g->m_iState, 2);
