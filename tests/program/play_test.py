@@ -18,6 +18,12 @@ survives_a_kill        a continued game, left with the command menu open (the cl
 plays_in_3d            F6 shows the 3D view (the cursor pin, the sea beyond the map's edge),
                        the cursor moves and the view zooms in it, F6 goes back to the map and
                        into 3D again; a game quit in 3D continues in 3D.
+waits_for_a_silent_service
+                       a login to a service that takes the connection and never answers:
+                       the window is resized to 640 x 480 and repainted at that size while
+                       the login waits, and when the wait runs out the form says the same as
+                       after a login to a port where nothing listens (a failed exchange).
+                       Closing the window while a login waits ends the program at once.
 
 The keys go through the X server (XTEST) as a player's would. Where no X server can start, or
 the tools that drive it are missing, the test is skipped (exit status 77).
@@ -28,10 +34,12 @@ import random
 import select
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -159,10 +167,10 @@ class Display:
 class Game:
     """One run of the program in the display, its window found and focused."""
 
-    def __init__(self, program, display, data_home, workdir, run):
+    def __init__(self, program, display, data_home, workdir, run, env=None):
         self.display = display
         self.env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data_home,
-                        ASAN_OPTIONS="detect_leaks=0")
+                        ASAN_OPTIONS="detect_leaks=0", **(env or {}))
         self.env.pop("SDL_VIDEODRIVER", None)
         self.stdout_path = os.path.join(workdir, f"run{run}.stdout")
         self.stderr_path = os.path.join(workdir, f"run{run}.stderr")
@@ -218,23 +226,35 @@ class Game:
         colours = struct.unpack_from(">I", r.stdout, 19 * 4)[0]
         return r.stdout[header_size + colours * 12:]
 
-    def rgb_at(self, x, y):
-        """The colour (0xRRGGBB) of the window's pixel (x, y) as the X server holds it."""
+    def colours(self):
+        """The window's pixels as the X server holds them now, as a function of (x, y) giving
+        the colour 0xRRGGBB, and the window's width and height."""
         r = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
         check(r.returncode == 0, f"xwd failed: {r.stderr.decode().strip()}")
-        fields = struct.unpack_from(">25I", r.stdout, 0)
-        header_size, byte_order, bits, line = fields[0], fields[7], fields[11], fields[12]
+        data = r.stdout
+        fields = struct.unpack_from(">25I", data, 0)
+        header_size, width, height = fields[0], fields[4], fields[5]
+        byte_order, bits, line = fields[7], fields[11], fields[12]
         red_mask, green_mask, blue_mask, colours = fields[14], fields[15], fields[16], fields[19]
         check(bits == 32, f"the display has {bits} bits per pixel")
-        at = header_size + colours * 12 + y * line + x * 4
-        pixel = struct.unpack_from("<I" if byte_order == 0 else ">I", r.stdout, at)[0]
+        order = "<I" if byte_order == 0 else ">I"
 
-        def channel(mask):
+        def channel(pixel, mask):
             shift = (mask & -mask).bit_length() - 1
             return (pixel & mask) >> shift
 
-        return channel(red_mask) << 16 | channel(green_mask) << 8 | channel(blue_mask)
+        def at(x, y):
+            offset = header_size + colours * 12 + y * line + x * 4
+            pixel = struct.unpack_from(order, data, offset)[0]
+            return (channel(pixel, red_mask) << 16 | channel(pixel, green_mask) << 8 |
+                    channel(pixel, blue_mask))
+
+        return at, width, height
+
+    def rgb_at(self, x, y):
+        """The colour (0xRRGGBB) of the window's pixel (x, y) as the X server holds it."""
+        return self.colours()[0](x, y)
 
     def wait_still(self, what, changed_from=None):
         """Waits until the picture differs from changed_from (when given), is not all black, and
@@ -594,8 +614,122 @@ def in_3d(program, display, data_home, workdir):
         game.stop()
 
 
+class SilentService:
+    """A port of 127.0.0.1 that takes connections, reads nothing and never answers."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(8)
+        self.port = self.sock.getsockname()[1]
+        self.held = []
+        self.accepted = threading.Event()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.held.append(conn)
+            self.accepted.set()
+
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/"
+
+    def close(self):
+        for conn in self.held:
+            conn.close()
+        self.sock.close()
+
+
+def dead_port():
+    """A port of 127.0.0.1 where nothing listens."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# The title menu's third item, then the other menu's first: the login form, "yes" lit.
+def open_login_form(game):
+    title_screen(game)
+    game.tap("Down", 2)
+    game.tap("Return", 2)
+
+
+# The login exchange gives up after 15 s; the checks while it waits must come well before.
+EXCHANGE_TIMEOUT_S = 15
+
+
+def silent_service(program, display, data_home, workdir):
+    # What the form shows after a failed exchange: a login where nothing listens, at 640 x 480.
+    game = Game(program, display, data_home, workdir, 1,
+                env={"VALMORE_SERVICE_URL": f"http://127.0.0.1:{dead_port()}/"})
+    try:
+        open_login_form(game)
+        game.xdotool("windowsize", "--sync", game.window, "640", "480")
+        form = game.wait_still("the login form at 640 x 480")
+        game.tap("Return")
+        failed = game.wait_still("the failed login", changed_from=form)
+    finally:
+        game.stop()
+
+    service = SilentService()
+    try:
+        game = Game(program, display, data_home, workdir, 2,
+                    env={"VALMORE_SERVICE_URL": service.url()})
+        try:
+            open_login_form(game)
+            before = game.picture()
+            game.press("Return")
+            asked = time.monotonic()
+            check(service.accepted.wait(EFFECT_TIMEOUT_S), "the login never reached the service")
+            waiting = game.wait_still("logging in", changed_from=before)
+            # The window is resized while the login waits: the picture comes back at the new
+            # size, drawn across it.
+            game.xdotool("windowsize", "--sync", game.window, "640", "480")
+            resized = game.wait_still("the resized window while logging in", changed_from=waiting)
+            check(time.monotonic() - asked < EXCHANGE_TIMEOUT_S - 3,
+                  "the window was repainted only after the login had given up")
+            check(len(resized) == len(failed), "the repainted window is not 640 x 480")
+            # The screen laid out for the new size has windows beyond the old width.
+            at, width, height = game.colours()
+            background = at(0, 0)
+            check(any(at(x, y) != background for x in range(480, width, 4)
+                      for y in range(0, height, 4)),
+                  "nothing was drawn beyond the old width of the window")
+            # The wait runs out: the form says what it says for a failed exchange.
+            deadline = time.monotonic() + EXCHANGE_TIMEOUT_S + 10
+            while game.picture() != failed:
+                check(time.monotonic() < deadline,
+                      "after the wait the form does not show the failed exchange")
+                time.sleep(POLL_S)
+            check(resized != failed, "the picture while logging in was already the failure")
+        finally:
+            game.stop()
+
+        # Closing the window while a login waits ends the program without waiting for it.
+        game = Game(program, display, data_home, workdir, 3,
+                    env={"VALMORE_SERVICE_URL": service.url()})
+        try:
+            open_login_form(game)
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("logging in", changed_from=before)
+            game.proc.send_signal(signal.SIGTERM)
+            status = game.wait_exit("closing while logging in", timeout=5)
+            check(status == 0, f"closing while logging in ended with status {status}: "
+                               f"{game.stderr()}")
+        finally:
+            game.stop()
+    finally:
+        service.close()
+
+
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
-         "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d}
+         "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d,
+         "waits_for_a_silent_service": silent_service}
 
 
 def main():
