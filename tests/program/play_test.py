@@ -24,11 +24,16 @@ waits_for_a_silent_service
                        the login waits, and when the wait runs out the form says the same as
                        after a login to a port where nothing listens (a failed exchange).
                        Closing the window while a login waits ends the program at once.
+uploads_after_a_login  a login typed on the title (the password shown as stars while typed)
+                       survives continuing the game and quitting it: the next run logs in
+                       with the saved ID and password, and the upload's body carries them and
+                       the whole game; the local save then holds the header alone.
 
 The keys go through the X server (XTEST) as a player's would. Where no X server can start, or
 the tools that drive it are missing, the test is skipped (exit status 77).
 """
 
+import http.server
 import os
 import random
 import select
@@ -727,9 +732,141 @@ def silent_service(program, display, data_home, workdir):
         service.close()
 
 
+class FakeService:
+    """A service on a free port of 127.0.0.1 that takes every login and upload and keeps what it
+    was sent."""
+
+    def __init__(self):
+        self.requests = []
+        seen = self.requests
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                seen.append((self.path, body))
+                reply = b"0\nNick" if self.path.endswith("auth.php") else b"0\n"
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(reply)))
+                self.end_headers()
+                self.wfile.write(reply)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def type_entry(game, text):
+    """Opens the entry box with select on the row under the cursor, types the text, and ends it
+    with Enter; returns the picture of the box (the window's top tenth) with the text typed."""
+    game.tap("Return")
+    before = game.picture()
+    game.xdotool("type", "--delay", "60", text)
+    typed = game.wait_still(f"{text!r} typed", changed_from=before)
+    game.tap("Return")
+    return typed[:len(typed) // 10]
+
+
+def upload_after_login(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    service = FakeService()
+    env = {"VALMORE_SERVICE_URL": service.url()}
+    try:
+        game = Game(program, display, data_home, workdir, 1, env=env)
+        try:
+            start_new_game(game)
+            game.press("ctrl+q")
+            status = game.wait_exit("the quit key")
+            check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+        finally:
+            game.stop()
+
+        # Log in on the title, typing both fields, then continue the game and quit it.
+        game = Game(program, display, data_home, workdir, 2, env=env)
+        try:
+            open_login_form(game)
+            game.tap("Up", 2)  # the ID row
+            type_entry(game, "player1")
+            game.tap("Down")  # the password row
+            secret = type_entry(game, "secret99")
+            game.tap("Down")  # the answers
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("logged in", changed_from=before)
+            check([p for p, _ in service.requests] == ["/personal/auth.php"],
+                  f"the service was asked {service.requests}")
+            check(service.requests[0][1] == b"id=player1&pass=secret99&apl=tarvo",
+                  f"the login sent {service.requests[0][1]!r}")
+            game.tap("Return")  # the logged-in menu
+            game.tap("Escape")  # the title, on "その他"
+            game.tap("Up")      # "続きから"
+            game.tap_until("Return", in_game(), "the continued game")
+            game.press("ctrl+q")
+            status = game.wait_exit("the quit key in the continued game")
+            check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+        finally:
+            game.stop()
+
+        # Typed the same way with another password, the box shows the same picture: what is
+        # typed for the password is never shown.
+        game = Game(program, display, data_home, workdir, 3, env=env)
+        try:
+            open_login_form(game)
+            game.tap("Up")  # the password row
+            check(type_entry(game, "XYZXYZ12") == secret,
+                  "the password entry shows what is typed")
+            game.press("Escape")
+            game.wait_still("back to the menu")
+        finally:
+            game.stop()
+
+        # A new run logs in with what the save holds and sends the game.
+        saved = read_save(data_dir)
+        parse_record(saved)
+        del service.requests[:]
+        game = Game(program, display, data_home, workdir, 4, env=env)
+        try:
+            open_login_form(game)
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("logged in", changed_from=before)
+            game.tap("Return")  # the logged-in menu, on "データ送信"
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("sent", changed_from=before)
+            deadline = time.monotonic() + EFFECT_TIMEOUT_S
+            while len(read_save(data_dir)) != HEADER_BYTES:
+                check(time.monotonic() < deadline, "the local save still holds the game")
+                time.sleep(POLL_S)
+        finally:
+            game.stop()
+        paths = [p for p, _ in service.requests]
+        check(paths == ["/personal/auth.php", "/personal/pd_send.php"],
+              f"the service was asked {paths}")
+        head = b"id=player1&pass=secret99&apl=tarvo&data="
+        body = service.requests[1][1]
+        check(body[:len(head)] == head, f"the upload began {body[:64]!r}")
+        record = body[len(head):]
+        check(record[:1] == b"\x01" and len(record) == RECORD_BYTES,
+              f"the upload carried {len(record)} bytes, not the whole game")
+        check(parse_record(record)["RndMap"] == parse_record(saved)["RndMap"],
+              "the upload carried another game")
+    finally:
+        service.close()
+
+
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
          "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d,
-         "waits_for_a_silent_service": silent_service}
+         "waits_for_a_silent_service": silent_service,
+         "uploads_after_a_login": upload_after_login}
 
 
 def main():
