@@ -1,0 +1,196 @@
+// The production front: Debian's nginx with the configuration in deploy/nginx in front of the
+// server program, the game's exchanges played through it, and slow clients and large bodies
+// held or refused at nginx while the game goes on. Skipped when nginx is not installed or
+// cannot start here.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "game_fixture.h"
+#include "server_program.h"
+#include "text_helpers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kNginx = "/usr/sbin/nginx";
+
+// A port of 127.0.0.1 that was free a moment ago.
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// nginx in the foreground with the deployed locations, in front of the server's port.
+struct Nginx {
+    std::filesystem::path dir;
+    pid_t pid = -1;
+    int port = 0;
+    std::string failure;
+
+    Nginx(const std::filesystem::path& inDir, int serverPort) : dir(inDir / "nginx") {
+        std::filesystem::create_directories(dir);
+        port = freePort();
+        const std::string d = dir.string();
+        const std::string deploy = std::string(VALMORE_SOURCE_DIR) + "/deploy/nginx/";
+        std::ofstream conf(dir / "nginx.conf");
+        conf << "daemon off;\nworker_processes 1;\n"
+             << (geteuid() == 0 ? "user root;\n" : "") << "pid " << d << "/nginx.pid;\n"
+             << "error_log " << d << "/error.log warn;\n"
+             << "events { worker_connections 1024; }\nhttp {\n"
+             << "access_log " << d << "/access.log;\n"
+             << "client_body_temp_path " << d << "/body;\nproxy_temp_path " << d << "/proxy;\n"
+             << "fastcgi_temp_path " << d << "/fastcgi;\nuwsgi_temp_path " << d << "/uwsgi;\n"
+             << "scgi_temp_path " << d << "/scgi;\n"
+             << "include " << deploy << "valmore-zones.conf;\n"
+             << "upstream valmore { server 127.0.0.1:" << serverPort << "; keepalive 16; }\n"
+             << "server {\nlisten 127.0.0.1:" << port << ";\nserver_name localhost;\n"
+             << "include " << deploy << "valmore-locations.conf;\n}\n}\n";
+        conf.close();
+        if (access(kNginx, X_OK) != 0) {
+            failure = "nginx is not installed (scripts/install-deps installs nginx-light)";
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            const std::string errors = d + "/stderr.txt";
+            FILE* e = std::fopen(errors.c_str(), "w");
+            if (e != nullptr) {
+                dup2(fileno(e), 1);
+                dup2(fileno(e), 2);
+            }
+            execl(kNginx, kNginx, "-p", (d + "/").c_str(), "-c", (d + "/nginx.conf").c_str(), "-e",
+                  (d + "/error.log").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it accepts connections.
+        for (int i = 0; i < 500; i++) {
+            RawClient probe(port);
+            if (probe.fd >= 0) return;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        std::ifstream log(dir / "stderr.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        failure = "nginx did not start: " + text.str();
+    }
+    ~Nginx() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+};
+
+class Front : public GameFixture {
+protected:
+    // A small server: four workers, so a front that let slow clients through would stall it.
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<Nginx> nginx;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        server = std::make_unique<ServerProcess>(std::vector<std::string>{
+            "--threads", "4", "--proxy", "127.0.0.1", "--registrations", "0"});
+        ASSERT_GT(server->port, 0) << server->errors();
+        nginx = std::make_unique<Nginx>(server->dir, server->port);
+        if (!nginx->failure.empty()) GTEST_SKIP() << nginx->failure;
+        setenv("VALMORE_SERVICE_URL", nginx->url().c_str(), 1);
+        boot();
+        httplib::Client c("127.0.0.1", nginx->port);
+        auto res = c.Post("/personal/entry.php", "id=front-1&pass=pa%24%24w0rd&nick=Front",
+                          "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200) << res->body;
+        MainCanvas::setSByteA(g->LoginID.data(), 15, J_String("front-1"));
+        MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String("pa$$w0rd"));
+    }
+    void TearDown() override {
+        nginx.reset();
+        server.reset();
+        GameFixture::TearDown();
+    }
+    std::string resultText() {
+        return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndRankResultMain, 0)]);
+    }
+};
+
+TEST_F(Front, TheGamePlaysThroughIt) {
+    EXPECT_EQ(g->auth(), 1);
+    EXPECT_EQ(bytes(*g->m_sNickName), "Front");
+    g->m_la[1] = 123456;
+    g->m_la[3] = 0;
+    MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
+    g->sendRank();
+    EXPECT_EQ(resultText(), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    g->newGame();
+    g->m_la[1] = 424242;
+    ASSERT_EQ(g->saveGame(1, 0), 1);
+    EXPECT_EQ(g->uploadGame(), 1);
+    g->newGame();
+    g->m_la[1] = 1;
+    EXPECT_EQ(g->downloadGame(), 1);
+    EXPECT_EQ(g->m_la[1], 424242);
+    httplib::Client c("127.0.0.1", nginx->port);
+    auto page = c.Get("/personal/putrank.php?ap=tarvo");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<td>Front</td><td class=\"num\">123,456</td>"), std::string::npos);
+    // The server saw the player's own address, passed on by the front.
+    std::ifstream log(server->dir / "stderr.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("127.0.0.1 \"POST /personal/rank.php\" 200"), std::string::npos);
+}
+
+// Forty clients send their headers and bodies a few bytes at a time from another address;
+// nginx holds them all, and the game, served by a server with four workers, goes on at once.
+TEST_F(Front, SlowClientsAreHeldAtTheFront) {
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 40; i++) {
+        slow.push_back(std::make_unique<RawClient>(nginx->port, "127.0.0.2"));
+        ASSERT_GE(slow.back()->fd, 0);
+        slow.back()->send(i % 2 == 0 ? "GET /personal/ HTTP/1.1\r\n"
+                                     : "POST /personal/auth.php HTTP/1.1\r\nHost: x\r\n"
+                                       "Content-Length: 400\r\n\r\nid=");
+    }
+    for (int round = 0; round < 3; round++) {
+        for (auto& c : slow)
+            c->send(round % 2 == 0 ? "X" : "a");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(g->auth(), 1) << "round " << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "round " << round;
+        std::this_thread::sleep_for(200ms);
+    }
+    // A large body stops at the front.
+    RawClient big(nginx->port, "127.0.0.3");
+    size_t sent = 0;
+    const std::string reply = big.exchange(
+        [n = 0]() mutable -> std::string {
+            if (n++ == 0)
+                return "POST /personal/rank.php? HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                       "50000000\r\n\r\n";
+            return n < 1000 ? std::string(64 * 1024, 'a') : std::string();
+        },
+        5s, &sent);
+    EXPECT_EQ(statusOf(reply), 413) << reply.substr(0, 100);
+}
+
+}  // namespace
