@@ -60,8 +60,8 @@ int replaceFile(const std::string& path, const std::vector<int8_t>& bytes) {
     }
     // The new file is in place and a crash keeps it; only a power cut could still undo the
     // rename, which is no reason to tell the player the game was not saved.
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     const int flushErr = g_flushFolder(folder.c_str());
     if (flushErr != 0) {
         std::fprintf(stderr, "valmore: %s was saved, but its folder could not be flushed: %s\n",
