@@ -128,26 +128,38 @@ protected:
         server.reset();
         GameFixture::TearDown();
     }
+    // Logs in through the login flow; whether it succeeded.
+    bool logIn() {
+        g->m_bLogin = 0;
+        g->m_iState = 5;
+        settle();
+        return g->m_bLogin == 1;
+    }
     std::string resultText() {
         return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndRankResultMain, 0)]);
     }
 };
 
 TEST_F(Front, TheGamePlaysThroughIt) {
-    EXPECT_EQ(g->auth(), 1);
+    EXPECT_TRUE(logIn());
     EXPECT_EQ(bytes(*g->m_sNickName), "Front");
     g->m_la[1] = 123456;
     g->m_la[3] = 0;
     MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
     g->sendRank();
+    settle();
     EXPECT_EQ(resultText(), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
+    // The game goes up to the service and comes back.
     g->newGame();
     g->m_la[1] = 424242;
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    EXPECT_EQ(g->uploadGame(), 1);
+    g->m_iState = 7;
+    settle();
+    EXPECT_EQ(g->m_iState, 6);
     g->newGame();
     g->m_la[1] = 1;
-    EXPECT_EQ(g->downloadGame(), 1);
+    g->m_iState = 8;
+    settle();
     EXPECT_EQ(g->m_la[1], 424242);
     httplib::Client c("127.0.0.1", nginx->port);
     auto page = c.Get("/personal/putrank.php?ap=tarvo");
@@ -175,7 +187,7 @@ TEST_F(Front, SlowClientsAreHeldAtTheFront) {
         for (auto& c : slow)
             c->send(round % 2 == 0 ? "X" : "a");
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(g->auth(), 1) << "round " << round;
+        EXPECT_TRUE(logIn()) << "round " << round;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "round " << round;
         std::this_thread::sleep_for(200ms);
     }
