@@ -250,24 +250,35 @@ int DJFont::getBaseline() const {
     return m_hf ? m_hf->baseline : 0;
 }
 
+namespace {
+
+// Steps over the character at byte i of the text: its Shift_JIS code and the width of its cell
+// for a font of the given height; 0 at a NUL or past the end. A lead byte without its trail
+// byte is a one-byte character.
+int nextCell(const char* text, int len, int& i, int size, int& code) {
+    if (i >= len || text[i] == 0) return 0;
+    const unsigned b = static_cast<unsigned char>(text[i]);
+    if (isLeadByte(b) && i + 1 < len && text[i + 1] != 0) {
+        code = static_cast<int>(b << 8 | static_cast<unsigned char>(text[i + 1]));
+        i += 2;
+        return size;
+    }
+    code = static_cast<int>(b);
+    i += 1;
+    return size / 2;
+}
+
+}  // namespace
+
 // Lays the text out cell by cell (half the height per byte) and blends each glyph.
 void DJFont::drawText(uint32_t* pixels, int width, int height, const char* text, int len, int x,
                       int y, int color) const {
     if (!m_hf || !pixels || !text || width <= 0 || height <= 0) return;
     const uint32_t src = 0xFF000000u | (static_cast<uint32_t>(color) & 0xFFFFFFu);
     int64_t cx = x;
-    for (int i = 0; i < len && cx < width;) {
-        const unsigned b = static_cast<unsigned char>(text[i]);
-        if (b == 0) break;
-        int code = static_cast<int>(b);
-        int cell = m_iSize / 2;
-        if (isLeadByte(b) && i + 1 < len && text[i + 1] != 0) {
-            code = static_cast<int>(b << 8 | static_cast<unsigned char>(text[i + 1]));
-            cell = m_iSize;
-            i += 2;
-        } else {
-            i += 1;
-        }
+    int code = 0;
+    for (int i = 0, cell = 0; cx < width && (cell = nextCell(text, len, i, m_iSize, code)) > 0;
+         cx += cell) {
         const Face::Glyph& g = m_hf->glyph(code, cell);
         for (int row = 0; row < g.height; row++) {
             const int64_t py = int64_t{y} + g.top + row;
@@ -280,8 +291,15 @@ void DJFont::drawText(uint32_t* pixels, int width, int height, const char* text,
                 if (a != 0) line[px] = blend(line[px], src, a);
             }
         }
-        cx += cell;
     }
+}
+
+int DJFont::stringWidth(const char* text, int len) const {
+    if (!text) return 0;
+    int width = 0, code = 0;
+    for (int i = 0, cell = 0; (cell = nextCell(text, len, i, m_iSize, code)) > 0;)
+        width += cell;
+    return width;
 }
 
 bool DJFont::useFontFile(const std::string& path) {

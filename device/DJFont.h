@@ -39,6 +39,9 @@ public:
     // coverage; characters the face has no glyph for leave their cell empty.
     void drawText(uint32_t* pixels, int width, int height, const char* text, int len, int x, int y,
                   int color) const;
+    // How wide drawText lays out the same bytes: the cells of the characters up to the first
+    // NUL, whether or not the face has their glyphs.
+    int stringWidth(const char* text, int len) const;
 
     // Chooses the font file for fonts made from now on: the given file, or with
     // an empty path the face the system's font configuration finds for IPAGothic.

@@ -330,7 +330,16 @@ public:
     void resizeScreen();
     // The game clock when the map picture in the back buffer was drawn; -1 when it holds none.
     int64_t m_lPaintedClock = -1;
+    // Which of the command menu and the editors were open when that picture was drawn.
+    int m_iPaintedMode = 0;
     void buildScreen(UxWnd2& t);
+    int chartUnit() const;
+    static int chartStripTop(int D, int h);
+    static int chartHeight(int D, int h);
+    // Sizes the message window for the text it shows and draws it with its top at row y.
+    void putMsgWindow(int y);
+    // The message window's row across the middle of the screen.
+    int msgRow() const;
     void paint(Graphics& g);
     void paintGame();
 

@@ -281,8 +281,8 @@ void MainCanvas::wm_timer() {
 
 // One-time start-up: fonts, keys, windows, the random seed and the saved header.
 void MainCanvas::boot() {
-    m_iDiaSize = getWidth() / 60;
     initFont();
+    m_iDiaSize = chartUnit();
     initKey();
     setScreen();
     seedRandom(timeGetTime());

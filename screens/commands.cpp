@@ -443,6 +443,8 @@ void centreOnTrain(MainCanvas& g) {
 void trainFollow(MainCanvas& g) {
     g.checkFunctionKey();
     if (selected() || cancelled()) {
+        // A message about the run ends with it, as a key on the map ends one.
+        g.m_iMsgWait = 0;
         g.m_bTrainLock = 0;
         g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
         g.m_bTrainCmd = 1;

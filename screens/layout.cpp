@@ -2,6 +2,7 @@
 // formula of the drawing size and the font height, its background, and its items
 // with their places, colours and first texts.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "game/MainCanvas.h"
@@ -41,8 +42,8 @@ void MainCanvas::setScreen() {
 // window: places and sizes follow the new size and font, while texts, colours, highlights and
 // command cursors stay as the game left them.
 void MainCanvas::resizeScreen() {
-    m_iDiaSize = getWidth() / 60;
     initFont();
+    m_iDiaSize = chartUnit();
     if (m_iWndTitleBG < 0) return;  // not booted yet: the boot lays the screen out
     auto fresh = std::make_unique<UxWnd2>();
     buildScreen(*fresh);
@@ -68,6 +69,57 @@ void MainCanvas::resizeScreen() {
     m_bRepaint = 1;
 }
 
+int MainCanvas::msgRow() const {
+    const int h = m_fontM ? m_fontM->getHeight() : 0;
+    return getHeight() / 2 - h / 3 * 2;
+}
+
+// A message is centred across, as wide as its layout or as its text needs, up to the whole
+// width: a text too wide for its margins keeps its line between the edges, and only a text
+// wider than the screen wraps, inside the box, which grows a line at a time.
+void MainCanvas::putMsgWindow(int y) {
+    const int n = m_iWndMsg;
+    const int item = m_tuw.getText(n, 0);
+    const int h = m_fontM ? m_fontM->getHeight() : 0;
+    if (item < 0 || h <= 0) return;
+    const int W = getWidth();
+    const int pad = h / 6;
+    const J_String& text = m_tuw.m_t.m_sa[item];
+    const int textWidth = text.byteLength() * h / 2;
+    const int width = std::min(W, std::max(h * 10, textWidth + pad * 2));
+    const int left = textWidth > width ? pad : std::min(pad, (width - textWidth) / 2);
+    const int inner = width - left * 2;
+    m_tuw.m_iaY[n] = y;
+    m_tuw.m_iaX[n] = (W - width) / 2;
+    m_tuw.m_iaV[n] = width;
+    m_tuw.m_iaW[n] = UxGrph::countLines(text, inner, h) * h + pad * 2;
+    m_tuw.m_t.m_iaX[item] = left;
+    m_tuw.m_t.m_iaV[item] = inner;
+    m_tuw.put(n);
+}
+
+// The timetable chart's unit: a sixtieth of the width, made smaller where the chart would not
+// fit between the station editor's windows and the foot of the screen.
+int MainCanvas::chartUnit() const {
+    const int H = getHeight();
+    const int h = m_fontM ? m_fontM->getHeight() : 0;
+    int D = getWidth() / 60;
+    while (D > 1 && H / 6 + h * 9 / 2 > H - chartHeight(D, h))
+        D--;
+    return D;
+}
+
+// Where the chart's strip starts below the chart's top: under the line of the chosen times.
+int MainCanvas::chartStripTop(int D, int h) {
+    return std::max(D * 7, h * 7 / 6);
+}
+
+// The chart window's height: the times, the strip with its ticks, and the hour labels under the
+// ticks.
+int MainCanvas::chartHeight(int D, int h) {
+    return chartStripTop(D, h) + D * 5 + h;
+}
+
 // Adds every window of the game to t, in the order that numbers them, laid out for the size
 // the canvas has now; the window numbers go to the m_iWnd fields.
 void MainCanvas::buildScreen(UxWnd2& t) {
@@ -79,19 +131,21 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     // Title screens.
     m_iWndTitleBG = t.add(0, 0, H, W, kBlack);
     t.addText(m_iWndTitleBG, H / 6, W / 2 - h * 16 / 4, kGreen, "Valmore");
-    t.addText(m_iWndTitleBG, H / 6 * 5, W / 2 - h * 18 / 4, kYellow, "(C)VALMORE PROJECT");
+    // The credit line keeps its distance from the foot, below a message under the menu.
+    t.addText(m_iWndTitleBG, H - h * 5 / 3, W / 2 - h * 18 / 4, kYellow, "(C)VALMORE PROJECT");
 
-    m_iWndTitleMenu = t.add(H / 2 - h, W / 2 - h * 2, h * 2, h * 4, kBlack);
+    // The three-item menus are three items high, so each item stands on its menu's box.
+    m_iWndTitleMenu = t.add(H / 2 - h, W / 2 - h * 2, h * 3, h * 4, kBlack);
     t.addText(m_iWndTitleMenu, 0, 0, kWhite, kBlack, "始めから");
     t.addText(m_iWndTitleMenu, h, 0, kWhite, kBlack, "続きから");
     t.addText(m_iWndTitleMenu, h * 2, 0, kWhite, kBlack, "その他");
 
-    m_iWndTitleSonotaA = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 2, h * 5, kBlack);
+    m_iWndTitleSonotaA = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
     t.addText(m_iWndTitleSonotaA, 0, 0, kBlack, kWhite, "ログイン");
     t.addText(m_iWndTitleSonotaA, h, 0, kWhite, kBlack, "ID新規取得");
     t.addText(m_iWndTitleSonotaA, h * 2, 0, kWhite, kBlack, "サイトへ");
 
-    m_iWndTitleSonotaB = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 2, h * 5, kBlack);
+    m_iWndTitleSonotaB = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
     t.addText(m_iWndTitleSonotaB, 0, 0, kBlack, kWhite, "データ送信");
     t.addText(m_iWndTitleSonotaB, h, 0, kWhite, kBlack, "データ受信");
     t.addText(m_iWndTitleSonotaB, h * 2, 0, kWhite, kBlack, "サイトへ");
@@ -120,7 +174,10 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndCStation, h * 2 / 12, h / 4, kWhite, kBlack, "建設");
     t.addText(m_iWndCStation, h * 15 / 12, h / 4, kWhite, kBlack, "撤去");
 
-    m_iWndCTrain = t.add(h * 2 / 2, h * 15 / 2, h * 14 / 6, h * 5 / 2, kBlack);
+    // The train sub-menu opens from the train list: beside the list's texts, a quarter font
+    // height in from the right edge.
+    const int trainSubX = std::min(W / 5 + h * 11 / 2, W - h * 5 / 2 - h / 4);
+    m_iWndCTrain = t.add(h * 2 / 2, trainSubX, h * 14 / 6, h * 5 / 2, kBlack);
     t.addText(m_iWndCTrain, h * 2 / 12, h / 4, kWhite, kBlack, "配置");
     t.addText(m_iWndCTrain, h * 15 / 12, h / 4, kWhite, kBlack, "売却");
 
@@ -149,15 +206,20 @@ void MainCanvas::buildScreen(UxWnd2& t) {
         t.addText(m_iWndTrainList, h / 6 + h * k, h / 5, kWhite, kBlack, "00 (99,99)");
     }
 
-    // Timetable chart: hour labels every 8 chart units, the two-digit ones shifted left.
-    m_iWndDia = t.add(H * 2 / 3, D * 2, h * 6 / 2, D * 56, kBlack);
-    const int diaX[] = {D * 5 / 2, D * 21 / 2, D * 37 / 2, D * 25, D * 33, D * 41, D * 49};
+    // Timetable chart, at two thirds of the height or lifted to keep its foot on the screen:
+    // the hour of every second tick centred under it.
+    const int diaH = chartHeight(D, h);
+    const int diaY = std::min(H * 2 / 3, H - diaH);
+    const int diaX = D == W / 60 ? D * 2 : (W - D * 56) / 2;
+    m_iWndDia = t.add(diaY, diaX, diaH, D * 56, kBlack);
     const char* const diaHours[] = {"0", "4", "8", "12", "16", "20", "24"};
+    const int labelY = chartStripTop(D, h) + D * 5;
     for (int k = 0; k < 7; k++) {
-        t.addText(m_iWndDia, h * 12 / 6, diaX[k], kWhite, kBlack, diaHours[k]);
+        const int width = static_cast<int>(std::strlen(diaHours[k])) * h / 2;
+        t.addText(m_iWndDia, labelY, D * 4 + D * 8 * k - width / 2, kWhite, kBlack, diaHours[k]);
     }
 
-    m_iWndDiaTime = t.add(H * 2 / 3, D * 2, h * 6 / 2, D * 56, kNone);
+    m_iWndDiaTime = t.add(diaY, diaX, diaH, D * 56, kNone);
     t.addText(m_iWndDiaTime, h / 6, D * 10 / 2, kWhite, kBlack, "00:00");
     t.addText(m_iWndDiaTime, h / 6, D * 45 / 2, kWhite, kBlack, "～");
     t.addText(m_iWndDiaTime, h / 6, D * 61 / 2, kWhite, kBlack, "00:00");

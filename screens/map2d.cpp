@@ -236,7 +236,8 @@ void MainCanvas::putCursor(Graphics& g) {
     if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX)
         m_tuw.m_iaX[m_iWndCoordinate] = W - F * 4;
     m_tuw.setY(m_iWndCoordinate, (m_sba[5] & 1) != 0 ? H - F * 10 / 3 : H - F * 4 / 3);
-    m_tuw.put(m_iWndCoordinate);
+    // A timetable editor's chart takes the foot of the screen.
+    if (m_bPointDia == 0 && m_bStationDia == 0) m_tuw.put(m_iWndCoordinate);
 
     if (m_iFY == -1) return;
     // A yellow frame inside a black one marks the plan's anchor cell.

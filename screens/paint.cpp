@@ -7,6 +7,7 @@ void MainCanvas::paint(Graphics& g) {
     if (m_iState < 2 || m_b2IME != 0) return;
     m_bPaint = 1;
     g.lock();
+    m_tuw.beginFrame();
     m_tug.m_g = &g;
     m_tuw.m_tug = &m_tug;
     m_tuw.m_t.m_tug = &m_tug;
@@ -17,19 +18,14 @@ void MainCanvas::paint(Graphics& g) {
         case 2:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleMenu);
-            if (m_iMsgWait != 0) {
-                // Why "continue" found no game, below the menu rather than over it; the window
-                // goes back to its row across the middle for every other screen.
-                m_tuw.setY(m_iWndMsg, getHeight() / 2 + h * 2);
-                m_tuw.put(m_iWndMsg);
-                m_tuw.setY(m_iWndMsg, getHeight() / 2 - h / 3 * 2);
-            }
+            // Why "continue" found no game, right below the menu rather than over it.
+            if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
             break;
         case 3:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaA);
-            // A page that could not be opened.
-            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
+            // A page that could not be opened, under the menu.
+            if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
             break;
         case 4:
             m_tuw.put(m_iWndTitleBG);
@@ -38,28 +34,36 @@ void MainCanvas::paint(Graphics& g) {
             m_tuw.setString(m_iWndTitleLogin, 5,
                             toAsterString(LoginPass.data(), static_cast<int>(LoginPass.size())));
             m_tuw.put(m_iWndTitleLogin);
-            m_tuw.setY(m_iWndYesNo, getHeight() * 3 / 5);
-            m_tuw.put(m_iWndYesNo);
-            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
+            // The login result waits for the select key in the place of the yes/no question.
+            if (m_iMsgWait != 0) {
+                putMsgWindow(getHeight() * 3 / 5);
+            } else {
+                m_tuw.setY(m_iWndYesNo, getHeight() * 3 / 5);
+                m_tuw.put(m_iWndYesNo);
+            }
             break;
         case 5:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleLogin);
-            m_tuw.put(m_iWndMsg);
+            putMsgWindow(getHeight() * 3 / 5);
             break;
         case 6:
             m_tuw.put(m_iWndTitleBG);
-            m_tuw.put(m_iWndTitleSonotaB);
-            // How a transfer went, or a page that could not be opened.
-            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
+            // How a transfer went, or a page that could not be opened, waits for a key in the
+            // place of the menu.
+            if (m_iMsgWait != 0) {
+                putMsgWindow(msgRow());
+            } else {
+                m_tuw.put(m_iWndTitleSonotaB);
+            }
             break;
         case 7:
         case 8:
-            // The menu with the progress message: the window may be repainted while the
-            // service is asked.
+            // The menu with the progress message under it: the window may be repainted while
+            // the service is asked.
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaB);
-            m_tuw.put(m_iWndMsg);
+            putMsgWindow(getHeight() / 2 + h * 2);
             break;
         case 9:
             m_tug.setColor(0);
@@ -92,8 +96,15 @@ void MainCanvas::paint(Graphics& g) {
         case 14:
             m_tuw.put(m_iWndRankResultMain);
             m_tuw.put(m_iWndRankResultCmd);
-            // A save that failed, or a ranking list that could not be opened.
-            if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
+            // A save that failed, or a ranking list that could not be opened, under the result's
+            // lines and above the commands.
+            if (m_iMsgWait != 0) {
+                const int item = m_tuw.getText(m_iWndRankResultMain, 0);
+                const int lines =
+                    item < 0 ? 1
+                             : UxGrph::countLines(m_tuw.m_t.m_sa[item], m_tuw.m_t.m_iaV[item], h);
+                putMsgWindow(h * 14 / 12 + lines * h + h / 6);
+            }
             break;
         default:
             break;
@@ -111,11 +122,15 @@ void MainCanvas::paintGame() {
     // picture was drawn: the date and time windows have no background of their own, so the
     // old time would show through the new one. A 3D frame starts from a swapped buffer, which
     // holds nothing to keep, so its scene is always rendered.
-    const bool keepMap = (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1) && m_bRepaint == 1;
+    // The picture is kept only within the mode it was drawn in: opening an editor hides windows
+    // the last picture shows.
+    const int mode = m_bCmd | m_bPointDia << 1 | m_bStationDia << 2;
+    const bool keepMap = mode != 0 && mode == m_iPaintedMode && m_bRepaint == 1;
     if (!keepMap || m_lPaintedClock != m_la[0] || m_sba[6] != 0) {
         putMap(*m_tug.m_g);
         m_lPaintedClock = m_la[0];
     }
+    m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);
     if (m_bCmd == 1) {
@@ -126,15 +141,18 @@ void MainCanvas::paintGame() {
         if (m_bCTochi == 1) m_tuw.put(m_iWndCTochi);
         if (m_bCFunc == 1) m_tuw.put(m_iWndCFunc);
     }
-    // The train sub-menu also opens from the train list, where the command menu is closed.
-    if (m_bCTrain == 1) m_tuw.put(m_iWndCTrain);
-    if ((m_sba[5] & 1) != 0) m_tuw.put(m_iWndFund);
+    // The fund window makes room for a timetable editor, which holds the clock.
+    const bool editor = m_bPointDia == 1 || m_bStationDia == 1;
+    if ((m_sba[5] & 1) != 0 && !editor) m_tuw.put(m_iWndFund);
     if (m_iCursor != 0) {
         putCursor(*m_tug.m_g);
     } else if (m_iFY != -1) {
         putPlan();
     }
-    if (m_bTrain == 1) m_tuw.put(m_iWndTrainList);
+    // The purchase window takes the place of the train list until it closes.
+    if (m_bTrain == 1 && m_bBuyTrain == 0) m_tuw.put(m_iWndTrainList);
+    // The train sub-menu also opens from the train list, where the command menu is closed.
+    if (m_bCTrain == 1) m_tuw.put(m_iWndCTrain);
     if (m_iArrow != -1) drawArrow();
     if (m_bPointDia == 1) putPointDia();
     if (m_bStationDia == 1) putStationDia();
@@ -147,8 +165,10 @@ void MainCanvas::paintGame() {
         putBuyTrain();
         m_tuw.put(m_iWndBuyTrain);
     }
-    if (m_iMsgWait != 0) m_tuw.put(m_iWndMsg);
-    if (m_bYesNo == 1) {
+    // A message during a purchase waits for a key in the place of the yes/no question.
+    const bool askBuy = m_bBuyTrain == 1 && m_iMsgWait != 0;
+    if (m_iMsgWait != 0) putMsgWindow(askBuy ? getHeight() * 3 / 5 : msgRow());
+    if (m_bYesNo == 1 && !askBuy) {
         m_tuw.setY(m_iWndYesNo, getHeight() * 3 / 5);
         m_tuw.put(m_iWndYesNo);
     }

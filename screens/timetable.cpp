@@ -119,12 +119,14 @@ void MainCanvas::putDiaGraduation() {
     if (!g || m_iWndDia < 0) return;
     const int D = m_iDiaSize;
     const int x0 = m_tuw.m_iaX[m_iWndDia] + D * 4;
-    const int y0 = m_tuw.m_iaY[m_iWndDia] + D * 7;
+    const int y0 = m_tuw.m_iaY[m_iWndDia] + chartStripTop(D, m_fontM ? m_fontM->getHeight() : 0);
+    // The ticks end a pixel above the hour labels under them.
+    const int y1 = y0 + D * 5 - 1;
     m_tug.setColor(kWhite);
     g->drawLine(x0, y0, x0 + D * kSlots, y0);
-    g->drawLine(x0, y0 + D * 5, x0 + D * kSlots, y0 + D * 5);
+    g->drawLine(x0, y1, x0 + D * kSlots, y1);
     for (int k = 0; k <= 12; k++)
-        g->drawLine(x0 + D * 4 * k, y0, x0 + D * 4 * k, y0 + D * 5);
+        g->drawLine(x0 + D * 4 * k, y0, x0 + D * 4 * k, y1);
 }
 
 // Draws the 48 slots of asb from idx in the colours of their codes with the departure marks,
@@ -134,7 +136,7 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
     if (!g || !asb || m_iWndDia < 0) return;
     const int D = m_iDiaSize;
     const int x0 = m_tuw.m_iaX[m_iWndDia] + D * 4;
-    const int y0 = m_tuw.m_iaY[m_iWndDia] + D * 7;
+    const int y0 = m_tuw.m_iaY[m_iWndDia] + chartStripTop(D, m_fontM ? m_fontM->getHeight() : 0);
     for (int s = 0; s < kSlots; s++) {
         const int code = asb[idx + s];
         m_tug.setColor(kCodeColor[code & 3]);

@@ -40,14 +40,16 @@ struct WindowRow {
 // Every window at 480 x 480, in creation order.
 const WindowRow kWindows480[] = {
     {WND(m_iWndTitleBG), 0, 0, 480, 480, 0},
-    {WND(m_iWndTitleMenu), 192, 144, 96, 192, 0},
-    {WND(m_iWndTitleSonotaA), 192, 120, 96, 240, 0},
-    {WND(m_iWndTitleSonotaB), 192, 120, 96, 240, 0},
+    // The title menus are three items high.
+    {WND(m_iWndTitleMenu), 192, 144, 144, 192, 0},
+    {WND(m_iWndTitleSonotaA), 192, 120, 144, 240, 0},
+    {WND(m_iWndTitleSonotaB), 192, 120, 144, 240, 0},
     {WND(m_iWndTitleLogin), 192, 0, 96, 480, 153},
     {WND(m_iWndCmd), 48, 32, 276, 120, 0},
     {WND(m_iWndCRail), 48, 144, 112, 120, 0},
     {WND(m_iWndCStation), 100, 144, 112, 120, 0},
-    {WND(m_iWndCTrain), 48, 360, 112, 120, 0},
+    // Beside the train list's texts, a quarter font height in from the right edge.
+    {WND(m_iWndCTrain), 48, 348, 112, 120, 0},
     {WND(m_iWndCTochi), 204, 144, 112, 120, 0},
     {WND(m_iWndCFunc), 256, 144, 64, 312, 0},
     {WND(m_iWndMsg), 208, 0, 64, 480, 0},
@@ -276,7 +278,47 @@ TEST(Layout, AWiderAreaMovesOnlyTheWidthBasedPlaces) {
     // Places from the font height alone stay where they were.
     EXPECT_EQ(t.m_iaX[g->m_iWndCmd], 32);
     EXPECT_EQ(t.m_iaV[g->m_iWndFund], 480);
-    EXPECT_EQ(t.m_t.m_iaX[t.getText(g->m_iWndDia, 3)], 250);  // D * 25
+    // "12" centred under its tick at D * 28.
+    EXPECT_EQ(t.m_t.m_iaX[t.getText(g->m_iWndDia, 3)], 256);
+}
+
+// The message box as a paint puts it: centred across, at least its laid-out width, widened to
+// the text (margins shrinking before the text wraps), and grown a line for a text wider than
+// the screen.
+TEST(Layout, TheMessageBoxFitsItsTextCentredAcross) {
+    struct Case {
+        int width, height;
+        const char* text;
+        int x, w, h, textX, lines;
+    };
+    const Case cases[] = {
+        {480, 480, "停止", 0, 480, 64, 8, 1},
+        {640, 480, "停止", 80, 480, 64, 8, 1},
+        {1000, 700, "停止", 150, 700, 92, 11, 1},
+        // 20 bytes of 24 pixels fill the width: the margins go, the line stays whole.
+        {480, 480, "ID又はPASSが違います", 0, 480, 64, 0, 1},
+        {640, 480, "ID又はPASSが違います", 72, 496, 64, 8, 1},
+        {480, 480, "データ送信に失敗しました", 0, 480, 112, 8, 2},
+        {1024, 768, "データ受信に失敗しました", 44, 936, 100, 12, 1},
+        {240, 240, "費用:99,999,999,999  決定？", 0, 240, 56, 4, 2},
+    };
+    for (const Case& c : cases) {
+        auto g = laidOut(c.height, c.width);
+        g->putMsg(sjis(c.text).c_str(), -1);
+        g->putMsgWindow(100);
+        const UxWnd2& t = g->m_tuw;
+        const int n = g->m_iWndMsg;
+        const int item = t.getText(n, 0);
+        const std::string where = std::string(c.text) + " at " + std::to_string(c.width);
+        EXPECT_EQ(t.m_iaY[n], 100) << where;
+        EXPECT_EQ(t.m_iaX[n], c.x) << where;
+        EXPECT_EQ(t.m_iaV[n], c.w) << where;
+        EXPECT_EQ(t.m_iaW[n], c.h) << where;
+        EXPECT_EQ(t.m_t.m_iaX[item], c.textX) << where;
+        EXPECT_EQ(UxGrph::countLines(t.m_t.m_sa[item], t.m_t.m_iaV[item], g->m_fontM->getHeight()),
+                  c.lines)
+            << where;
+    }
 }
 
 }  // namespace

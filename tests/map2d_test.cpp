@@ -489,9 +489,9 @@ TEST_F(MapView, FollowingATrainCentresTheViewOnIt) {
 }
 
 TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
+    g->m_bCmd = 1;
     paint();  // the map picture of this moment is in the back buffer
     clearTo(0x0000FF);
-    g->m_bCmd = 1;
     g->m_bRepaint = 1;
     paint();
     EXPECT_EQ(at(400, 300), packed(0x0000FF));
@@ -501,6 +501,14 @@ TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
     // Once the clock has moved, the kept picture would show the old time under the new one.
     clearTo(0x0000FF);
     g->m_la[0] += 60000;
+    g->m_bRepaint = 1;
+    paint();
+    EXPECT_EQ(at(400, 300), packed(kField));
+    // An editor opened from the map hides windows the last picture shows, so its first picture
+    // is drawn whole.
+    clearTo(0x0000FF);
+    g->m_bCmd = 0;
+    g->m_bStationDia = 1;
     g->m_bRepaint = 1;
     paint();
     EXPECT_EQ(at(400, 300), packed(kField));

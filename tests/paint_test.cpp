@@ -109,16 +109,16 @@ TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
         clearToBlue();
         paint();
         EXPECT_EQ(presents, 1);
-        // Only the message window, rows 208..271, differs from the menu.
+        // Only the message window, rows 336..399 right under the menu, differs from the menu.
         int inside = 0, outside = 0;
         for (int y = 0; y < 480; y++) {
             for (int x = 0; x < 480; x++) {
-                if (at(x, y) != menu[y * 480 + x]) (y >= 208 && y < 272 ? inside : outside)++;
+                if (at(x, y) != menu[y * 480 + x]) (y >= 336 && y < 400 ? inside : outside)++;
             }
         }
         EXPECT_GT(inside, 0) << state;
         EXPECT_EQ(outside, 0) << state;
-        EXPECT_EQ(at(479, 271), kBlack);
+        EXPECT_EQ(at(479, 399), kBlack);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(PaintTest, TheGameScreenDrawsTheOpenMenusAndWindows) {
     g->m_bYesNo = 1;
     paint();
     EXPECT_EQ(at(151, 280), kMapBackground);  // the command menu is closed
-    EXPECT_EQ(at(479, 159), kBlack);          // the train sub-menu
+    EXPECT_EQ(at(467, 159), kBlack);          // the train sub-menu
     EXPECT_EQ(g->m_tuw.m_iaY[g->m_iWndYesNo], 288);
     EXPECT_EQ(at(30, 350), kBlack);  // the yes/no window, 288..359
 }

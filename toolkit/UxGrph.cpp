@@ -1,5 +1,7 @@
 #include "toolkit/UxGrph.h"
 
+#include <algorithm>
+
 // Converts 0xRRGGBB for the context, keeping 8 bits of each component.
 void UxGrph::setColor(int c) {
     if (m_g) m_g->setColor(Graphics::getColorOfRGB(c >> 16, (c >> 8) & 255, c & 255));
@@ -32,6 +34,16 @@ void UxGrph::drawStringML(const J_String& str, int x, int y, int s) {
         i += c;
         y += f;
     }
+}
+
+int UxGrph::countLines(const J_String& str, int s, int f) {
+    if (f <= 0 || str.byteLength() * f / 2 <= s) return 1;
+    const int p = s * 2 / f;
+    const int count = str.length();
+    int lines = 0;
+    for (int i = 0; i < count; lines++)
+        i += std::max(1, getCountOfByte(str, i, p));
+    return std::max(lines, 1);
 }
 
 // Draws the shadow or the box first, then the text over it.

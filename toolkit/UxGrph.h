@@ -33,6 +33,8 @@ public:
     // Draws str like drawStringML in colour iFC over a background: -1 none,
     // 0..0xFFFFFF a box, 0x1000000 and above a shadow in the low 24 bits.
     void drawStringEx(const J_String& str, int x, int y, int s, int iFC, int iBC);
+    // How many lines drawStringML breaks str into at the width s with a font f pixels high.
+    static int countLines(const J_String& str, int s, int f);
     // How many whole characters of str, from character sc, fit in nb bytes.
     static int getCountOfByte(const J_String& str, int sc, int nb);
     // Fills the box behind a text: half the font height per byte, one font height high.

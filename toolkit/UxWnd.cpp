@@ -98,6 +98,7 @@ int UxWnd::getTextCount(int n) const {
 // Items are not clipped to the window: one placed outside it is drawn there.
 void UxWnd::put(int n) {
     if (!validWindow(n)) return;
+    if (m_iDrawn < MAX) m_aDrawn[m_iDrawn++] = {n, m_iaY[n], m_iaX[n], m_iaW[n], m_iaV[n]};
     if (m_iaC[n] >= 0 && m_tug && m_tug->m_g) {
         m_tug->setColor(m_iaC[n]);
         m_tug->m_g->fillRect(m_iaX[n], m_iaY[n], m_iaV[n], m_iaW[n]);

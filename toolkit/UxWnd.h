@@ -49,6 +49,15 @@ public:
     std::array<int, MAX * ITEMS> m_iaT{};
     UxGrph* m_tug = nullptr;
 
+    // A window as it was drawn: its number and where it stood at that moment.
+    struct Drawn {
+        int n, y, x, h, w;
+    };
+    // The windows drawn since the frame began, in drawing order: what is on screen, for
+    // placing a window so that it covers none of them.
+    std::array<Drawn, MAX> m_aDrawn{};
+    int m_iDrawn = 0;
+
     UxWnd();
 
     // Takes the lowest free window; -1 when all are taken.
@@ -59,6 +68,8 @@ public:
     int getTextCount(int n) const;
     // Draws window n: its background, then its items in the order they were added.
     void put(int n);
+    // Starts a frame: no window is on screen yet.
+    void beginFrame() { m_iDrawn = 0; }
     void setY(int n, int y);
     void setString(int n, int i, const J_String& s);
     void setTextFC(int n, int i, int c);

@@ -1,0 +1,420 @@
+#pragma once
+// Every screen the player can meet, each opened on a booted game object as play opens it: the
+// title and online screens, the map with every menu, panel, editor, question and message, and
+// the end screens. A screen is one row of kScreens; a new window or state gets a row there.
+
+#include <string>
+
+#include "in_game.h"
+
+// Drives a booted game object (480 x 480 at boot) with the keys and the test clock.
+struct ScreenDriver {
+    MainCanvas& g;
+
+    void tick(uint32_t ms) {
+        testclock::now += ms;
+        g.wm_timer();
+    }
+    void press(int key) {
+        g.keyDown(key);
+        tick(16);
+        g.keyUp(key);
+        tick(16);
+    }
+    void press(int key, int times) {
+        for (int i = 0; i < times; i++)
+            press(key);
+    }
+    void select() { press(keycode::kEnter); }
+    void cancel() { press(keycode::kCancel); }
+    void down(int n = 1) { press(keycode::kDown, n); }
+    void right(int n = 1) { press(keycode::kRight, n); }
+
+    // Shows a text in the message window as the game's flows do.
+    void message(const char* text, int wait) { g.putMsg(J_String(sjis(text).c_str()), wait); }
+
+    // From the title into a new game on a plain map, with a station at (20, 20), a junction at
+    // (30, 30), a train running up the track at (24, 24), an owned train off the map in slot 2,
+    // 100,000 in funds, the slowest speed and the map cursor on (16, 16).
+    void newGame() {
+        select();
+        makePlainMap(g);
+        g.m_la[3] = 0;
+        g.setFund(100000);
+        g.m_sba[4] = 1;
+        g.m_sba[3] = 0;
+        g.setMapTyp(20, 20, 5, 1);
+        g.StationY[1] = 20;
+        g.StationX[1] = 20;
+        g.setMapTyp(30, 30, 4, 0x46);
+        g.PointY[2] = 30;
+        g.PointX[2] = 30;
+        for (int y = 22; y <= 26; y++)
+            g.setMapTyp(y, 24, 4, 0x11);
+        g.TrainY[0] = 24;
+        g.TrainX[0] = 24;
+        g.TrainV[0] = 0;
+        g.TrainTyp[0] = 5;
+        g.TrainClr[0] = 0xFF8800;
+        g.TrainY[1] = -1;
+        g.TrainTyp[1] = 0;
+        cursorAt(16, 16);
+    }
+
+    // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.
+    void cursorAt(int y, int x) {
+        g.m_swa[4] = 9;
+        g.m_swa[5] = 9;
+        g.m_swa[8] = static_cast<int16_t>(y - 9);
+        g.m_swa[9] = static_cast<int16_t>(x - 9);
+        g.m_swa[6] = static_cast<int16_t>(y);
+        g.m_swa[7] = static_cast<int16_t>(x);
+    }
+
+    void funds() { press(keycode::kFund); }
+    void pause() { press(keycode::kPause); }
+    void commandMenu(int item) {
+        cancel();
+        down(item);
+    }
+    void trainList() {
+        commandMenu(2);
+        select();
+    }
+    void trainWindow() {
+        cursorAt(24, 24);
+        select();
+    }
+    void junctionEditor() {
+        cursorAt(30, 30);
+        select();
+    }
+    void stationEditor() {
+        cursorAt(20, 20);
+        select();
+    }
+    // The train list's empty slot 3 chosen: the purchase window asks.
+    void buyTrain() {
+        trainList();
+        down(2);
+        select();
+    }
+    // A track plan of a few cells from the cursor.
+    void trackPlan() {
+        commandMenu(0);
+        select();
+        select();
+        select();
+        right(3);
+    }
+    // The end of the ten years with a new best score: the game-over panel asks about sending it.
+    void gameOver(bool newRecord) {
+        g.m_la[4] = newRecord ? 0 : 999999999999;
+        g.drawRank();
+        g.m_iState = 11;
+    }
+    void rankResult(const char* text) {
+        g.m_tuw.setString(g.m_iWndRankResultMain, 0, J_String(sjis(text).c_str()));
+        g.m_tuw.startCmd(g.m_iWndRankResultCmd);
+        g.m_iState = 14;
+    }
+    // An online screen of the title: state 3 (logged out) or 6 (logged in) with its menu.
+    void otherMenu(bool loggedIn) {
+        g.m_bLogin = loggedIn ? 1 : 0;
+        press(keycode::kDown, 2);
+        select();
+    }
+    void loginForm() {
+        otherMenu(false);
+        select();
+        const std::string id(15, 'W'), pass(15, 'p');
+        for (int i = 0; i < 15; i++) {
+            g.LoginID[i] = static_cast<int8_t>(id[i]);
+            g.LoginPass[i] = static_cast<int8_t>(pass[i]);
+        }
+    }
+};
+
+struct ScreenRow {
+    const char* name;
+    void (*open)(ScreenDriver&);
+};
+
+// Every screen, opened from the title a fresh game object shows after its boot (and a tick that
+// lines the frames up with the 16 ms quanta).
+inline const ScreenRow kScreens[] = {
+    {"title", [](ScreenDriver&) {}},
+    {"title saying no game is saved",
+     [](ScreenDriver& d) {
+         d.down();
+         d.select();
+     }},
+    {"online menu", [](ScreenDriver& d) { d.otherMenu(false); }},
+    {"online menu logged in", [](ScreenDriver& d) { d.otherMenu(true); }},
+    {"login form", [](ScreenDriver& d) { d.loginForm(); }},
+    {"logging in",
+     [](ScreenDriver& d) {
+         d.loginForm();
+         d.message("ログイン中……", -1);
+         d.g.m_iState = 5;
+     }},
+    {"login refused",
+     [](ScreenDriver& d) {
+         d.loginForm();
+         d.message("ID又はPASSが違います", -1);
+     }},
+    {"logged in",
+     [](ScreenDriver& d) {
+         d.loginForm();
+         d.message("ログインしました", -1);
+     }},
+    {"online menu with a page that would not open",
+     [](ScreenDriver& d) {
+         d.otherMenu(false);
+         d.message("ページを開けません", 100);
+     }},
+    {"login without an answer",
+     [](ScreenDriver& d) {
+         d.loginForm();
+         d.message("通信に失敗しました", -1);
+     }},
+    {"game sent",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.message("データ送信完了", -1);
+     }},
+    {"sending the game",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.message("データ送信中……", -1);
+         d.g.m_iState = 7;
+     }},
+    {"sending failed",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.message("データ送信に失敗しました", -1);
+     }},
+    {"receiving failed",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.message("データ受信に失敗しました", -1);
+     }},
+    {"nothing saved to send",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.message("セーブが読めません", -1);
+     }},
+    {"map", [](ScreenDriver& d) { d.newGame(); }},
+    {"map with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+     }},
+    {"command menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(0);
+     }},
+    {"track menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(0);
+         d.select();
+     }},
+    {"station menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(1);
+         d.select();
+     }},
+    {"land menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(3);
+         d.select();
+     }},
+    {"functions menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(4);
+         d.select();
+     }},
+    {"train list",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainList();
+     }},
+    {"off-map train's menu",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainList();
+         d.down();
+         d.select();
+     }},
+    {"buying a train",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.buyTrain();
+     }},
+    {"buying a train without the money",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.g.setFund(0);
+         d.buyTrain();
+         d.select();
+     }},
+    {"track plan",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trackPlan();
+     }},
+    {"cost question",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trackPlan();
+         d.select();
+     }},
+    {"largest cost question",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trackPlan();
+         d.select();
+         d.message("費用:99,999,999,999  決定？", -1);
+     }},
+    {"train window",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+     }},
+    {"following a train",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+         d.select();
+     }},
+    {"turning a train",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+         d.down();
+         d.select();
+     }},
+    {"junction editor",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.junctionEditor();
+     }},
+    {"station editor",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.stationEditor();
+     }},
+    {"junction editor with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.junctionEditor();
+     }},
+    {"station editor with funds and a range",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.stationEditor();
+         d.select();
+         d.right(5);
+     }},
+    {"paused",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.pause();
+     }},
+    {"paused with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.pause();
+     }},
+    {"paused while following a train, back at its window",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+         d.select();
+         d.pause();
+         d.select();
+     }},
+    {"collision while following a train, back at its window",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+         d.select();
+         d.message("衝突事故(63,63)", 1000);
+         d.select();
+     }},
+    {"speed while following a train",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainWindow();
+         d.select();
+         d.press(keycode::kFaster);
+     }},
+    {"collision",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.message("衝突事故(63,63)", 1000);
+     }},
+    {"game speed",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.message("ゲームスピード:25", 100);
+     }},
+    {"no 3D view",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.message("3D表示できません", 100);
+     }},
+    {"game over with a new record",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.gameOver(true);
+     }},
+    {"game over",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.gameOver(false);
+     }},
+    {"score entry",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.gameOver(true);
+         d.select();
+     }},
+    {"sending the score",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.gameOver(true);
+         d.g.m_tuw.setString(d.g.m_iWndRank, 5, J_String(sjis("送信中……").c_str()));
+         d.g.m_iState = 13;
+     }},
+    {"ranking result",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.rankResult("123456 人中 123456 位");
+     }},
+    {"ranking result with a failed save",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.rankResult("123456 人中 123456 位");
+         d.message("セーブできません", 100);
+     }},
+    {"ranking without a place",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.rankResult("ランキングに登録しました");
+     }},
+    {"ranking failed",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.rankResult("通信に失敗しました");
+     }},
+};
