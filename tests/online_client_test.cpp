@@ -313,6 +313,36 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
     }
 }
 
+// The entry screen wants the nickname: a login fetches it while the result panel says so and
+// offers no answer. Given up with cancel, the entry screen opens without it.
+TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
+    SilentPort silent;
+    setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
+    login("abc", "xyz");
+    tick(24);                // line the frames up with the 16 ms quanta
+    press(keycode::kEnter);  // new game
+    ASSERT_EQ(g->m_iState, 10);
+    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    tick(16);
+    ASSERT_EQ(g->m_iState, 11);
+    press(keycode::kEnter);  // send? yes
+    for (int i = 0; i < 10; i++)
+        tick(16);
+    ASSERT_TRUE(g->exchangeBusy());
+    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(text(g->m_iWndRank, 5), sjis("ログイン中……"));
+    press(keycode::kCancel);
+    EXPECT_FALSE(g->exchangeBusy());
+    EXPECT_EQ(g->m_iState, 12);
+    EXPECT_EQ(text(g->m_iWndEntryMain, 0), "NO-NAME");
+    EXPECT_EQ(g->m_bLogin, 0);
+    // Back from the entry screen, the question is asked again with "yes" lit.
+    press(keycode::kCancel);
+    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(text(g->m_iWndRank, 5), sjis("ランキング送信？"));
+    EXPECT_EQ(g->m_tuw.m_t.m_iaBC[g->m_tuw.getText(g->m_iWndYesNo, 0)], 0xFFFFFF);
+}
+
 // A game that arrived or a score that was taken is saved locally; when that save fails the
 // player is told, on the screen the flow ends on.
 TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
