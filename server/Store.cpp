@@ -105,6 +105,7 @@ struct Store::Connection {
         raiseBest, countSent, prune, bump, sumAbove, leafAbove, children, players, page, sentAll,
         kept, putSave, getSave, tryGet, tryPut, tryClear, trySweep, healthPut, healthGet;
     int triesSinceSweep = 0;
+    std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
 
     bool prepare() {
         SqlDatabase& d = *db;
@@ -174,8 +175,12 @@ struct Store::Connection {
 
     // Runs f inside a transaction that takes the write lock at once (immediate) or at its
     // first write; rolls back when f returns false or the commit fails.
+    // Writers of this process take turns on a lock rather than in SQLite's busy wait, whose
+    // growing sleeps would keep some of them waiting for seconds under load.
     template <class F>
     bool transaction(bool immediate, F&& f) {
+        std::unique_lock<std::mutex> turn(*writes, std::defer_lock);
+        if (immediate) turn.lock();
         if (!db->exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
         if (f() && db->exec("COMMIT")) return true;
         db->exec("ROLLBACK");
@@ -237,6 +242,7 @@ Store::~Store() = default;
 
 std::unique_ptr<Store::Connection> Store::connect(std::string& error) {
     auto c = std::make_unique<Connection>();
+    c->writes = &m_writes;
     c->db = openSqlite(m_path, error);
     if (!c->db) return nullptr;
     if (!c->prepare()) {
@@ -269,6 +275,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& error, 
     if (!db || !store->migrate(*db, error)) return nullptr;
     if (path == ":memory:") {
         auto c = std::make_unique<Connection>();
+        c->writes = &store->m_writes;
         c->db = std::move(db);
         if (!c->prepare()) {
             error = c->db->error();
@@ -429,6 +436,7 @@ bool Store::putSave(int64_t accountId, const std::string& record, int64_t now) {
     c->putSave->bindBlob(2, record);
     c->putSave->bind(3, now);
     // One statement replaces the old record whole or leaves it.
+    std::unique_lock<std::mutex> turn(m_writes);
     if (Connection::run(*c->putSave)) return true;
     logError(*c, "storing a saved game failed");
     return false;

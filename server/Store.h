@@ -120,6 +120,7 @@ private:
     std::string m_path;
     int m_limit;
     std::mutex m_lock;
+    std::mutex m_writes;
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<Connection>> m_idle;
     int m_open = 0;
