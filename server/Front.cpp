@@ -434,7 +434,9 @@ bool Front::process_and_close_socket(socket_t sock) {
     for (int n = 0; n < m_limits.keepAliveRequests && is_running(); n++) {
         if (!c.awaitRequest(n == 0, m_waiting)) break;
         bool closed = false;
-        const bool last = n + 1 == m_limits.keepAliveRequests;
+        // With connections waiting for a worker, this one ends after its reply (and says so),
+        // so a busy kept-alive connection cannot hold its worker while others queue.
+        const bool last = n + 1 == m_limits.keepAliveRequests || m_waiting.load() > 0;
         const bool ok = process_request(c, last, closed, [](httplib::Request&) {});
         if (!c.answered() && (c.headersTooLarge() || c.timedOut())) {
             const std::string reply = c.headersTooLarge()
