@@ -12,6 +12,7 @@
 #include "device/Graphics.h"
 #include "device/Graphics_GL.h"
 #include "device/J_String.h"
+#include "device/Pointer.h"
 
 class Canvas {
 public:
@@ -21,6 +22,8 @@ public:
     int m_iSizeX = 0;
     // Counter i belongs to the key of scan code i mod 256, extended keys at 256 and up.
     std::array<uint8_t, 512> m_btaKey{};
+    // The mouse's and touchpad's events since the game last took them, filled by the shell.
+    PointerQueue m_pointer;
     static Canvas* m_this;
 
     // Platform side, bound by the shell (or a test).

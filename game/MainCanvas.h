@@ -240,6 +240,8 @@ public:
     void m_scanKey();
     int checkWndKey(int window);
     int checkYesNoKey(int window, int bSub);
+    // Moves the yes/no selector one row up or down among the rows above the answers of window.
+    void moveYesNoRow(int window, bool up);
     // A key pressed this frame, or held long enough to repeat (odd counts above the threshold).
     static bool keyRepeats(int index, int threshold);
 
@@ -509,6 +511,20 @@ public:
     void checkFunctionKey();
     void to2D();
     void keep3dCursorCell();
+    // Moves the 2D cursor one cell as arrow key `key` (kUp..kRight) does, scrolling at the edges.
+    void stepCursor2D(int key);
+
+    // ---- Mouse and touchpad (screens/mouse.cpp) ----
+    // Turns the pointer's waiting events into what the keys do on the current screen: run once
+    // per frame after the key scan. A click stands for a key press, so the rest wait a frame.
+    void pointerFrame();
+    // The map cell (row, col) drawn under pixel (x, y) of the 2D view; false when none is.
+    bool cellUnder(int x, int y, int& row, int& col) const;
+    // The item of window n drawn under pixel (x, y), -1 when none; with wholeRow a point
+    // anywhere across the window on an item's line counts (menus).
+    int itemAt(int n, int x, int y, bool wholeRow) const;
+    // Whether pixel (x, y) lies on window n as it was last drawn.
+    bool onWindow(int n, int x, int y) const;
 
     // ---- In-game commands (screens/commands.cpp) ----
     // One frame of the game screen's commands; true when the clock routine follows.

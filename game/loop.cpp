@@ -53,6 +53,8 @@ void MainCanvas::wm_timer() {
     if (d > 96) d = 96;  // a long stall never makes the game clock jump
 
     m_scanKey();
+    // A click or a turn of the wheel presses the keys it stands for in this frame.
+    pointerFrame();
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != 10 && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
     const bool playing = m_iState >= 10;

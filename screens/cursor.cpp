@@ -17,58 +17,10 @@ int16_t clampFine(int v) {
 // Moves the map cursor with the arrow keys, scrolling the view at the screen edges, and
 // reports select (1) or cancel (-1); otherwise it runs the function keys and returns 0.
 int MainCanvas::checkCursorKey() {
-    const int B = m_iBlockSize > 0 ? m_iBlockSize : 1;
-    const int H = getHeight();
-    const int W = getWidth();
-    const int F = m_fontM ? m_fontM->getHeight() : 0;
     if (m_sba[6] == 0) {
-        // 2D: a screen cursor over a scrolled map, kept clear of the date bar at the top, of
-        // the fund window at the bottom and of the left edge.
-        if (keyRepeats(kUp, kRepeat)) {
-            if (m_swa[8] + m_swa[4] + 1 < MAP) {
-                if ((m_swa[4] + 2) * B < H - F) {
-                    m_swa[4]++;
-                } else {
-                    m_swa[8]++;
-                }
-            }
-            m_iMsgWait = 0;
-            m_bRepaint = 1;
-        }
-        if (keyRepeats(kDown, kRepeat)) {
-            if (m_swa[8] + m_swa[4] > 0) {
-                const int M = (m_sba[5] & 1) * (F * 2 / B);
-                if (m_swa[4] >= M + 3) {
-                    m_swa[4]--;
-                } else if (m_swa[8] >= -M - 1) {
-                    m_swa[8]--;
-                }
-            }
-            m_iMsgWait = 0;
-            m_bRepaint = 1;
-        }
-        if (keyRepeats(kLeft, kRepeat)) {
-            // The map's first column ends the way left, whatever the screen column.
-            if (m_swa[9] + m_swa[5] > 0) {
-                if (m_swa[5] >= 2) {
-                    m_swa[5]--;
-                } else if (m_swa[9] >= 0) {
-                    m_swa[9]--;
-                }
-            }
-            m_iMsgWait = 0;
-            m_bRepaint = 1;
-        }
-        if (keyRepeats(kRight, kRepeat)) {
-            if (m_swa[9] + m_swa[5] + 1 < MAP) {
-                if ((m_swa[5] + 2) * B < W) {
-                    m_swa[5]++;
-                } else {
-                    m_swa[9]++;
-                }
-            }
-            m_iMsgWait = 0;
-            m_bRepaint = 1;
+        // 2D: each arrow key moves the screen cursor or scrolls the map by one cell.
+        for (int k = kUp; k <= kRight; k++) {
+            if (keyRepeats(k, kRepeat)) stepCursor2D(k);
         }
         m_swa[6] = static_cast<int16_t>(m_swa[4] + m_swa[8]);
         m_swa[7] = static_cast<int16_t>(m_swa[5] + m_swa[9]);
@@ -101,6 +53,53 @@ int MainCanvas::checkCursorKey() {
     }
     checkFunctionKey();
     return 0;
+}
+
+// Moves the 2D cursor one cell as arrow key `key` does: a screen cursor over a scrolled map,
+// kept clear of the date bar at the top, of the fund window at the bottom and of the left
+// edge. The message is cleared even when the map edge stops the move.
+void MainCanvas::stepCursor2D(int key) {
+    const int B = m_iBlockSize > 0 ? m_iBlockSize : 1;
+    const int H = getHeight();
+    const int W = getWidth();
+    const int F = m_fontM ? m_fontM->getHeight() : 0;
+    if (key == kUp) {
+        if (m_swa[8] + m_swa[4] + 1 < MAP) {
+            if ((m_swa[4] + 2) * B < H - F) {
+                m_swa[4]++;
+            } else {
+                m_swa[8]++;
+            }
+        }
+    } else if (key == kDown) {
+        if (m_swa[8] + m_swa[4] > 0) {
+            const int M = (m_sba[5] & 1) * (F * 2 / B);
+            if (m_swa[4] >= M + 3) {
+                m_swa[4]--;
+            } else if (m_swa[8] >= -M - 1) {
+                m_swa[8]--;
+            }
+        }
+    } else if (key == kLeft) {
+        // The map's first column ends the way left, whatever the screen column.
+        if (m_swa[9] + m_swa[5] > 0) {
+            if (m_swa[5] >= 2) {
+                m_swa[5]--;
+            } else if (m_swa[9] >= 0) {
+                m_swa[9]--;
+            }
+        }
+    } else if (key == kRight) {
+        if (m_swa[9] + m_swa[5] + 1 < MAP) {
+            if ((m_swa[5] + 2) * B < W) {
+                m_swa[5]++;
+            } else {
+                m_swa[9]++;
+            }
+        }
+    }
+    m_iMsgWait = 0;
+    m_bRepaint = 1;
 }
 
 // Turns the direction being chosen to the next one in which the track leaves the cursor cell,

@@ -64,23 +64,7 @@ int MainCanvas::checkYesNoKey(int window, int bSub) {
             }
             clr = (clr & ~(255 << shift)) | (v << shift);
         } else {
-            if (m_iYesNoY == 0) {
-                m_tuw.swapTextColor(yn, m_iYesNoPos);
-                m_tuw.setTextFC(yn, 1 - m_iYesNoPos, kGrey);
-            } else {
-                m_tuw.swapTextColor(window, m_iYesNoY + 2);
-            }
-            if (m_sbaKey[kUp] > 0) {
-                if (m_iYesNoY > -2) m_iYesNoY--;
-            } else if (m_iYesNoY < 0) {
-                m_iYesNoY++;
-            }
-            if (m_iYesNoY == 0) {
-                m_tuw.setTextFC(yn, 1 - m_iYesNoPos, kWhite);
-                m_tuw.swapTextColor(yn, m_iYesNoPos);
-            } else {
-                m_tuw.swapTextColor(window, m_iYesNoY + 2);
-            }
+            moveYesNoRow(window, m_sbaKey[kUp] > 0);
         }
         m_bRepaint = 1;
     }
@@ -132,4 +116,28 @@ int MainCanvas::checkYesNoKey(int window, int bSub) {
         return -(m_iYesNoPos + 1);
     }
     return 0;
+}
+
+// Moves the yes/no selector one row up (toward -2) or down (toward the answers at 0): the row
+// left goes back to normal, and the answers show grey but the chosen one while a row above is
+// selected.
+void MainCanvas::moveYesNoRow(int window, bool up) {
+    const int yn = m_iWndYesNo;
+    if (m_iYesNoY == 0) {
+        m_tuw.swapTextColor(yn, m_iYesNoPos);
+        m_tuw.setTextFC(yn, 1 - m_iYesNoPos, kGrey);
+    } else {
+        m_tuw.swapTextColor(window, m_iYesNoY + 2);
+    }
+    if (up) {
+        if (m_iYesNoY > -2) m_iYesNoY--;
+    } else if (m_iYesNoY < 0) {
+        m_iYesNoY++;
+    }
+    if (m_iYesNoY == 0) {
+        m_tuw.setTextFC(yn, 1 - m_iYesNoPos, kWhite);
+        m_tuw.swapTextColor(yn, m_iYesNoPos);
+    } else {
+        m_tuw.swapTextColor(window, m_iYesNoY + 2);
+    }
 }

@@ -1,6 +1,7 @@
 // The program: one SDL2 window with an OpenGL context (or, where none can be made, the window's
-// own surface), a tick about every millisecond, the keyboard counted for the keypad, and the
-// text entry box. The game keeps its save in the player's data folder.
+// own surface), a tick about every millisecond, the keyboard counted for the keypad, the mouse
+// handed to the game as pointer events, and the text entry box. The game keeps its save in the
+// player's data folder.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <iconv.h>
@@ -143,6 +144,20 @@ void drawEntryBox(MainCanvas& game, const TextEntry& entry) {
     std::string sjis = shownEntry(entry) + "_";
     g.drawString(sjis.c_str(), 4, 2);
     g.unlock(1);
+}
+
+// The game's name for an SDL mouse button; 0 for buttons the game does not use.
+int pointerButton(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return PointerEvent::LEFT;
+        case SDL_BUTTON_MIDDLE:
+            return PointerEvent::MIDDLE;
+        case SDL_BUTTON_RIGHT:
+            return PointerEvent::RIGHT;
+        default:
+            return 0;
+    }
 }
 
 // Makes the player's data folder the working directory, where the game keeps its save. When
@@ -339,6 +354,25 @@ int main(int argc, char** argv) {
                     game->keyDown(keyCounterIndex(sc));
                     break;
                 }
+                case SDL_MOUSEMOTION:
+                    if (!entry.open) game->m_pointer.move(e.motion.x, e.motion.y);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (!entry.open) {
+                        game->m_pointer.button(pointerButton(e.button.button),
+                                               e.type == SDL_MOUSEBUTTONDOWN, e.button.x,
+                                               e.button.y);
+                    }
+                    break;
+                case SDL_MOUSEWHEEL:
+                    // Touchpads scroll in fractions of a notch; the game adds them up.
+                    if (!entry.open) {
+                        float dy = e.wheel.preciseY;
+                        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+                        game->m_pointer.wheel(dy);
+                    }
+                    break;
                 case SDL_KEYUP:
                     if (e.key.keysym.scancode == SDL_SCANCODE_Q && ctrlQ) {
                         ctrlQ = false;

@@ -1,0 +1,322 @@
+// The mouse and the touchpad, a second way into every screen: each pointer action does what a
+// key sequence does there, through the same routines, so rules, costs and questions stay the
+// keys' own. Hit tests read the windows where the last paint put them.
+#include "device/Pointer.h"
+#include "game/MainCanvas.h"
+#include "screens/ui.h"
+
+namespace {
+
+constexpr int kZoomIn = 13, kZoomOut = 14;
+
+// Presses a key for this frame alone, as a tap shorter than a frame reads: the next key scan
+// lets it go.
+void tap(int key) {
+    MainCanvas::m_sbaKey[key] = 1;
+}
+
+// What takes the pointer on the screen as it stands, in the order the frame hands out the keys.
+struct Target {
+    enum Kind { None, Menu, YesNo, Dismiss, Cost, Map, TrainList, Follow, Arrow, Timetable };
+    Kind kind = None;
+    int window = -1;  // Menu, Timetable: the command window; YesNo: the rows above the answers
+    int bSub = 0;     // YesNo: the purchase window's behaviour
+};
+
+Target menu(int window) {
+    return {Target::Menu, window, 0};
+}
+
+Target gameTarget(const MainCanvas& g) {
+    switch (g.m_iCmdNow) {
+        case 102:
+        case 111:
+        case 201:
+        case 211:
+        case 52:
+        case 62:
+            return {Target::Cost, g.m_iWndMsg, 0};
+        case 300:
+            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
+            return {Target::YesNo, g.m_iWndBuyTrain, 1};
+        default:
+            break;
+    }
+    if (g.m_bCmd == 1) {
+        if (g.m_bCRail == 1) return menu(g.m_iWndCRail);
+        if (g.m_bCStation == 1) return menu(g.m_iWndCStation);
+        if (g.m_bCTochi == 1) return menu(g.m_iWndCTochi);
+        if (g.m_bCFunc == 1) return menu(g.m_iWndCFunc);
+        return menu(g.m_iWndCmd);
+    }
+    if (g.m_bPointDia == 1) return {Target::Timetable, g.m_iWndPointCmd, 0};
+    if (g.m_bStationDia == 1) return {Target::Timetable, g.m_iWndStationCmd, 0};
+    if (g.m_bTrainCmd == 1) return menu(g.m_iWndTrainCmd);
+    if (g.m_bTrainLock == 1) return {Target::Follow, -1, 0};
+    if (g.m_iCursor != 0) return {Target::Map, -1, 0};
+    if (g.m_bTrain == 1) {
+        if (g.m_bCTrain == 1) return menu(g.m_iWndCTrain);
+        return {Target::TrainList, g.m_iWndTrainList, 0};
+    }
+    if (g.m_iArrow != -1) return {Target::Arrow, -1, 0};
+    return {};
+}
+
+Target screenTarget(const MainCanvas& g) {
+    if (MainCanvas::m_b2IME != 0) return {};
+    switch (g.m_iState) {
+        case 2:
+            return menu(g.m_iWndTitleMenu);
+        case 3:
+            return menu(g.m_iWndTitleSonotaA);
+        case 4:
+            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
+            return {Target::YesNo, g.m_iWndTitleLogin, 0};
+        case 6:
+            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
+            return menu(g.m_iWndTitleSonotaB);
+        case 10:
+            return gameTarget(g);
+        case 11:
+            if (g.m_la[1] + g.m_la[3] > g.m_la[4]) return {Target::YesNo, 0, 0};
+            return {Target::Dismiss, -1, 0};
+        case 12:
+            return menu(g.m_iWndEntryCmd);
+        case 14:
+            return menu(g.m_iWndRankResultCmd);
+        default:
+            return {};
+    }
+}
+
+// Moves window n's command cursor onto item k as the down key does, one item at a time.
+void menuCursorTo(MainCanvas& g, int n, int k) {
+    const int count = g.m_tuw.getTextCount(n);
+    for (int i = 0; i < count && g.m_tuw.cmdPos(n) != k; i++)
+        g.m_tuw.cmdDown(n);
+    g.m_bRepaint = 1;
+}
+
+// Moves the yes/no selector's row to `row` (0 the answers, -1 and -2 the rows above), one row
+// at a time as up and down do.
+void yesNoRowTo(MainCanvas& g, int window, int row) {
+    for (int i = 0; i < 2 && g.m_iYesNoY != row; i++)
+        g.moveYesNoRow(window, g.m_iYesNoY > row);
+}
+
+// Chooses answer a (0 yes, 1 no) on the answer row as left and right do.
+void answerTo(MainCanvas& g, int a) {
+    if (g.m_iYesNoY != 0 || g.m_iYesNoPos == a) return;
+    g.m_tuw.swapTextColor(g.m_iWndYesNo, g.m_iYesNoPos);
+    g.m_iYesNoPos = a;
+    g.m_tuw.swapTextColor(g.m_iWndYesNo, g.m_iYesNoPos);
+    g.m_bRepaint = 1;
+}
+
+// Highlights train list row r as up and down do, within the rows on screen.
+void trainRowTo(MainCanvas& g, int r) {
+    if (r == g.m_iTrainC) return;
+    g.m_tuw.swapTextColor(g.m_iWndTrainList, g.m_iTrainC);
+    g.m_iTrainC = r;
+    g.m_tuw.swapTextColor(g.m_iWndTrainList, g.m_iTrainC);
+    g.m_bRepaint = 1;
+}
+
+// Walks the 2D cursor onto map cell (row, col) with the arrow keys' own steps, rows first: the
+// view scrolls where the keys would scroll it. A step that moves nothing ends that direction.
+void walkCursorTo(MainCanvas& g, int row, int col) {
+    for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
+        const int r = g.m_swa[4] + g.m_swa[8];
+        if (r == row) break;
+        g.stepCursor2D(r < row ? kUp : kDown);
+        if (g.m_swa[4] + g.m_swa[8] == r) break;
+    }
+    for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
+        const int c = g.m_swa[5] + g.m_swa[9];
+        if (c == col) break;
+        g.stepCursor2D(c < col ? kRight : kLeft);
+        if (g.m_swa[5] + g.m_swa[9] == c) break;
+    }
+    g.m_swa[6] = static_cast<int16_t>(g.m_swa[4] + g.m_swa[8]);
+    g.m_swa[7] = static_cast<int16_t>(g.m_swa[5] + g.m_swa[9]);
+}
+
+}  // namespace
+
+bool MainCanvas::cellUnder(int x, int y, int& row, int& col) const {
+    const int B = m_iBlockSize;
+    const int H = getHeight();
+    const int F = m_fontM ? m_fontM->getHeight() : 0;
+    // The top strip belongs to the date and time windows.
+    if (B < 1 || x < 0 || x >= getWidth() || y < F || y >= H) return false;
+    // Screen row sr covers pixel rows H - (sr + 1) * B to H - sr * B - 1.
+    row = (H - 1 - y) / B + m_swa[8];
+    col = x / B + m_swa[9];
+    return row >= 0 && row < MAP && col >= 0 && col < MAP;
+}
+
+// Window n's box where the last paint drew it; its place in the table when no paint has.
+namespace {
+bool windowBox(const UxWnd2& t, int n, int& y, int& x, int& h, int& w) {
+    if (n < 0 || n >= UxWnd::MAX || t.m_iaC[n] == -2) return false;
+    y = t.m_iaY[n];
+    x = t.m_iaX[n];
+    h = t.m_iaW[n];
+    w = t.m_iaV[n];
+    for (int i = t.m_iDrawn - 1; i >= 0; i--) {
+        if (t.m_aDrawn[i].n != n) continue;
+        y = t.m_aDrawn[i].y;
+        x = t.m_aDrawn[i].x;
+        h = t.m_aDrawn[i].h;
+        w = t.m_aDrawn[i].w;
+        break;
+    }
+    return true;
+}
+}  // namespace
+
+bool MainCanvas::onWindow(int n, int x, int y) const {
+    int wy = 0, wx = 0, wh = 0, ww = 0;
+    if (!windowBox(m_tuw, n, wy, wx, wh, ww)) return false;
+    return x >= wx && x < wx + ww && y >= wy && y < wy + wh;
+}
+
+int MainCanvas::itemAt(int n, int x, int y, bool wholeRow) const {
+    int wy = 0, wx = 0, wh = 0, ww = 0;
+    if (!windowBox(m_tuw, n, wy, wx, wh, ww)) return -1;
+    const int F = m_fontM ? m_fontM->getHeight() : 0;
+    if (F < 1) return -1;
+    const int count = m_tuw.getTextCount(n);
+    for (int i = 0; i < count; i++) {
+        const int item = m_tuw.getText(n, i);
+        const int iy = wy + m_tuw.m_t.m_iaY[item];
+        const int ix = wx + m_tuw.m_t.m_iaX[item];
+        if (y < iy || y >= iy + F) continue;
+        // An item's box is the text box the toolkit fills behind it: half a font height a byte.
+        const int left = wholeRow ? wx : ix;
+        const int right = wholeRow ? wx + ww : ix + F * m_tuw.m_t.m_sa[item].byteLength() / 2;
+        if (x >= left && x < right) return i;
+    }
+    return -1;
+}
+
+// One pointer event on the screen as it stands. Returns whether it pressed a key, which ends
+// the frame's share of events.
+namespace {
+
+bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
+    if (e.kind == PointerEvent::Release) return false;
+    // The right button is the cancel key everywhere.
+    if (e.kind == PointerEvent::Press && e.button == PointerEvent::RIGHT) {
+        tap(kCancel);
+        return true;
+    }
+    if (e.kind == PointerEvent::Press && e.button != PointerEvent::LEFT) return false;
+    // While the service is asked only cancel counts.
+    if (g.exchangeBusy()) return false;
+    const Target t = screenTarget(g);
+    const bool click = e.kind == PointerEvent::Press;
+    const bool wheel = e.kind == PointerEvent::Wheel;
+    switch (t.kind) {
+        case Target::Menu:
+        case Target::Timetable: {
+            if (wheel) {
+                // The wheel walks a menu's items, and a timetable's strip of half hours.
+                if (t.kind == Target::Timetable) {
+                    tap(e.notches > 0 ? kRight : kLeft);
+                } else {
+                    tap(e.notches > 0 ? kUp : kDown);
+                }
+                return true;
+            }
+            const int k = g.itemAt(t.window, e.x, e.y, true);
+            if (k >= 0 && k != g.m_tuw.cmdPos(t.window)) menuCursorTo(g, t.window, k);
+            if (!click) return false;
+            if (k >= 0) {
+                tap(kSelect);
+                return true;
+            }
+            // A click beside an open menu puts it away, as cancel does.
+            if (!g.onWindow(t.window, e.x, e.y) && t.kind == Target::Menu) {
+                tap(kCancel);
+                return true;
+            }
+            return false;
+        }
+        case Target::YesNo: {
+            if (wheel) return false;
+            const int a = g.itemAt(g.m_iWndYesNo, e.x, e.y, false);
+            if (a >= 0 && a < 2) {
+                if (click) yesNoRowTo(g, t.window, 0);
+                answerTo(g, a);
+                if (!click) return false;
+                tap(kSelect);
+                return true;
+            }
+            // The rows above the answers: a click takes the selector there; in the login form
+            // it also selects the row, which opens its entry when "yes" is chosen.
+            const int r = t.window != 0 ? g.itemAt(t.window, e.x, e.y, true) : -1;
+            if (!click || r < 0 || r > 1) return false;
+            yesNoRowTo(g, t.window, r - 2);
+            if (t.bSub == 0 && g.m_iYesNoPos == 0) {
+                tap(kSelect);
+                return true;
+            }
+            return false;
+        }
+        case Target::Dismiss:
+        case Target::Follow:
+        case Target::Arrow:
+            if (!click) {
+                // Choosing a direction, the wheel turns the arrow as the arrow keys do.
+                if (wheel && t.kind == Target::Arrow) {
+                    tap(kRight);
+                    return true;
+                }
+                return false;
+            }
+            tap(kSelect);
+            return true;
+        case Target::Cost:
+            // The question "... 決定？" is answered yes by a click on it.
+            if (!click || !g.onWindow(t.window, e.x, e.y)) return false;
+            tap(kSelect);
+            return true;
+        case Target::Map: {
+            if (wheel) {
+                tap(e.notches > 0 ? kZoomIn : kZoomOut);
+                return true;
+            }
+            if (!click) return false;
+            // The 3D view picks no cell yet: there a click does nothing.
+            int row = 0, col = 0;
+            if (g.m_sba[6] != 0 || !g.cellUnder(e.x, e.y, row, col)) return false;
+            walkCursorTo(g, row, col);
+            tap(kSelect);
+            return true;
+        }
+        case Target::TrainList: {
+            if (wheel) {
+                tap(e.notches > 0 ? kUp : kDown);
+                return true;
+            }
+            const int r = g.itemAt(t.window, e.x, e.y, true);
+            if (r >= 0) trainRowTo(g, r);
+            if (!click || r < 0) return false;
+            tap(kSelect);
+            return true;
+        }
+        case Target::None:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MainCanvas::pointerFrame() {
+    PointerEvent e;
+    while (m_pointer.take(e)) {
+        if (pointerEvent(*this, e)) break;
+    }
+}
