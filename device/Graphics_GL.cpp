@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cstring>
-#include <vector>
 
 #include "device/DJFont.h"
 #include "device/GlyphOutline.h"
@@ -97,7 +96,8 @@ void Graphics_GL::fillPolygon(const int* xs, const int* ys, int n) {
     glEnd();
 }
 
-// The list of a character: its triangles in ems, then a step to the next cell.
+// The list of a character: its triangles in ems, from the left of its cell. 0 when no list can
+// be made; the character then shows nothing but still takes its cell.
 unsigned Graphics_GL::glyphList(int code) {
     auto found = m_lists.find(code);
     if (found != m_lists.end()) return found->second;
@@ -111,37 +111,41 @@ unsigned Graphics_GL::glyphList(int code) {
             glVertex2f(shape.triangles[i], shape.triangles[i + 1]);
         glEnd();
     }
-    glTranslatef(shape.advance, 0.0f, 0.0f);
     glEndList();
     m_lists.emplace(code, list);
     return list;
 }
 
+// Each character is placed at its own cell, half an em per byte as the 2D view lays text out,
+// so a character without a list never moves the ones after it.
 void Graphics_GL::drawString(const char* text, int x, int y) {
     if (!text || !m_font || m_font->getHeight() <= 0) return;
     beginOverlay();
     const float em = static_cast<float>(m_font->getHeight());
+    const float top = static_cast<float>(y) + em * kBaseline;
+    currentColor(m_iColor);
     // Characters up to the first NUL; a lead byte and the byte after it make one character.
     const size_t len = std::strlen(text);
-    std::vector<GLuint> lists;
-    lists.reserve(len);
+    float pen = static_cast<float>(x);
     for (size_t i = 0; i < len;) {
         const unsigned b = static_cast<unsigned char>(text[i]);
+        int code = static_cast<int>(b);
+        size_t bytes = 1;
         if (isLeadByte(b) && i + 1 < len) {
-            lists.push_back(
-                glyphList(static_cast<int>(b << 8 | static_cast<unsigned char>(text[i + 1]))));
-            i += 2;
-        } else {
-            lists.push_back(glyphList(static_cast<int>(b)));
-            i += 1;
+            code = static_cast<int>(b << 8 | static_cast<unsigned char>(text[i + 1]));
+            bytes = 2;
         }
+        const GLuint list = glyphList(code);
+        if (list != 0) {
+            glLoadIdentity();
+            glTranslatef(pen, top, 0.0f);
+            // Outlines are in ems with y up; window pixels run down.
+            glScalef(em, -em, 0.0f);
+            glCallList(list);
+        }
+        pen += em * 0.5f * static_cast<float>(bytes);
+        i += bytes;
     }
-    glLoadIdentity();
-    glTranslatef(static_cast<float>(x), static_cast<float>(y) + em * kBaseline, 0.0f);
-    // Outlines are in ems with y up; window pixels run down.
-    glScalef(em, -em, 0.0f);
-    currentColor(m_iColor);
-    glCallLists(static_cast<GLsizei>(lists.size()), GL_UNSIGNED_INT, lists.data());
     glLoadIdentity();
     m_iDSCnt++;
 }

@@ -327,6 +327,12 @@ TEST_F(Frame3D, WindowsAndTextsAreDrawnOverTheScene) {
     EXPECT_EQ(rgb(100 + F - 1, 100 + F / 2 - 1), 0x123456);
     EXPECT_NE(rgb(100 + F, 100), 0x123456);
     EXPECT_NE(rgb(100, 100 + F / 2), 0x123456);
+    // Every character takes its cell, half an em per byte, whether it shows ink or not: the
+    // square after a blank and a one-byte letter starts one em in.
+    g->m_tug.setColor(0xFFFF00);
+    g->m_gl.drawString(sjis(" .\xE2\x96\xA0").c_str(), 200, 200);
+    EXPECT_EQ(rgb(200 + F + F / 2, 200 + F / 2), 0xFFFF00);
+    EXPECT_NE(rgb(200 + F / 4, 200 + F / 2), 0xFFFF00);
     g->m_gl.unlock(1);
     EXPECT_EQ(g->m_gl.m_iDSCnt, 0);
 }
