@@ -27,12 +27,14 @@ constexpr int kBoxNormal[6][3] = {{0, 0, -4096}, {0, 4096, 0}, {-4096, 0, 0},
                                   {0, -4096, 0}, {4096, 0, 0}, {0, 0, 4096}};
 
 // A box model's six faces around its origin: x from -x to x, y from -y to y (the bottom from
-// -yb to yb) and z from z0 to z1, each face counter-clockwise seen from outside.
+// -yb to yb) and z from z0 to z1, each face counter-clockwise seen from outside. The bottom
+// lies in the ground, so seen from above it must be turned away and dropped, or its black
+// would show through the ground where the two meet.
 Primitive makeBox(int x, int yb, int y, int z0, int z1) {
     Primitive p(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE | Primitive::NORMAL_PER_FACE,
                 6);
     const int v[6][12] = {
-        {-x, yb, z0, -x, -yb, z0, x, -yb, z0, x, yb, z0},
+        {-x, yb, z0, x, yb, z0, x, -yb, z0, -x, -yb, z0},
         {x, y, z0, -x, y, z0, -x, y, z1, x, y, z1},
         {-x, y, z0, -x, -y, z0, -x, -y, z1, -x, y, z1},
         {-x, -y, z0, x, -y, z0, x, -y, z1, -x, -y, z1},

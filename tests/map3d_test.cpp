@@ -116,6 +116,31 @@ TEST(Models3D, BuildingsGrowWithTheirLevelAndDarken) {
         std::all_of(none.m_vertex.begin(), none.m_vertex.end(), [](int32_t v) { return v == 0; }));
 }
 
+// Every face of a box is wound counter-clockwise seen from the side its normal points to, so
+// the renderer drops the faces that turn away from the camera; a bottom wound the other way
+// would be drawn on the ground it lies in.
+TEST(Models3D, EveryBoxFaceIsWoundTowardItsNormal) {
+    MainCanvas g;
+    g.initModels3D();
+    std::vector<const Primitive*> boxes = {&g.m_prPlatform, &g.m_prTrain};
+    for (const Primitive& b : g.m_praBuilding)
+        boxes.push_back(&b);
+    for (size_t k = 0; k < boxes.size(); k++) {
+        const Primitive& p = *boxes[k];
+        ASSERT_EQ(p.m_vertex.size(), 72u) << k;
+        for (int f = 0; f < 6; f++) {
+            const int32_t* v = &p.m_vertex[f * 12];
+            const int64_t a[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]};
+            const int64_t c[3] = {v[6] - v[0], v[7] - v[1], v[8] - v[2]};
+            const int64_t n[3] = {a[1] * c[2] - a[2] * c[1], a[2] * c[0] - a[0] * c[2],
+                                  a[0] * c[1] - a[1] * c[0]};
+            const int32_t* normal = &p.m_normal[f * 3];
+            EXPECT_GT(n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2], 0)
+                << "box " << k << " face " << f;
+        }
+    }
+}
+
 TEST(Models3D, CursorFrameAndPinMarkTheCursor) {
     MainCanvas g;
     g.m_swa[6] = g.m_swa[7] = 8;
