@@ -445,7 +445,7 @@ bool Front::process_and_close_socket(socket_t sock) {
             ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             break;
         }
-        if (!c.flush() || !ok || closed || c.closing()) break;
+        if (!c.flush() || !ok || closed || last || c.closing()) break;
     }
     tCurrent = nullptr;
     leave(c.remote());

@@ -149,6 +149,29 @@ TEST(Attacks, SlowAndIdleConnectionsDoNotHoldOtherClients) {
     EXPECT_LT(secondsSince(start), 3.0);
 }
 
+// A client that keeps its connection busy with request after request holds its worker only
+// until another connection waits: with one worker, a second client is still answered.
+TEST(Attacks, ABusyKeptAliveConnectionDoesNotStarveTheQueue) {
+    ServerProcess server(
+        {"--threads", "1", "--keep-alive-requests", "100000", "--per-address", "10"});
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::thread busy([&] {
+        RawClient c(server.port, "127.0.0.2");
+        while (!done && statusOf(c.request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 2s)) == 200)
+            answered++;
+    });
+    while (answered < 20)
+        std::this_thread::sleep_for(5ms);
+    const auto start = Clock::now();
+    RawClient other(server.port);
+    EXPECT_EQ(statusOf(other.request("GET /personal/ HTTP/1.1\r\nHost: x\r\n\r\n", 5s)), 200);
+    EXPECT_LT(secondsSince(start), 1.5);
+    done = true;
+    busy.join();
+}
+
 // Requests sent together on one connection are answered in order.
 TEST(Attacks, PipelinedRequestsAreAnsweredInOrder) {
     ServerProcess server(smallServer());
