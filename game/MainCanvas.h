@@ -315,8 +315,19 @@ public:
     int searchNeiLandVal(int yx) const;
     void develop();
     void setFund(int64_t l);
-    void addFund(int64_t l);
+    // Adds l to the funds (a charge when negative) and enters it in the money book as `kind`.
+    void addFund(int64_t l, int kind);
     void setFund();
+
+    // ---- Money book (game/land.cpp) ----
+    // What moved the funds this month and last month, by kind. It is kept beside the funds and
+    // never changes them; it is not saved, so a continued game's book starts empty.
+    enum BookKind { BOOK_FARES, BOOK_RUNNING, BOOK_BUILDING, BOOK_SALES, BOOK_INTEREST, BOOKS };
+    std::array<int64_t, BOOKS> m_laBookNow{};   // this month, from the month's first instant
+    std::array<int64_t, BOOKS> m_laBookLast{};  // the whole of last month
+    void book(int kind, int64_t amount);
+    void turnBook();
+    void clearBook();
 
     // ---- Plan preview (game/track.cpp, game/land.cpp) ----
     // What the last planning call of extendRail or selectRegion draws, in drawing order: map
@@ -529,6 +540,21 @@ public:
     // ---- In-game commands (screens/commands.cpp) ----
     // One frame of the game screen's commands; true when the clock routine follows.
     bool gameFrame();
+    // Closes every window of the game screen and puts every menu on its first item, so that a
+    // new or continued game never starts on a choice left over from the last one.
+    void resetCommands();
+    // A cost question or the purchase window shows the fund window while it waits, whatever
+    // the player chose with the fund window key (bit 0 of m_sba[5]), which stays as it was.
+    int m_bFundAsked = 0;
+    bool fundShown() const { return (m_sba[5] & 1) != 0 || m_bFundAsked != 0; }
+    // The money panel is shown (its key toggles it; not saved).
+    int m_bMoney = 0;
+    // The prompt line: the running command and what select does next; empty when there is
+    // nothing to say.
+    J_String commandPrompt() const;
+    // Windows of the game screen's guidance, in the small font: the prompt line under the
+    // date bar, the money panel, and the timetable editor's key hint above its chart.
+    int m_iWndPrompt = -1, m_iWndMoney = -1, m_iWndDiaHint = -1;
 
     // ---- Information panels (screens/panels.cpp) ----
     void putTrainList();
@@ -536,6 +562,7 @@ public:
     void putTrainState();
     void putStationState();
     void putBuyTrain();
+    void putMoney();
 
     // ---- Timetable editors (screens/timetable.cpp) ----
     int m_iDiaPos = 0;  // cursor half-hour; up to 48 past the anchor while one is set
@@ -549,4 +576,8 @@ public:
     void putDiaData(const int8_t* asb, int idx);
     void putPointDia();
     void putStationDia();
+    // What the open editor edits, "駅(12, 5)の時刻表", and what its keys do next.
+    J_String diaTitle() const;
+    J_String diaHint() const;
+    void putDiaHint();
 };

@@ -97,7 +97,7 @@ void MainCanvas::buyTochi() {
     if (m_iFY < 0) return;
     selectRegion(m_iFY - m_swa[8], m_iFX - m_swa[9], m_swa[4], m_swa[5], 0);
     m_la[3] += m_sqwCost;
-    addFund(-m_sqwCost);
+    addFund(-m_sqwCost, BOOK_BUILDING);
 }
 
 // Sells the owned land of the open region for 95% of its land prices.
@@ -105,7 +105,7 @@ void MainCanvas::sellTochi() {
     if (m_iFY < 0) return;
     selectRegion(m_iFY - m_swa[8], m_iFX - m_swa[9], m_swa[4], m_swa[5], -3);
     m_la[3] -= m_sqwCost;
-    addFund(m_sqwCost * 95 / 100);
+    addFund(m_sqwCost * 95 / 100, BOOK_SALES);
 }
 
 // The highest land level beside cell yx (above, below, left, right); -1 beyond the edge.
@@ -197,8 +197,10 @@ void MainCanvas::setFund(int64_t l) {
     setFund();
 }
 
-// Adds to (or, negative, takes from) the funds and shows them.
-void MainCanvas::addFund(int64_t l) {
+// Adds to (or, negative, takes from) the funds, enters the amount in the money book and shows
+// the funds.
+void MainCanvas::addFund(int64_t l, int kind) {
+    book(kind, l);
     setFund(m_la[1] + l);
 }
 
@@ -207,4 +209,21 @@ void MainCanvas::setFund() {
     m_tuw.setString(m_iWndFund, 1, LongToFundString(m_la[1], 14));
     m_tuw.setTextFC(m_iWndFund, 1, m_la[1] < 0 ? 0xFF3333 : 0xFFFFFF);
     m_tuw.setString(m_iWndFund, 3, LongToFundString(m_la[3], 14));
+}
+
+// Enters an amount that moved the funds in this month's book under its kind.
+void MainCanvas::book(int kind, int64_t amount) {
+    if (kind >= 0 && kind < BOOKS) m_laBookNow[kind] += amount;
+}
+
+// A new month: this month's book becomes last month's and a new one starts empty.
+void MainCanvas::turnBook() {
+    m_laBookLast = m_laBookNow;
+    m_laBookNow.fill(0);
+}
+
+// Empties both months' books, for a game that starts or is continued.
+void MainCanvas::clearBook() {
+    m_laBookNow.fill(0);
+    m_laBookLast.fill(0);
 }

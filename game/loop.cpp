@@ -298,13 +298,11 @@ void MainCanvas::boot() {
 // Enters the game from the title: a new world, or the saved one for "continue".
 void MainCanvas::startGame(int bNet) {
     m_sba[2] = 0;
-    m_bCmd = m_bCRail = m_bPointCmd = m_bTrain = m_bTrainLock = 0;
-    m_iTrainC = m_iTrainS = 0;
+    // Every game starts at the free map cursor with every menu on its first item and an empty
+    // money book.
+    resetCommands();
+    clearBook();
     m_iBeforeMonth = 0;
-    m_iFY = -1;
-    m_iArrow = -1;
-    m_iCursor = 1;
-    m_iTrainNo = -1;
     m_dwSaveTime = timeGetTime();
     m_bSaveDue = 0;
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {

@@ -362,7 +362,7 @@ int MainCanvas::takeTrain_main(int y, int x, int l, int sms, int pt) {
 // what the station's buildings absorb, pays its fare and raises both stations' counts and
 // demand; a group back at its own station gets off without paying and lowers that demand.
 void MainCanvas::trainGetOff(int n, int st) {
-    addFund(trainGetOff_fares(n, st));
+    addFund(trainGetOff_fares(n, st), BOOK_FARES);
 }
 
 // The alighting of trainGetOff without the payment: returns the fares the groups owe. The

@@ -22,11 +22,11 @@ int MainCanvas::constructStation() {
     if (typ != 0) {
         const int land = getLandValue(cy, cx);
         m_la[3] += land;
-        addFund(-land);
+        addFund(-land, BOOK_BUILDING);
     }
     setMapTyp(cy, cx, 5, i);
     m_la[3] += 16000;
-    addFund(-20000);
+    addFund(-20000, BOOK_BUILDING);
     return i;
 }
 
@@ -40,7 +40,7 @@ int MainCanvas::removeStation() {
     const int i = searchStationIndex(cy, cx);
     if (i >= 0) StationY[i] = -1;
     setMapTyp(cy, cx, 0, 0);
-    addFund(-1000);
+    addFund(-1000, BOOK_BUILDING);
     return 1;
 }
 

@@ -225,7 +225,7 @@ void MainCanvas::extendRail(int d, int s) {
 // to the new end so that the next run continues from there.
 void MainCanvas::constructRail() {
     extendRail(getDirection(m_swa[4] + m_swa[8], m_swa[5] + m_swa[9], m_iFY, m_iFX), 1);
-    addFund(-m_sqwCost);
+    addFund(-m_sqwCost, BOOK_BUILDING);
 }
 
 // Removes the track at the cursor cell for 100, leaving owned land; its neighbours lose the
@@ -239,7 +239,7 @@ int MainCanvas::removeRail() {
         if (m & (1 << d)) removeRail_main(1 << opposite(d), getVY(d), getVX(d));
     }
     setMapTyp(cy, cx, 0, 0);
-    addFund(-100);
+    addFund(-100, BOOK_BUILDING);
     if (countBitByte(m) == 3) {
         const int j = searchPointIndex(cy, cx);
         if (j >= 0) PointY[j] = -1;

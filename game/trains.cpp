@@ -315,7 +315,10 @@ int MainCanvas::advanceTrain(int ms, int64_t ls) {
     // The fares and the running cost settle together: nothing reads the funds while the
     // trains move, so the sum is what paying each fare on the way would leave.
     const int64_t fares = pass.finish(t);
-    addFund(fares - m_la[2] / kCostUnit);
+    const int64_t running = m_la[2] / kCostUnit;
+    book(BOOK_FARES, fares);
+    book(BOOK_RUNNING, -running);
+    setFund(m_la[1] + (fares - running));
     m_la[2] %= kCostUnit;
     return t;
 }
@@ -334,7 +337,7 @@ bool MainCanvas::buyTrain(int n, int t) {
     TrainTyp[n] = static_cast<int8_t>(t);
     TrainClr[n] = BuyTrainClr[t];
     m_la[3] += getTrainValue(t);
-    addFund(-getTrainPrice(t));
+    addFund(-getTrainPrice(t), BOOK_BUILDING);
     return true;
 }
 
@@ -345,7 +348,7 @@ int MainCanvas::sellTrain(int n) {
     const int t = TrainTyp[n];
     TrainY[n] = -2;
     m_la[3] -= getTrainValue(t);
-    addFund(getTrainRefund(t));
+    addFund(getTrainRefund(t), BOOK_SALES);
     return 1;
 }
 
@@ -360,7 +363,7 @@ int MainCanvas::placeTrain(int n, int y, int x, int v) {
     TrainV[n] = static_cast<int8_t>(v);
     TrainC[n] = 0;
     TrainSP[n] = 0;
-    addFund(-kMoveCharge);
+    addFund(-kMoveCharge, BOOK_BUILDING);
     return 1;
 }
 
@@ -369,7 +372,7 @@ int MainCanvas::placeTrain(int n, int y, int x, int v) {
 int MainCanvas::removeTrain(int n) {
     if (n < 0 || n >= TRAINS || TrainY[n] < 0) return 0;
     TrainY[n] = -1;
-    addFund(-kMoveCharge);
+    addFund(-kMoveCharge, BOOK_BUILDING);
     return 1;
 }
 

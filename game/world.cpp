@@ -148,6 +148,7 @@ void MainCanvas::newGame() {
     m_swa[6] = m_swa[7] = 8;
     m_swa[2] = m_swa[3] = 136;
     setFund(100000);
+    clearBook();
     m_swa[0] = 0;
     m_la[2] = 0;
     createMap();

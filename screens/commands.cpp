@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kFundKey = 16;
+constexpr int kMoneyKey = 17;
 constexpr int kHold = 2;  // what every clock-stopping window adds to the clock hold
 constexpr int kStationPrice = 20000;
 constexpr int kRailRemoval = 100;
@@ -24,17 +25,23 @@ int64_t score(const MainCanvas& g) {
     return g.m_la[1] + g.m_la[3];
 }
 
-// Puts a cost question until it is answered, with the fund window shown beside it.
+// Puts a cost question until it is answered, with the fund window shown beside it and the
+// answers below it, "はい" chosen.
 void ask(MainCanvas& g, const char* label, int64_t amount) {
     J_String s(label);
     s += MainCanvas::LongToFundString(amount, 0);
     s += "  決定？";
     g.putMsg(s, -1);
-    g.m_sba[5] = static_cast<int8_t>(g.m_sba[5] | 1);
+    g.m_bFundAsked = 1;
+    g.m_bYesNo = 1;
+    g.m_iYesNoPos = 0;
+    g.m_iYesNoY = 0;
+    g.m_tuw.swapTextColor(g.m_iWndYesNo, 0);
 }
 
+// The question is answered: the fund window goes back to the player's own choice.
 void hideFund(MainCanvas& g) {
-    g.m_sba[5] = static_cast<int8_t>(g.m_sba[5] & ~1);
+    g.m_bFundAsked = 0;
 }
 
 // Prices the plan between the anchor and the cursor as the map view shows it, so that a
@@ -51,11 +58,13 @@ void pricePlan(MainCanvas& g) {
     }
 }
 
-// Answers the cost question of the running command: select carries it out, cancel goes back
-// to choosing. Either answer hides the question and the fund window.
+// Answers the cost question of the running command: select on "はい" carries it out; select on
+// "いいえ" or cancel goes back to choosing. Either answer hides the question, and the fund
+// window unless the player had it on.
 void answerCost(MainCanvas& g) {
-    const bool yes = selected();
-    if (!yes && !cancelled()) return;
+    const int r = g.checkYesNoKey(0, 0);
+    if (r == 0) return;
+    const bool yes = r == 1;
     g.m_iMsgWait = 0;
     hideFund(g);
     g.m_iCursor = 1;
@@ -488,7 +497,7 @@ bool trainList(MainCanvas& g) {
             g.m_iYesNoPos = 0;
             g.m_iYesNoY = 0;
             g.m_tuw.swapTextColor(g.m_iWndYesNo, 0);
-            g.m_sba[5] = static_cast<int8_t>(g.m_sba[5] | 1);
+            g.m_bFundAsked = 1;
             g.repaint();
         } else if (g.TrainY[slot] == -1) {
             openSub(g, g.m_iWndCTrain, g.m_bCTrain);
@@ -527,8 +536,16 @@ void directionChoice(MainCanvas& g) {
 
 // One frame of the game screen's commands. Returns whether the clock routine follows.
 bool MainCanvas::gameFrame() {
+    // The fund window and the money panel are switched in every mode; the map is drawn anew,
+    // as a window switched off leaves nothing to keep.
     if (m_sbaKey[kFundKey] == 1) {
         m_sba[5] = static_cast<int8_t>(m_sba[5] ^ 1);
+        m_lPaintedClock = -1;
+        repaint();
+    }
+    if (m_sbaKey[kMoneyKey] == 1) {
+        m_bMoney = m_bMoney == 0 ? 1 : 0;
+        m_lPaintedClock = -1;
         repaint();
     }
     switch (m_iCmdNow) {
@@ -567,4 +584,72 @@ bool MainCanvas::gameFrame() {
     if (m_bTrain == 1) return trainList(*this);
     if (m_iArrow != -1) directionChoice(*this);
     return true;
+}
+
+// Closes every window of the game screen, drops any plan, question or choice, and puts the
+// cursor of every menu on its first item, moving the highlight of the menus that show it.
+void MainCanvas::resetCommands() {
+    int* const subs[] = {&m_bCRail, &m_bCStation, &m_bCTochi, &m_bCFunc, &m_bCTrain};
+    const int subWindows[] = {m_iWndCRail, m_iWndCStation, m_iWndCTochi, m_iWndCFunc, m_iWndCTrain};
+    for (int k = 0; k < 5; k++) {
+        // A sub-menu shows its highlight only while open.
+        if (*subs[k] == 1) m_tuw.endCmd(subWindows[k]);
+        *subs[k] = 0;
+        if (subWindows[k] >= 0) m_tuw.m_ia2Pos[subWindows[k]] = 0;
+    }
+    for (int w : {m_iWndCmd, m_iWndTrainCmd, m_iWndPointCmd, m_iWndStationCmd}) {
+        if (w < 0 || m_tuw.cmdPos(w) == 0) continue;
+        m_tuw.endCmd(w);
+        m_tuw.m_ia2Pos[w] = 0;
+        m_tuw.startCmd(w);
+    }
+    if (m_bTrain == 1) m_tuw.swapTextColor(m_iWndTrainList, m_iTrainC);
+    if (m_bYesNo == 1 && m_iYesNoY == 0) m_tuw.swapTextColor(m_iWndYesNo, m_iYesNoPos);
+    m_bCmd = m_bTrain = m_bBuyTrain = m_bTrainCmd = m_bTrainLock = 0;
+    m_bPointDia = m_bPointCmd = m_bStationDia = m_bStationCmd = 0;
+    m_bYesNo = m_iYesNoPos = m_iYesNoY = 0;
+    m_bFundAsked = 0;
+    m_iCmdNow = 0;
+    m_iTrainC = m_iTrainS = 0;
+    m_iBuyTrain = m_iBuyTrainClr = 0;
+    m_iDiaPos = 0;
+    m_iDiaPF = -1;
+    m_iDiaPS = 1;
+    m_iFY = -1;
+    m_iArrow = -1;
+    m_iCursor = 1;
+    m_iTrainNo = -1;
+}
+
+// The prompt line for the mode that has the keys: the running command's name and what select
+// does at its step, in the order the frame serves the modes.
+J_String MainCanvas::commandPrompt() const {
+    struct Step {
+        int code;
+        const char* text;
+    };
+    static const Step kSteps[] = {
+        {100, "線路敷設:始点で決定"},       {101, "線路敷設:終点で決定"},
+        {102, "線路敷設:←→で選び決定"},     {110, "線路撤去:線路で決定"},
+        {111, "線路撤去:←→で選び決定"},     {200, "駅建設:建てる所で決定"},
+        {201, "駅建設:←→で選び決定"},       {210, "駅撤去:駅で決定"},
+        {211, "駅撤去:←→で選び決定"},       {50, "土地購入:一つ目の角で決定"},
+        {51, "土地購入:対角で決定"},        {52, "土地購入:←→で選び決定"},
+        {60, "土地売却:一つ目の角で決定"},  {61, "土地売却:対角で決定"},
+        {62, "土地売却:←→で選び決定"},      {310, "列車配置:線路で決定"},
+        {311, "列車配置:矢印で向き、決定"},
+    };
+    const bool question = m_iCmdNow == 102 || m_iCmdNow == 111 || m_iCmdNow == 201 ||
+                          m_iCmdNow == 211 || m_iCmdNow == 52 || m_iCmdNow == 62;
+    // The menus, the editors and the windows of a train say what they do themselves.
+    if (!question && (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1 || m_bTrainCmd == 1))
+        return J_String("");
+    if (!question && m_bTrainLock == 1) return J_String("列車ロック:決定で戻る");
+    if (!question && m_iCursor == 0 && m_bTrain == 1) return J_String("");
+    if (!question && m_iCursor == 0 && m_iArrow != -1 && m_iCmdNow != 311)
+        return J_String("列車の向き:矢印で選び決定");
+    for (const Step& step : kSteps) {
+        if (step.code == m_iCmdNow) return J_String(step.text);
+    }
+    return J_String("");
 }

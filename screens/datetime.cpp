@@ -21,10 +21,16 @@ void MainCanvas::putDT() {
     m_tuw.setString(m_iWndDate, 0, date);
     if (hour != m_iBeforeHour) m_bRepaint = 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
+        // The money book turns over first: the month's debt charge is the new month's first
+        // entry.
+        turnBook();
         // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
         // runs up, so the funds never leave 64 bits.
-        if (m_la[1] < 0 && m_la[1] > DEBT_FLOOR)
+        if (m_la[1] < 0 && m_la[1] > DEBT_FLOOR) {
+            const int64_t before = m_la[1];
             m_la[1] = std::max(m_la[1] + m_la[1] / 100, DEBT_FLOOR);
+            book(BOOK_INTEREST, m_la[1] - before);
+        }
         for (int i = 0; i < STATIONS; i++) {
             StationPLM[i] = StationPTM[i];
             StationPTM[i] = 0;

@@ -304,4 +304,33 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndRankResultCmd, h * 81 / 12, h / 12, kWhite, kGrey, "ゲームを続ける");
     t.addText(m_iWndRankResultCmd, h * 94 / 12, h / 12, kWhite, kGrey, "ランキング一覧へ");
     t.addText(m_iWndRankResultCmd, h * 107 / 12, h / 12, kWhite, kGrey, "タイトル画面へ");
+
+    // Guidance on the game screen, in the small font (s high, its half-width characters s / 2
+    // wide). The prompt line sits under the date bar, over the map like the date.
+    const int s = m_fontS ? m_fontS->getHeight() : 0;
+    m_iWndPrompt = t.add(h, 0, s, W, kNone);
+    t.addText(m_iWndPrompt, 0, s / 4, kWhite, kShadow, " ");
+
+    // The money panel under the prompt line at the right: a row per kind of money movement and
+    // their sum, with this month's and last month's amounts; as wide as the screen where the
+    // screen is no wider than its columns.
+    const int columns = kMoneyLabel + kMoneyDigits * 2;
+    const int inner = s / 2 * columns;
+    const int mw = std::min(W, inner + s / 2);
+    const int pad = (mw - inner) / 2;
+    m_iWndMoney = t.add(h + s, W - mw, s * 7 + s / 3, mw, kBlack);
+    t.addText(m_iWndMoney, s / 6, pad, kYellow, "収支");
+    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (kMoneyLabel + kMoneyDigits - 4), kWhite, "今月");
+    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (columns - 4), kWhite, "先月");
+    const char* const kinds[] = {"運賃", "運行費", "建設購入", "売却", "利息", "合計"};
+    for (int k = 0; k < 6; k++) {
+        const int y = s / 6 + s * (k + 1);
+        t.addText(m_iWndMoney, y, pad, kWhite, kinds[k]);
+        t.addText(m_iWndMoney, y, pad + s / 2 * kMoneyLabel, kWhite, "0");
+        t.addText(m_iWndMoney, y, pad + s / 2 * (kMoneyLabel + kMoneyDigits), kWhite, "0");
+    }
+
+    // The timetable editor's key hint, a black strip across the screen right above its chart.
+    m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] - s * 7 / 6, 0, s * 7 / 6, W, kBlack);
+    t.addText(m_iWndDiaHint, s / 12, s / 4, kWhite, " ");
 }

@@ -235,7 +235,7 @@ void MainCanvas::putCursor(Graphics& g) {
     m_tuw.setString(m_iWndCoordinate, 0, text);
     if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX)
         m_tuw.m_iaX[m_iWndCoordinate] = W - F * 4;
-    m_tuw.setY(m_iWndCoordinate, (m_sba[5] & 1) != 0 ? H - F * 10 / 3 : H - F * 4 / 3);
+    m_tuw.setY(m_iWndCoordinate, fundShown() ? H - F * 10 / 3 : H - F * 4 / 3);
     // A timetable editor's chart takes the foot of the screen.
     if (m_bPointDia == 0 && m_bStationDia == 0) m_tuw.put(m_iWndCoordinate);
 

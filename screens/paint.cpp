@@ -133,6 +133,19 @@ void MainCanvas::paintGame() {
     m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);
+    // Under the date bar, in the small font: what is being done and what select does next, or
+    // which timetable is open; then the money panel, under every window the player works in.
+    m_tug.setFont(m_fontS);
+    const J_String prompt = m_bPointDia == 1 || m_bStationDia == 1 ? diaTitle() : commandPrompt();
+    if (prompt.length() > 0) {
+        m_tuw.setString(m_iWndPrompt, 0, prompt);
+        m_tuw.put(m_iWndPrompt);
+    }
+    if (m_bMoney == 1) {
+        putMoney();
+        m_tuw.put(m_iWndMoney);
+    }
+    m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);
         if (m_bCRail == 1) m_tuw.put(m_iWndCRail);
@@ -143,7 +156,7 @@ void MainCanvas::paintGame() {
     }
     // The fund window makes room for a timetable editor, which holds the clock.
     const bool editor = m_bPointDia == 1 || m_bStationDia == 1;
-    if ((m_sba[5] & 1) != 0 && !editor) m_tuw.put(m_iWndFund);
+    if (fundShown() && !editor) m_tuw.put(m_iWndFund);
     if (m_iCursor != 0) {
         putCursor(*m_tug.m_g);
     } else if (m_iFY != -1) {

@@ -9,6 +9,7 @@ constexpr int kRepeat = 10;
 constexpr int kDim = 0x000066;
 constexpr int kChosen = 0xFFFF99;
 constexpr int kRows = 6;
+constexpr int kLoss = 0xFF3333;  // the colour of debt in the fund window
 
 }  // namespace
 
@@ -127,4 +128,25 @@ void MainCanvas::putBuyTrain() {
         m_tuw.setTextBC(w, 8 + m_iBuyTrainClr, k);
     }
     m_tuw.setString(w, 12, LongToFundString(static_cast<int64_t>(t + 2) * 10000, 0));
+}
+
+// Rewrites the money panel: each kind of money movement of this month and of last month, and
+// the sum of each month, which is what the funds gained (or, negative, lost) in it; losses in
+// red like debt in the fund window.
+void MainCanvas::putMoney() {
+    const int w = m_iWndMoney;
+    int64_t sumNow = 0, sumLast = 0;
+    for (int k = 0; k <= BOOKS; k++) {
+        const int64_t now = k < BOOKS ? m_laBookNow[k] : sumNow;
+        const int64_t last = k < BOOKS ? m_laBookLast[k] : sumLast;
+        if (k < BOOKS) {
+            sumNow += now;
+            sumLast += last;
+        }
+        const int item = 4 + k * 3;
+        m_tuw.setString(w, item, LongToFundString(now, kMoneyDigits));
+        m_tuw.setTextFC(w, item, now < 0 ? kLoss : kWhite);
+        m_tuw.setString(w, item + 1, LongToFundString(last, kMoneyDigits));
+        m_tuw.setTextFC(w, item + 1, last < 0 ? kLoss : kWhite);
+    }
 }

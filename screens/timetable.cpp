@@ -177,6 +177,7 @@ void MainCanvas::putPointDia() {
     const std::vector<int8_t> bits = toASBFromABit(PointDD.data(), j * 6, 6);
     putDiaData(bits.data(), 0);
     if (m_bPointCmd == 1) m_tuw.put(m_iWndPointCmd);
+    putDiaHint();
 }
 
 // The station editor on screen: the chart of its 48 stop rules, its passenger counts and its
@@ -189,4 +190,32 @@ void MainCanvas::putStationDia() {
     putStationState();
     if (m_bStationCmd == 1) m_tuw.put(m_iWndStationCmd);
     m_tuw.put(m_iWndStationState);
+    putDiaHint();
+}
+
+// Shows above the chart, in the small font, what the keys do at the editor's step.
+void MainCanvas::putDiaHint() {
+    m_tuw.setString(m_iWndDiaHint, 0, diaHint());
+    m_tug.setFont(m_fontS);
+    m_tuw.put(m_iWndDiaHint);
+    m_tug.setFont(m_fontM);
+}
+
+// What the open editor edits: a junction or a station, with its cell as (column, row) the way
+// the coordinate window shows the cursor's.
+J_String MainCanvas::diaTitle() const {
+    J_String s(m_bStationDia == 1 ? "駅(" : "ポイント(");
+    s += IntToString(m_swa[7], 2, ' ');
+    s += ",";
+    s += IntToString(m_swa[6], 2, ' ');
+    s += ")の時刻表";
+    return s;
+}
+
+// What select does next: start a range at the cursor's half-hour, write the chosen command
+// up to it, or (a station's block step) write the same blocks again further on.
+J_String MainCanvas::diaHint() const {
+    if (m_iDiaPF == -1) return J_String("←→:時刻 決定:ここから");
+    if (m_iDiaPS == 1) return J_String("←→:時刻 決定:ここまで");
+    return J_String("決定:次の区間も 取消:戻る");
 }

@@ -8,3 +8,7 @@ constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSelect = 4, kCancel = 
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0x000000;
 constexpr int kGrey = 0x666666;
+
+// The money panel's columns, in half-width characters of its font: the kinds' names, then the
+// amounts of this month and of last month, each right-aligned in its column.
+constexpr int kMoneyLabel = 8, kMoneyDigits = 11;

@@ -28,7 +28,9 @@ protected:
         moveTo(subs[item], sub);
         select();
     }
-    bool fundShown() const { return (g->m_sba[5] & 1) != 0; }
+    bool fundShown() const { return g->fundShown(); }
+    // The player's own choice of the fund window, which the save keeps.
+    bool fundChosen() const { return (g->m_sba[5] & 1) != 0; }
     // Puts an owned train of model 0 in slot n on cell (y, x) heading v.
     void train(int n, int y, int x, int v) {
         g->TrainY[n] = static_cast<int8_t>(y);
@@ -554,24 +556,163 @@ TEST_F(Commands, SelectOnTheMapOpensWhatTheCellHolds) {
     }
 }
 
-TEST_F(Commands, AnsweringAQuestionHidesTheFundWindow) {
-    press(keycode::kFund);
-    EXPECT_TRUE(fundShown());
-    press(keycode::kFund);
-    EXPECT_FALSE(fundShown());
-    press(keycode::kFund);
-    startCommand(0, 1);
+// A question shows the fund window while it waits; answered, the window is as the player last
+// chose with the fund key, also when the player switched it during the question.
+TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
+    struct Case {
+        const char* name;
+        bool before;       // shown by the player before the question
+        int togglesAsked;  // fund key presses while the question waits
+        bool yes;          // the answer
+        bool after;
+    } cases[] = {
+        {"off, built", false, 0, true, false},
+        {"on, built", true, 0, true, true},
+        {"on, refused", true, 0, false, true},
+        {"on, switched off while asked", true, 1, true, false},
+        {"off, switched on while asked", false, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        cursorAt(20, 20);
+        g->setMapTyp(20, 20, 4, 0x44);
+        if (fundChosen() != c.before) press(keycode::kFund);
+        startCommand(0, 1);
+        select();
+        ASSERT_EQ(g->m_iCmdNow, 111) << c.name;
+        EXPECT_TRUE(fundShown()) << c.name;
+        for (int i = 0; i < c.togglesAsked; i++)
+            press(keycode::kFund);
+        EXPECT_TRUE(fundShown()) << c.name;
+        if (c.yes) {
+            select();
+        } else {
+            cancel();
+        }
+        EXPECT_EQ(g->m_iCmdNow, 110) << c.name;
+        EXPECT_EQ(g->getMapTyp(20, 20), c.yes ? 0 : 4) << c.name;
+        EXPECT_EQ(fundShown(), c.after) << c.name;
+        EXPECT_EQ(fundChosen(), c.after) << c.name;
+        cancel();
+        cancel();
+    }
+
+    // The purchase window shows it the same way.
+    for (bool before : {false, true}) {
+        if (fundChosen() != before) press(keycode::kFund);
+        menu(2);
+        select();
+        select();
+        ASSERT_EQ(g->m_iCmdNow, 300);
+        EXPECT_TRUE(fundShown());
+        cancel();
+        EXPECT_EQ(g->m_iCmdNow, 0);
+        EXPECT_EQ(fundShown(), before);
+        cancel();
+        cancel();
+    }
+}
+
+// A cost question offers "はい" and "いいえ": left and right choose, select on "いいえ" pays
+// nothing and goes back a step like cancel.
+TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
     g->setMapTyp(20, 20, 4, 0x44);
+    startCommand(0, 1);
     select();
     ASSERT_EQ(g->m_iCmdNow, 111);
-    EXPECT_TRUE(fundShown());
-    press(keycode::kFund);  // toggled off while the question is open
-    EXPECT_FALSE(fundShown());
+    EXPECT_EQ(g->m_bYesNo, 1);
+    EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
+    EXPECT_FALSE(highlighted(g->m_iWndYesNo, 1));
+    right();
     EXPECT_EQ(g->m_iCmdNow, 111);
-    press(keycode::kFund);
-    cancel();
-    EXPECT_FALSE(fundShown());  // the player's own setting is not restored
+    EXPECT_TRUE(highlighted(g->m_iWndYesNo, 1));
+    select();  // "いいえ"
     EXPECT_EQ(g->m_iCmdNow, 110);
+    EXPECT_EQ(g->m_bYesNo, 0);
+    EXPECT_FALSE(highlighted(g->m_iWndYesNo, 0));
+    EXPECT_FALSE(highlighted(g->m_iWndYesNo, 1));
+    EXPECT_EQ(g->getMapTyp(20, 20), 4);
+    EXPECT_EQ(funds(), 100000);
+
+    // The next question starts on "はい" again.
+    select();
+    ASSERT_EQ(g->m_iCmdNow, 111);
+    EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
+    select();
+    EXPECT_EQ(g->getMapTyp(20, 20), 0);
+    EXPECT_EQ(funds(), 99900);
+}
+
+// A new or continued game starts with every menu on its first item: the keys that opened the
+// command menu and chose "車両" at the end of the last game must not buy a train in the next.
+TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
+    for (bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "continued" : "new");
+        // The last game: a train bought through "車両", the list and the purchase window left on
+        // other rows, and every other menu moved off its first item.
+        menu(2);
+        select();
+        select();
+        up(2);
+        right(3);  // model 3
+        down(2);
+        select();
+        ASSERT_EQ(g->TrainY[0], -1);
+        down(2);
+        cancel();
+        cancel();
+        // Closed sub-menus show no cursor; the other windows move it with its highlight.
+        for (int w : {g->m_iWndCRail, g->m_iWndCStation, g->m_iWndCTochi, g->m_iWndCTrain})
+            g->m_tuw.m_ia2Pos[w] = 1;
+        for (int w : {g->m_iWndTrainCmd, g->m_iWndPointCmd, g->m_iWndStationCmd})
+            g->m_tuw.cmdDown(w);
+        g->m_tuw.cmdDown(g->m_iWndTrainCmd);
+        ASSERT_EQ(g->m_tuw.cmdPos(g->m_iWndCmd), 2);
+        ASSERT_EQ(g->saveGame(1, 0), 1);
+        const int64_t saved = funds();
+
+        // Back at the title, as after the end of a game, and into the next one.
+        g->m_iState = 2;
+        g->m_tuw.startCmd(g->m_iWndTitleMenu);
+        if (continued) down();
+        select();
+        tick(16);
+        ASSERT_EQ(g->m_iState, 10);
+        EXPECT_EQ(funds(), continued ? saved : 100000);
+        for (int w :
+             {g->m_iWndCmd, g->m_iWndCRail, g->m_iWndCStation, g->m_iWndCTochi, g->m_iWndCFunc,
+              g->m_iWndCTrain, g->m_iWndTrainCmd, g->m_iWndPointCmd, g->m_iWndStationCmd})
+            EXPECT_EQ(g->m_tuw.cmdPos(w), 0) << w;
+        // The menus that always show their cursor show it on the first item alone.
+        for (int w : {g->m_iWndCmd, g->m_iWndTrainCmd}) {
+            EXPECT_TRUE(highlighted(w, 0)) << w;
+            EXPECT_FALSE(highlighted(w, 1)) << w;
+            EXPECT_FALSE(highlighted(w, 2)) << w;
+        }
+        EXPECT_EQ(g->m_iTrainC + g->m_iTrainS, 0);
+        EXPECT_EQ(g->m_iBuyTrain, 0);
+
+        // Escape, Enter, Enter, Enter: the track command's first step, nothing bought.
+        cancel();
+        select();
+        select();
+        select();
+        EXPECT_EQ(g->m_iCmdNow, 101);
+        EXPECT_EQ(funds(), continued ? saved : 100000);
+        int owned = 0;
+        for (int n = 0; n < MainCanvas::TRAINS; n++)
+            owned += g->TrainY[n] != -2;
+        EXPECT_EQ(owned, continued ? 1 : 0);
+        cancel();
+        cancel();
+        cancel();
+        ASSERT_EQ(clockHold(), 0);
+        if (!continued) {
+            makePlainMap(*g);
+            g->setFund(100000);
+            g->m_la[3] = 0;
+            cursorAt(20, 20);
+        }
+    }
 }
 
 TEST_F(Commands, FunctionMenuTogglesTrainNumbers) {

@@ -164,11 +164,11 @@ protected:
         g->resizeScreen();
     }
     // Every window lies inside the drawing area and every item's text fits across its window
-    // (half the font height per byte). The message and ranking result windows wrap long texts
-    // by design; the coordinate window and the yes/no window are placed at each paint.
+    // (half the font height per byte, the small font's in the guidance windows). The message
+    // and ranking result windows wrap long texts by design; the coordinate window and the
+    // yes/no window are placed at each paint.
     void expectWhole(const char* size) {
         const int H = g->getHeight(), W = g->getWidth();
-        const int h = g->m_fontM->getHeight();
         const UxWnd2& t = g->m_tuw;
         for (int n = 0; n < UxWnd::MAX && t.m_iaC[n] != -2; n++) {
             EXPECT_GE(t.m_iaY[n], 0) << size << " window " << n;
@@ -176,6 +176,8 @@ protected:
             EXPECT_LE(t.m_iaY[n] + t.m_iaW[n], H) << size << " window " << n;
             EXPECT_LE(t.m_iaX[n] + t.m_iaV[n], W) << size << " window " << n;
             if (n == g->m_iWndMsg || n == g->m_iWndRankResultMain) continue;
+            const bool small = n == g->m_iWndPrompt || n == g->m_iWndMoney || n == g->m_iWndDiaHint;
+            const int h = (small ? g->m_fontS : g->m_fontM)->getHeight();
             for (int i = 0; i < t.getTextCount(n); i++) {
                 const int k = t.getText(n, i);
                 const int right = t.m_t.m_iaX[k] + t.m_t.m_sa[k].byteLength() * (h / 2);

@@ -1,3 +1,4 @@
+#include <array>
 #include <climits>
 
 #include "tests/blank_world.h"
@@ -394,7 +395,7 @@ TEST_F(Land, FundWindowShowsFundsRedInDebtAndAssets) {
     EXPECT_EQ(colour(1), 0xFF3333);
     EXPECT_EQ(text(3), J_String("     1,234,567"));
 
-    g->addFund(101000);
+    g->addFund(101000, MainCanvas::BOOK_SALES);
     EXPECT_EQ(g->m_la[1], 100000);
     EXPECT_EQ(text(1), J_String("       100,000"));
     EXPECT_EQ(colour(1), 0xFFFFFF);
@@ -403,6 +404,49 @@ TEST_F(Land, FundWindowShowsFundsRedInDebtAndAssets) {
     g->setFund();
     EXPECT_EQ(text(3), J_String("             0"));
     EXPECT_EQ(text(0), J_String(""));
+}
+
+// Each way of spending or earning is entered in this month's money book under its own kind,
+// for exactly what it moved the funds by; the month's end moves the book to last month.
+TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
+    using Step = void (*)(MainCanvas&);
+    struct Case {
+        const char* name;
+        Step act;
+        int kind;
+    } cases[] = {
+        {"land bought", [](MC& w) { w.buyTochi(); }, MC::BOOK_BUILDING},
+        {"land sold", [](MC& w) { w.sellTochi(); }, MC::BOOK_SALES},
+        {"station built", [](MC& w) { w.constructStation(); }, MC::BOOK_BUILDING},
+        {"station removed", [](MC& w) { w.removeStation(); }, MC::BOOK_BUILDING},
+        {"train bought", [](MC& w) { w.buyTrain(0, 3); }, MC::BOOK_BUILDING},
+        {"train placed", [](MC& w) { w.placeTrain(0, 20, 20, 2); }, MC::BOOK_BUILDING},
+        {"train taken off", [](MC& w) { w.removeTrain(0); }, MC::BOOK_BUILDING},
+        {"train sold", [](MC& w) { w.sellTrain(0); }, MC::BOOK_SALES},
+        {"track removed",
+         [](MC& w) {
+             w.m_swa[6] = 20;
+             w.m_swa[7] = 19;
+             w.removeRail();
+         },
+         MC::BOOK_BUILDING},
+    };
+    track(20, 18, 2, 5, 0x44);
+    corner(6, 3);
+    cursor(8, 5);
+    for (const Case& c : cases) {
+        g->m_laBookNow.fill(0);
+        const int64_t before = g->m_la[1];
+        c.act(*g);
+        ASSERT_NE(g->m_la[1], before) << c.name;
+        for (int k = 0; k < MC::BOOKS; k++)
+            EXPECT_EQ(g->m_laBookNow[k], k == c.kind ? g->m_la[1] - before : 0) << c.name;
+    }
+
+    const auto month = g->m_laBookNow;
+    g->turnBook();
+    EXPECT_EQ(g->m_laBookLast, month);
+    EXPECT_EQ(g->m_laBookNow, (std::array<int64_t, MC::BOOKS>{}));
 }
 
 }  // namespace

@@ -72,6 +72,11 @@ const WindowRow kWindows480[] = {
     {WND(m_iWndEntryCmd), 0, 0, 480, 480, -1},
     {WND(m_iWndRankResultMain), 0, 0, 480, 480, 0},
     {WND(m_iWndRankResultCmd), 0, 0, 480, 480, -1},
+    // The guidance windows after them, in the small font (32 high at 480): the prompt line
+    // under the date bar, the money panel under it, the timetable's key hint above its chart.
+    {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
+    {WND(m_iWndMoney), 80, 0, 234, 480, 0},
+    {WND(m_iWndDiaHint), 283, 0, 37, 480, 0},
 };
 
 struct ItemRow {
@@ -184,6 +189,30 @@ const ItemRow kItems480[] = {
     {WND(m_iWndRankResultCmd), 0, 324, 4, W_, 0x666666, "ゲームを続ける"},
     {WND(m_iWndRankResultCmd), 1, 376, 4, W_, 0x666666, "ランキング一覧へ"},
     {WND(m_iWndRankResultCmd), 2, 428, 4, W_, 0x666666, "タイトル画面へ"},
+    // The guidance windows: small font 32 high, half-width characters 16 wide.
+    {WND(m_iWndPrompt), 0, 0, 8, W_, SH, " "},
+    {WND(m_iWndMoney), 0, 5, 0, 0xFFFF00, NO, "収支"},
+    {WND(m_iWndMoney), 1, 5, 240, W_, NO, "今月"},
+    {WND(m_iWndMoney), 2, 5, 416, W_, NO, "先月"},
+    {WND(m_iWndMoney), 3, 37, 0, W_, NO, "運賃"},
+    {WND(m_iWndMoney), 4, 37, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 5, 37, 304, W_, NO, "0"},
+    {WND(m_iWndMoney), 6, 69, 0, W_, NO, "運行費"},
+    {WND(m_iWndMoney), 7, 69, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 8, 69, 304, W_, NO, "0"},
+    {WND(m_iWndMoney), 9, 101, 0, W_, NO, "建設購入"},
+    {WND(m_iWndMoney), 10, 101, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 11, 101, 304, W_, NO, "0"},
+    {WND(m_iWndMoney), 12, 133, 0, W_, NO, "売却"},
+    {WND(m_iWndMoney), 13, 133, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 14, 133, 304, W_, NO, "0"},
+    {WND(m_iWndMoney), 15, 165, 0, W_, NO, "利息"},
+    {WND(m_iWndMoney), 16, 165, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 17, 165, 304, W_, NO, "0"},
+    {WND(m_iWndMoney), 18, 197, 0, W_, NO, "合計"},
+    {WND(m_iWndMoney), 19, 197, 128, W_, NO, "0"},
+    {WND(m_iWndMoney), 20, 197, 304, W_, NO, "0"},
+    {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
 };
 
 TEST(Layout, FontsAreMadeForTheShorterSide) {
@@ -227,7 +256,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[31], -2);  // nothing beyond the 31 windows
+    EXPECT_EQ(t.m_iaC[34], -2);  // nothing beyond the 34 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -150,6 +152,63 @@ TEST_F(ScenarioTest, BusyNetworkRunsFortyTrainsAndContinuesFromItsSave) {
     const Bytes kept = g->getSaveRecord(1), loaded = h->getSaveRecord(1);
     EXPECT_EQ(Bytes(loaded.begin() + 37, loaded.end()), Bytes(kept.begin() + 37, kept.end()));
     EXPECT_EQ(h->RND_count, g->RND_count);
+}
+
+// The money book beside the funds, over the busy network's building and its first year of
+// running, then a train and land sold and a month more: after every command and every game
+// hour, what the funds gained since the new game equals the sums of the months the book has
+// closed (last month's column at each month's end) and of this month's column. Every kind is
+// booked on the way, the debt charge of the months in debt too.
+TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
+    const std::string script = readScenario("busy-network.txt");
+    const size_t second = script.find("\nrun ", script.find("\nrun ") + 1);
+    ASSERT_NE(second, std::string::npos);
+    std::string year = script.substr(0, second + 1);
+    year += "removetrain 0\nselltrain 0\nbuyland 0 0 2 2\nsellland 0 0 1 1\nrun 720\n";
+
+    int64_t start = 0, closed = 0;
+    std::array<int64_t, MainCanvas::BOOKS> kinds{};
+    int months = 0;
+    // Whether the funds' gain equals what the book holds; the first miss ends the test.
+    auto balanced = [&](const std::string& line) {
+        int64_t now = 0;
+        for (int64_t v : g->m_laBookNow)
+            now += v;
+        EXPECT_EQ(g->m_la[1] - start, closed + now) << line << " at " << g->m_la[0];
+        return g->m_la[1] - start == closed + now;
+    };
+    std::istringstream in(year);
+    int lastMonth = 0;
+    for (std::string line; std::getline(in, line);) {
+        long hours = 0;
+        if (std::sscanf(line.c_str(), "run %ld", &hours) != 1) {
+            ASSERT_EQ(run(line + "\n"), 0) << refusals;
+            if (line.rfind("newgame", 0) == 0) start = g->m_la[1];
+            if (!balanced(line)) return;
+            continue;
+        }
+        for (long h = 0; h < hours; h++) {
+            ASSERT_EQ(run("run 1\n"), 0) << refusals;
+            if (g->m_iBeforeMonth != lastMonth && lastMonth != 0) {
+                // The month ended: last month's column is that whole month.
+                months++;
+                for (int k = 0; k < MainCanvas::BOOKS; k++) {
+                    closed += g->m_laBookLast[k];
+                    kinds[k] += g->m_laBookLast[k];
+                }
+            }
+            lastMonth = g->m_iBeforeMonth;
+            if (!balanced(line)) return;
+        }
+    }
+    for (int k = 0; k < MainCanvas::BOOKS; k++)
+        kinds[k] += g->m_laBookNow[k];
+    EXPECT_EQ(months, 13);
+    EXPECT_GT(kinds[MainCanvas::BOOK_FARES], 0);
+    EXPECT_LT(kinds[MainCanvas::BOOK_RUNNING], 0);
+    EXPECT_LT(kinds[MainCanvas::BOOK_BUILDING], 0);
+    EXPECT_GT(kinds[MainCanvas::BOOK_SALES], 0);
+    EXPECT_LT(kinds[MainCanvas::BOOK_INTEREST], 0);
 }
 
 // The whole busy game, about three minutes under the sanitizers: run with VALMORE_LONG_TESTS

@@ -373,7 +373,7 @@ int referenceAdvance(MainCanvas& g, int ms) {
                 g.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
         }
     }
-    g.addFund(-(g.m_la[2] / 100000));
+    g.addFund(-(g.m_la[2] / 100000), MainCanvas::BOOK_RUNNING);
     g.m_la[2] %= 100000;
     return t;
 }
