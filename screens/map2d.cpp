@@ -274,16 +274,19 @@ void MainCanvas::putPlan() {
     }
 }
 
-// Draws a red triangle in the cursor cell pointing in direction m_iArrow, for placing or
-// turning a train. Diagonal arrows are shortened to fit the cell.
+// Draws a red triangle on the cursor cell pointing in direction m_iArrow, for placing or
+// turning a train. It fills the cell, and is never shorter than two thirds of the font height
+// however far the map is zoomed out, so small cells still show it. Diagonal arrows are
+// shortened by a third.
 void MainCanvas::drawArrow() {
     if (!m_tug.m_g || m_iArrow < 0 || m_iArrow > 7) return;
     const int B = m_iBlockSize;
+    const int F = m_fontM ? m_fontM->getHeight() : 0;
     const int dy = getVY(m_iArrow);
     const int dx = getVX(m_iArrow);
-    int h = B / 2;
-    const int cy = getHeight() - m_swa[4] * B - h;
-    const int cx = m_swa[5] * B + h;
+    const int cy = getHeight() - m_swa[4] * B - B / 2;
+    const int cx = m_swa[5] * B + B / 2;
+    int h = std::max(B / 2, F / 3);
     if (abs(dy) + abs(dx) == 2) h = h * 2 / 3;
     const int bx = cx - dx * (h - 1);
     const int by = cy + dy * (h - 1);

@@ -354,35 +354,42 @@ TEST_F(MapView, LandRegionFramesTheCellsItWouldTrade) {
     EXPECT_EQ(g->m_sqwCost, 123);
 }
 
+// The arrow fills the cursor cell, and at small cells keeps a third of the font height from
+// its middle to its tip.
 TEST_F(MapView, ArrowPointsFromItsBaseToItsTip) {
-    cursor(8, 8);
-    const int c_x = cx(8), c_y = cy(8);
-    for (int d = 0; d < 8; d++) {
-        g->m_iArrow = d;
-        const int dy = MC::getVY(d), dx = MC::getVX(d);
-        const int h = dx != 0 && dy != 0 ? B() / 2 * 2 / 3 : B() / 2;
-        clearTo(kBlack);
-        g->m_g.lock();
-        g->m_tug.m_g = &g->m_g;
-        g->drawArrow();
-        g->m_g.unlock(1);
-        // How far each red pixel lies along the arrow, in steps of the direction.
-        int lo = 1000, hi = -1000, nearBase = 0, nearTip = 0;
-        for (int y = c_y - B(); y <= c_y + B(); y++) {
-            for (int x = c_x - B(); x <= c_x + B(); x++) {
-                if (at(x, y) != packed(kRed)) continue;
-                const int along = ((x - c_x) * dx - (y - c_y) * dy) / (dx * dx + dy * dy);
-                lo = std::min(lo, along);
-                hi = std::max(hi, along);
-                nearBase += along <= -(h - 1) + 2;
-                nearTip += along >= h - 2;
+    for (int scale : {7, 25}) {
+        g->m_swa[1] = static_cast<int16_t>(scale);
+        g->renewBlockSize(0);
+        cursor(8, 8);
+        const int c_x = cx(8), c_y = cy(8);
+        const int half = std::max(B() / 2, g->m_fontM->getHeight() / 3);
+        for (int d = 0; d < 8; d++) {
+            g->m_iArrow = d;
+            const int dy = MC::getVY(d), dx = MC::getVX(d);
+            const int h = dx != 0 && dy != 0 ? half * 2 / 3 : half;
+            clearTo(kBlack);
+            g->m_g.lock();
+            g->m_tug.m_g = &g->m_g;
+            g->drawArrow();
+            g->m_g.unlock(1);
+            // How far each red pixel lies along the arrow, in steps of the direction.
+            int lo = 1000, hi = -1000, nearBase = 0, nearTip = 0;
+            for (int y = c_y - half - 2; y <= c_y + half + 2; y++) {
+                for (int x = c_x - half - 2; x <= c_x + half + 2; x++) {
+                    if (at(x, y) != packed(kRed)) continue;
+                    const int along = ((x - c_x) * dx - (y - c_y) * dy) / (dx * dx + dy * dy);
+                    lo = std::min(lo, along);
+                    hi = std::max(hi, along);
+                    nearBase += along <= -(h - 1) + 2;
+                    nearTip += along >= h - 2;
+                }
             }
+            // Near the tip the triangle is narrower than a pixel, so its last pixels may be empty.
+            EXPECT_LE(hi, h) << scale << " " << d;
+            EXPECT_GE(hi, h - 3) << scale << " " << d;
+            EXPECT_NEAR(lo, -(h - 1), 1) << scale << " " << d;
+            EXPECT_GT(nearBase, 3 * nearTip) << scale << " " << d;
         }
-        // Near the tip the triangle is narrower than a pixel, so its last pixels may be empty.
-        EXPECT_LE(hi, h) << d;
-        EXPECT_GE(hi, h - 3) << d;
-        EXPECT_NEAR(lo, -(h - 1), 1) << d;
-        EXPECT_GT(nearBase, 3 * nearTip) << d;
     }
 }
 
