@@ -314,9 +314,10 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     // The money panel under the prompt line at the right: a row per kind of money movement and
     // their sum, with this month's and last month's amounts; as wide as the screen where the
     // screen is no wider than its columns.
-    const int columns = kMoneyLabel + kMoneyDigits * 2;
+    const int lastColumn = kMoneyLabel + kMoneyDigits + 1;  // a blank between the amounts
+    const int columns = lastColumn + kMoneyDigits;
     const int inner = s / 2 * columns;
-    const int mw = std::min(W, inner + s / 2);
+    const int mw = std::min(W, inner + s);
     const int pad = (mw - inner) / 2;
     m_iWndMoney = t.add(h + s, W - mw, s * 7 + s / 3, mw, kBlack);
     t.addText(m_iWndMoney, s / 6, pad, kYellow, "収支");
@@ -327,10 +328,11 @@ void MainCanvas::buildScreen(UxWnd2& t) {
         const int y = s / 6 + s * (k + 1);
         t.addText(m_iWndMoney, y, pad, kWhite, kinds[k]);
         t.addText(m_iWndMoney, y, pad + s / 2 * kMoneyLabel, kWhite, "0");
-        t.addText(m_iWndMoney, y, pad + s / 2 * (kMoneyLabel + kMoneyDigits), kWhite, "0");
+        t.addText(m_iWndMoney, y, pad + s / 2 * lastColumn, kWhite, "0");
     }
 
-    // The timetable editor's key hint, a black strip across the screen right above its chart.
-    m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] - s * 7 / 6, 0, s * 7 / 6, W, kBlack);
+    // The timetable editor's key hint, a black strip as wide as its chart right above it.
+    m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia], s * 7 / 6,
+                          t.m_iaV[m_iWndDia], kBlack);
     t.addText(m_iWndDiaHint, s / 12, s / 4, kWhite, " ");
 }

@@ -134,26 +134,14 @@ void MainCanvas::paintGame() {
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);
     // Under the date bar, in the small font: what is being done and what select does next, or
-    // which timetable is open; then the money panel, under every window the player works in.
+    // which timetable is open.
     m_tug.setFont(m_fontS);
     const J_String prompt = m_bPointDia == 1 || m_bStationDia == 1 ? diaTitle() : commandPrompt();
     if (prompt.length() > 0) {
         m_tuw.setString(m_iWndPrompt, 0, prompt);
         m_tuw.put(m_iWndPrompt);
     }
-    if (m_bMoney == 1) {
-        putMoney();
-        m_tuw.put(m_iWndMoney);
-    }
     m_tug.setFont(m_fontM);
-    if (m_bCmd == 1) {
-        m_tuw.put(m_iWndCmd);
-        if (m_bCRail == 1) m_tuw.put(m_iWndCRail);
-        if (m_bCTrain == 1) m_tuw.put(m_iWndCTrain);
-        if (m_bCStation == 1) m_tuw.put(m_iWndCStation);
-        if (m_bCTochi == 1) m_tuw.put(m_iWndCTochi);
-        if (m_bCFunc == 1) m_tuw.put(m_iWndCFunc);
-    }
     // The fund window makes room for a timetable editor, which holds the clock.
     const bool editor = m_bPointDia == 1 || m_bStationDia == 1;
     if (fundShown() && !editor) m_tuw.put(m_iWndFund);
@@ -161,6 +149,22 @@ void MainCanvas::paintGame() {
         putCursor(*m_tug.m_g);
     } else if (m_iFY != -1) {
         putPlan();
+    }
+    // The money panel over the map and its cursor, under every window the player works in
+    // (the menus never show together with the cursor).
+    if (m_bMoney == 1) {
+        putMoney();
+        m_tug.setFont(m_fontS);
+        m_tuw.put(m_iWndMoney);
+        m_tug.setFont(m_fontM);
+    }
+    if (m_bCmd == 1) {
+        m_tuw.put(m_iWndCmd);
+        if (m_bCRail == 1) m_tuw.put(m_iWndCRail);
+        if (m_bCTrain == 1) m_tuw.put(m_iWndCTrain);
+        if (m_bCStation == 1) m_tuw.put(m_iWndCStation);
+        if (m_bCTochi == 1) m_tuw.put(m_iWndCTochi);
+        if (m_bCFunc == 1) m_tuw.put(m_iWndCFunc);
     }
     // The purchase window takes the place of the train list until it closes.
     if (m_bTrain == 1 && m_bBuyTrain == 0) m_tuw.put(m_iWndTrainList);

@@ -10,5 +10,5 @@ constexpr int kBlack = 0x000000;
 constexpr int kGrey = 0x666666;
 
 // The money panel's columns, in half-width characters of its font: the kinds' names, then the
-// amounts of this month and of last month, each right-aligned in its column.
-constexpr int kMoneyLabel = 8, kMoneyDigits = 11;
+// amounts of this month and of last month, each right-aligned in its column, a blank between.
+constexpr int kMoneyLabel = 8, kMoneyDigits = 10;
