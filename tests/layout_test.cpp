@@ -1,5 +1,6 @@
-// The fonts and the 31 windows of the game: places, sizes, backgrounds, items,
-// colours and first texts at the default size, and what changes with the width.
+// The fonts and the 34 windows of the game: places, sizes, backgrounds, items,
+// colours and first texts at the default size, and what changes with the width; the texts
+// the guidance windows are given in play fit them at every size.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -347,6 +348,88 @@ TEST(Layout, TheMessageBoxFitsItsTextCentredAcross) {
         EXPECT_EQ(UxGrph::countLines(t.m_t.m_sa[item], t.m_t.m_iaV[item], g->m_fontM->getHeight()),
                   c.lines)
             << where;
+    }
+}
+
+// Every text the prompt line, the timetable's title and hint and the money panel are given in
+// play stays on one line inside its window and the screen, in the small font, at every size
+// the window can take; amounts up to ten characters ("-9,999,999") keep a blank before them.
+TEST(Layout, GuidanceTextsFitTheirWindowsAtEverySize) {
+    struct Mode {
+        int cmd, cursor, arrow, cmdMenu, trainLock, pointDia, stationDia, diaPF, diaPS;
+    };
+    const Mode modes[] = {
+        {100, 1, -1, 0, 0, 0, 0, -1, 1}, {101, 1, -1, 0, 0, 0, 0, -1, 1},
+        {102, 0, -1, 0, 0, 0, 0, -1, 1}, {110, 1, -1, 0, 0, 0, 0, -1, 1},
+        {111, 0, -1, 0, 0, 0, 0, -1, 1}, {200, 1, -1, 0, 0, 0, 0, -1, 1},
+        {201, 0, -1, 0, 0, 0, 0, -1, 1}, {210, 1, -1, 0, 0, 0, 0, -1, 1},
+        {211, 0, -1, 0, 0, 0, 0, -1, 1}, {50, 1, -1, 0, 0, 0, 0, -1, 1},
+        {51, 1, -1, 0, 0, 0, 0, -1, 1},  {52, 1, -1, 0, 0, 0, 0, -1, 1},
+        {60, 1, -1, 0, 0, 0, 0, -1, 1},  {61, 1, -1, 0, 0, 0, 0, -1, 1},
+        {62, 1, -1, 0, 0, 0, 0, -1, 1},  {310, 1, -1, 0, 0, 0, 0, -1, 1},
+        {311, 0, 2, 0, 0, 0, 0, -1, 1},  {0, 0, 2, 0, 0, 0, 0, -1, 1},
+        {0, 0, -1, 0, 1, 0, 0, -1, 1},   {0, 1, -1, 0, 0, 1, 0, -1, 1},
+        {0, 1, -1, 0, 0, 0, 1, -1, 1},   {0, 1, -1, 0, 0, 0, 1, 5, 1},
+        {0, 1, -1, 0, 0, 0, 1, 5, 4},
+    };
+    const int sizes[][2] = {{240, 240}, {240, 320},  {320, 240},  {480, 480},  {480, 640},
+                            {600, 800}, {768, 1024}, {1000, 480}, {1080, 1920}};
+    for (const auto& size : sizes) {
+        auto g = laidOut(size[0], size[1]);
+        const std::string name = std::to_string(size[1]) + "x" + std::to_string(size[0]);
+        const UxWnd2& t = g->m_tuw;
+        const int cell = g->m_fontS->getHeight() / 2;
+        // Whether a text of n half-width characters at item i of window w fits it and the screen.
+        auto fits = [&](int w, int i, int n) {
+            const int item = t.getText(w, i);
+            const int right = t.m_iaX[w] + t.m_t.m_iaX[item] + n * cell;
+            return right <= t.m_iaX[w] + t.m_iaV[w] && right <= g->getWidth() &&
+                   t.m_iaY[w] + t.m_t.m_iaY[item] + cell * 2 <= g->getHeight();
+        };
+        int shown = 0;
+        for (const Mode& m : modes) {
+            g->m_iCmdNow = m.cmd;
+            g->m_iCursor = m.cursor;
+            g->m_iArrow = m.arrow;
+            g->m_bCmd = m.cmdMenu;
+            g->m_bTrainLock = m.trainLock;
+            g->m_bPointDia = m.pointDia;
+            g->m_bStationDia = m.stationDia;
+            g->m_iDiaPF = m.diaPF;
+            g->m_iDiaPS = m.diaPS;
+            g->m_swa[6] = 63;
+            g->m_swa[7] = 63;
+            const bool editor = m.pointDia == 1 || m.stationDia == 1;
+            const J_String line = editor ? g->diaTitle() : g->commandPrompt();
+            EXPECT_GT(line.byteLength(), 0) << name << " " << m.cmd;
+            EXPECT_TRUE(fits(g->m_iWndPrompt, 0, line.byteLength())) << name << " " << bytes(line);
+            shown += line.byteLength() > 0;
+            if (editor) {
+                const J_String hint = g->diaHint();
+                EXPECT_TRUE(fits(g->m_iWndDiaHint, 0, hint.byteLength()))
+                    << name << " " << bytes(hint);
+                // The hint stays above the chart it explains.
+                EXPECT_LE(t.m_iaY[g->m_iWndDiaHint] + t.m_iaW[g->m_iWndDiaHint],
+                          t.m_iaY[g->m_iWndDia])
+                    << name;
+            }
+        }
+        EXPECT_EQ(shown, static_cast<int>(std::size(modes))) << name;
+
+        // The money panel: names before their amounts, amounts of up to ten characters apart.
+        const int w = g->m_iWndMoney;
+        for (int k = 0; k < 6; k++) {
+            const int label = 3 + k * 3;
+            const int now = t.getText(w, label + 1), last = t.getText(w, label + 2);
+            const J_String name6 = t.m_t.m_sa[t.getText(w, label)];
+            EXPECT_LE(t.m_t.m_iaX[t.getText(w, label)] + name6.byteLength() * cell,
+                      t.m_t.m_iaX[now])
+                << name << " row " << k;
+            EXPECT_LT(t.m_t.m_iaX[now] + 10 * cell, t.m_t.m_iaX[last]) << name << " row " << k;
+            EXPECT_TRUE(fits(w, label + 2, 10)) << name << " row " << k;
+        }
+        EXPECT_LE(t.m_iaY[w] + t.m_iaW[w], g->getHeight()) << name;
+        EXPECT_GE(t.m_iaX[w], 0) << name;
     }
 }
 
