@@ -348,9 +348,10 @@ public:
     void buildScreen(UxWnd2& t);
     int chartUnit() const;
     static int chartStripTop(int D, int h);
-    static int chartHeight(int D, int h);
+    static int chartHeight(int D, int h, int s);
     // Sizes the message window for the text it shows and draws it with its top at row y.
     void putMsgWindow(int y);
+    void placeMsgWindow(int y);
     // The message window's row across the middle of the screen.
     int msgRow() const;
     void paint(Graphics& g);

@@ -78,6 +78,12 @@ int MainCanvas::msgRow() const {
 // width: a text too wide for its margins keeps its line between the edges, and only a text
 // wider than the screen wraps, inside the box, which grows a line at a time.
 void MainCanvas::putMsgWindow(int y) {
+    placeMsgWindow(y);
+    m_tuw.put(m_iWndMsg);
+}
+
+// Lays the message window out at row y for its text, as putMsgWindow shows it.
+void MainCanvas::placeMsgWindow(int y) {
     const int n = m_iWndMsg;
     const int item = m_tuw.getText(n, 0);
     const int h = m_fontM ? m_fontM->getHeight() : 0;
@@ -95,7 +101,6 @@ void MainCanvas::putMsgWindow(int y) {
     m_tuw.m_iaW[n] = UxGrph::countLines(text, inner, h) * h + pad * 2;
     m_tuw.m_t.m_iaX[item] = left;
     m_tuw.m_t.m_iaV[item] = inner;
-    m_tuw.put(n);
 }
 
 // The timetable chart's unit: a sixtieth of the width, made smaller where the chart would not
@@ -104,7 +109,8 @@ int MainCanvas::chartUnit() const {
     const int H = getHeight();
     const int h = m_fontM ? m_fontM->getHeight() : 0;
     int D = getWidth() / 60;
-    while (D > 1 && H / 6 + h * 9 / 2 > H - chartHeight(D, h))
+    const int s = m_fontS ? m_fontS->getHeight() : 0;
+    while (D > 1 && H / 6 + h * 9 / 2 > H - chartHeight(D, h, s))
         D--;
     return D;
 }
@@ -114,10 +120,10 @@ int MainCanvas::chartStripTop(int D, int h) {
     return std::max(D * 7, h * 7 / 6);
 }
 
-// The chart window's height: the times, the strip with its ticks, and the hour labels under the
-// ticks.
-int MainCanvas::chartHeight(int D, int h) {
-    return chartStripTop(D, h) + D * 5 + h;
+// The chart window's height: the times, the strip with its ticks, the hour labels under the
+// ticks, and a line of the small font (s high) for the key hint.
+int MainCanvas::chartHeight(int D, int h, int s) {
+    return chartStripTop(D, h) + D * 5 + h + s * 7 / 6;
 }
 
 // Adds every window of the game to t, in the order that numbers them, laid out for the size
@@ -208,7 +214,7 @@ void MainCanvas::buildScreen(UxWnd2& t) {
 
     // Timetable chart, at two thirds of the height or lifted to keep its foot on the screen:
     // the hour of every second tick centred under it.
-    const int diaH = chartHeight(D, h);
+    const int diaH = chartHeight(D, h, m_fontS ? m_fontS->getHeight() : 0);
     const int diaY = std::min(H * 2 / 3, H - diaH);
     const int diaX = D == W / 60 ? D * 2 : (W - D * 56) / 2;
     m_iWndDia = t.add(diaY, diaX, diaH, D * 56, kBlack);
@@ -331,8 +337,8 @@ void MainCanvas::buildScreen(UxWnd2& t) {
         t.addText(m_iWndMoney, y, pad + s / 2 * lastColumn, kWhite, "0");
     }
 
-    // The timetable editor's key hint, a black strip as wide as its chart right above it.
-    m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia], s * 7 / 6,
-                          t.m_iaV[m_iWndDia], kBlack);
+    // The timetable editor's key hint, on the chart's last line.
+    m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] + t.m_iaW[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia],
+                          s * 7 / 6, t.m_iaV[m_iWndDia], kBlack);
     t.addText(m_iWndDiaHint, s / 12, s / 4, kWhite, " ");
 }

@@ -1,4 +1,6 @@
 // Screen composition: which windows each screen state shows, in drawing order.
+#include <algorithm>
+
 #include "game/MainCanvas.h"
 
 // Composes the screen of the current state into g, one whole frame between
@@ -133,15 +135,6 @@ void MainCanvas::paintGame() {
     m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);
-    // Under the date bar, in the small font: what is being done and what select does next, or
-    // which timetable is open.
-    m_tug.setFont(m_fontS);
-    const J_String prompt = m_bPointDia == 1 || m_bStationDia == 1 ? diaTitle() : commandPrompt();
-    if (prompt.length() > 0) {
-        m_tuw.setString(m_iWndPrompt, 0, prompt);
-        m_tuw.put(m_iWndPrompt);
-    }
-    m_tug.setFont(m_fontM);
     // The fund window makes room for a timetable editor, which holds the clock.
     const bool editor = m_bPointDia == 1 || m_bStationDia == 1;
     if (fundShown() && !editor) m_tuw.put(m_iWndFund);
@@ -150,14 +143,22 @@ void MainCanvas::paintGame() {
     } else if (m_iFY != -1) {
         putPlan();
     }
-    // The money panel over the map and its cursor, under every window the player works in
-    // (the menus never show together with the cursor).
-    if (m_bMoney == 1) {
-        putMoney();
-        m_tug.setFont(m_fontS);
-        m_tuw.put(m_iWndMoney);
-        m_tug.setFont(m_fontM);
+    // Under the date bar, in the small font: what is being done and what select does next, or
+    // which timetable is open.
+    m_tug.setFont(m_fontS);
+    const J_String prompt = editor ? diaTitle() : commandPrompt();
+    if (prompt.length() > 0) {
+        m_tuw.setString(m_iWndPrompt, 0, prompt);
+        m_tuw.put(m_iWndPrompt);
     }
+    // The money panel over the map while no other window or message is on screen: it makes
+    // way for the menus, the train's windows, the editors, the questions and the messages.
+    if (m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && !editor &&
+        m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0) {
+        putMoney();
+        m_tuw.put(m_iWndMoney);
+    }
+    m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);
         if (m_bCRail == 1) m_tuw.put(m_iWndCRail);
@@ -184,9 +185,24 @@ void MainCanvas::paintGame() {
     }
     // A message during a purchase waits for a key in the place of the yes/no question.
     const bool askBuy = m_bBuyTrain == 1 && m_iMsgWait != 0;
-    if (m_iMsgWait != 0) putMsgWindow(askBuy ? getHeight() * 3 / 5 : msgRow());
+    const int H = getHeight();
+    int yesNoY = H * 3 / 5;
+    if (m_iMsgWait != 0) {
+        int y = askBuy ? H * 3 / 5 : msgRow();
+        if (m_bYesNo == 1 && m_bBuyTrain == 0) {
+            // A cost question's answers stand below it, and both stay above the fund window.
+            placeMsgWindow(y);
+            const int msgH = m_tuw.m_iaW[m_iWndMsg];
+            const int yesNoH = m_tuw.m_iaW[m_iWndYesNo];
+            const int h = m_fontM ? m_fontM->getHeight() : 0;
+            const int foot = fundShown() && !editor ? H - h * 13 / 6 : H;
+            yesNoY = std::min(std::max(yesNoY, y + msgH), foot - yesNoH);
+            y = std::min(y, yesNoY - msgH);
+        }
+        putMsgWindow(y);
+    }
     if (m_bYesNo == 1 && !askBuy) {
-        m_tuw.setY(m_iWndYesNo, getHeight() * 3 / 5);
+        m_tuw.setY(m_iWndYesNo, yesNoY);
         m_tuw.put(m_iWndYesNo);
     }
 }

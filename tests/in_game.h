@@ -11,9 +11,9 @@
 #include "text_helpers.h"
 
 namespace keycode {
-// Digit keys 1 to 7 on the function keys F1 to F7.
+// Digit keys 1 to 8 on the function keys F1 to F8.
 constexpr int kPause = 59, kSlower = 60, kFaster = 61, kZoomIn = 62, kZoomOut = 63, kView = 64,
-              kFund = 65;
+              kFund = 65, kMoney = 66;
 }  // namespace keycode
 
 class InGame : public GameFixture {

@@ -57,8 +57,8 @@ const WindowRow kWindows480[] = {
     {WND(m_iWndCoordinate), 360, 264, 64, 180, -1},
     {WND(m_iWndFund), 376, 0, 104, 480, 0},
     {WND(m_iWndTrainList), 48, 96, 304, 264, 0},
-    {WND(m_iWndDia), 320, 16, 144, 448, 0},
-    {WND(m_iWndDiaTime), 320, 16, 144, 448, -1},
+    {WND(m_iWndDia), 299, 16, 181, 448, 0},
+    {WND(m_iWndDiaTime), 299, 16, 181, 448, -1},
     {WND(m_iWndPointCmd), 80, 30, 120, 168, 0},
     {WND(m_iWndStationCmd), 80, 16, 216, 216, 0},
     {WND(m_iWndStationState), 80, 240, 216, 228, 102},
@@ -77,7 +77,7 @@ const WindowRow kWindows480[] = {
     // under the date bar, the money panel under it, the timetable's key hint above its chart.
     {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
     {WND(m_iWndMoney), 80, 0, 234, 480, 0},
-    {WND(m_iWndDiaHint), 283, 16, 37, 448, 0},
+    {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
 };
 
 struct ItemRow {
@@ -372,8 +372,9 @@ TEST(Layout, GuidanceTextsFitTheirWindowsAtEverySize) {
         {0, 1, -1, 0, 0, 0, 1, -1, 1},   {0, 1, -1, 0, 0, 0, 1, 5, 1},
         {0, 1, -1, 0, 0, 0, 1, 5, 4},
     };
-    const int sizes[][2] = {{240, 240}, {240, 320},  {320, 240},  {480, 480},  {480, 640},
-                            {600, 800}, {768, 1024}, {1000, 480}, {1080, 1920}};
+    const int sizes[][2] = {{240, 240},   {240, 320},  {320, 240},  {480, 480},
+                            {480, 640},   {600, 800},  {768, 1024}, {1000, 480},
+                            {1080, 1920}, {240, 1920}, {1080, 240}, {768, 1366}};
     for (const auto& size : sizes) {
         auto g = laidOut(size[0], size[1]);
         const std::string name = std::to_string(size[1]) + "x" + std::to_string(size[0]);
@@ -408,9 +409,9 @@ TEST(Layout, GuidanceTextsFitTheirWindowsAtEverySize) {
                 const J_String hint = g->diaHint();
                 EXPECT_TRUE(fits(g->m_iWndDiaHint, 0, hint.byteLength()))
                     << name << " " << bytes(hint);
-                // The hint stays above the chart it explains.
-                EXPECT_LE(t.m_iaY[g->m_iWndDiaHint] + t.m_iaW[g->m_iWndDiaHint],
-                          t.m_iaY[g->m_iWndDia])
+                // The hint is the chart's last line.
+                EXPECT_EQ(t.m_iaY[g->m_iWndDiaHint] + t.m_iaW[g->m_iWndDiaHint],
+                          t.m_iaY[g->m_iWndDia] + t.m_iaW[g->m_iWndDia])
                     << name;
             }
         }

@@ -299,6 +299,46 @@ inline const ScreenRow kScreens[] = {
          d.down();
          d.select();
      }},
+    {"money panel",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kMoney);
+     }},
+    {"money panel with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.press(keycode::kMoney);
+         d.g.m_laBookNow = {1234567, -2345678, -12345678, 345678, -45678};
+         d.g.m_laBookLast = {-9876543, 98765432, 0, -1, 1};
+     }},
+    {"laying track, its first end",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(0);
+         d.select();
+         d.select();
+     }},
+    {"buying land, its second corner, with the money panel",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kMoney);
+         d.commandMenu(3);
+         d.select();
+         d.select();
+         d.select();
+         d.right(2);
+     }},
+    {"placing a train, its direction",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.trainList();
+         d.down();
+         d.select();
+         d.select();
+         d.cursorAt(22, 24);
+         d.select();
+     }},
     {"junction editor",
      [](ScreenDriver& d) {
          d.newGame();
