@@ -179,8 +179,8 @@ TEST_F(Timetable, ChartShowsTheCodesTheMarksAndTheRange) {
     EXPECT_EQ(text(g->m_iWndDiaTime, 1), "");
     EXPECT_EQ(text(g->m_iWndDiaTime, 2), "");
     EXPECT_EQ(text(g->m_iWndStationState, 1), "        0");
-    // At 480 x 480 the chart unit is 8 and the strip starts at (48, 376).
-    const int D = 8, x0 = 48, y0 = 376;
+    // At 480 x 480 the chart unit is 8 and the strip starts at (48, 355).
+    const int D = 8, x0 = 48, y0 = 355;
     auto at = [&](int slot, int dx) { return g->m_g.getPixel(x0 + slot * D + dx, y0 + D); };
     EXPECT_EQ(at(0, 3), packed(kCyan));
     EXPECT_EQ(at(3, 3), packed(kCyan));
