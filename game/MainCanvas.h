@@ -537,6 +537,10 @@ public:
     int itemAt(int n, int x, int y, bool wholeRow) const;
     // Whether pixel (x, y) lies on window n as it was last drawn.
     bool onWindow(int n, int x, int y) const;
+    // The map cell under the resting pointer gets a light outline until a key is used.
+    int m_bHover = 0;
+    int m_iHoverCell = -1;  // row * 64 + column outlined by the last paint's pointer, or -1
+    void putHover(Graphics& g);
 
     // ---- In-game commands (screens/commands.cpp) ----
     // One frame of the game screen's commands; true when the clock routine follows.

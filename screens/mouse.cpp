@@ -200,6 +200,23 @@ int MainCanvas::itemAt(int n, int x, int y, bool wholeRow) const {
     return -1;
 }
 
+namespace {
+
+// Outlines the map cell under pixel (x, y) of the 2D view, repainting only when that cell
+// changes.
+void hoverAt(MainCanvas& g, int x, int y) {
+    int row = 0, col = 0;
+    const int cell =
+        g.m_sba[6] == 0 && g.cellUnder(x, y, row, col) ? row * MainCanvas::MAP + col : -1;
+    g.m_bHover = cell >= 0 ? 1 : 0;
+    if (cell != g.m_iHoverCell) {
+        g.m_iHoverCell = cell;
+        g.m_bRepaint = 1;
+    }
+}
+
+}  // namespace
+
 // One pointer event on the screen as it stands. Returns whether it pressed a key, which ends
 // the frame's share of events.
 namespace {
@@ -283,6 +300,10 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             tap(kSelect);
             return true;
         case Target::Map: {
+            if (e.kind == PointerEvent::Move) {
+                hoverAt(g, e.x, e.y);
+                return false;
+            }
             if (wheel) {
                 tap(e.notches > 0 ? kZoomIn : kZoomOut);
                 return true;
@@ -315,8 +336,27 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
 }  // namespace
 
 void MainCanvas::pointerFrame() {
+    // A key pressed puts the pointer's outline away: the player has gone back to the keys.
+    for (int i = 0; i < KEYS && m_bHover != 0; i++) {
+        if (m_sbaKey[i] == 1) {
+            m_bHover = 0;
+            m_iHoverCell = -1;
+            m_bRepaint = 1;
+        }
+    }
     PointerEvent e;
     while (m_pointer.take(e)) {
         if (pointerEvent(*this, e)) break;
     }
+}
+
+// A light frame on the cell under the pointer, where the cursor has its dark one.
+void MainCanvas::putHover(Graphics& g) {
+    int row = 0, col = 0;
+    if (m_bHover == 0 || m_sba[6] != 0 || !cellUnder(m_pointer.x(), m_pointer.y(), row, col)) {
+        return;
+    }
+    const int B = m_iBlockSize;
+    m_tug.setColor(kWhite);
+    g.drawRect((col - m_swa[9]) * B, getHeight() - (row - m_swa[8] + 1) * B, B, B);
 }

@@ -139,6 +139,7 @@ void MainCanvas::paintGame() {
     const bool editor = m_bPointDia == 1 || m_bStationDia == 1;
     if (fundShown() && !editor) m_tuw.put(m_iWndFund);
     if (m_iCursor != 0) {
+        putHover(*m_tug.m_g);
         putCursor(*m_tug.m_g);
     } else if (m_iFY != -1) {
         putPlan();

@@ -290,6 +290,20 @@ int main(int argc, char** argv) {
     SDL_GetWindowSize(window, &w, &h);
     game->_wm_size(h, w);
 
+    // Closes the entry box, handing the typed text to the game or, abandoned, the old value.
+    auto closeEntry = [&](bool confirm) {
+        entry.open = false;
+        paintWanted = true;
+        SDL_StopTextInput();
+        if (!confirm) {
+            Canvas::cancelIME();
+            return;
+        }
+        std::string sjis = toShiftJis(entry.text);
+        sjis.resize(UxL::cutShiftJis(sjis.data(), sjis.size(), 254));
+        Canvas::callbackIME(sjis.c_str());
+    };
+
     int status = 0;
     // Keys a test plays into the program (VALMORE_KEYS), timed from here.
     KeyReplay replay(std::getenv("VALMORE_KEYS"));
@@ -326,16 +340,7 @@ int main(int argc, char** argv) {
                         // Keys typed into the entry box never reach the key counters.
                         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
                             sc == SDL_SCANCODE_ESCAPE) {
-                            entry.open = false;
-                            paintWanted = true;
-                            SDL_StopTextInput();
-                            if (sc == SDL_SCANCODE_ESCAPE) {
-                                Canvas::cancelIME();
-                            } else {
-                                std::string sjis = toShiftJis(entry.text);
-                                sjis.resize(UxL::cutShiftJis(sjis.data(), sjis.size(), 254));
-                                Canvas::callbackIME(sjis.c_str());
-                            }
+                            closeEntry(sc != SDL_SCANCODE_ESCAPE);
                         } else if (sc == SDL_SCANCODE_BACKSPACE && !entry.text.empty()) {
                             // Remove one whole UTF-8 character.
                             size_t n = entry.text.size() - 1;
@@ -346,6 +351,8 @@ int main(int argc, char** argv) {
                         }
                         break;
                     }
+                    // Playing with the keys hides the pointer until it moves again.
+                    SDL_ShowCursor(SDL_DISABLE);
                     if (sc == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
                         ctrlQ = true;
                         game->keyDown(kQuitKeyCounter);
@@ -355,11 +362,20 @@ int main(int argc, char** argv) {
                     break;
                 }
                 case SDL_MOUSEMOTION:
+                    // The pointer the keys hid comes back as soon as it moves.
+                    SDL_ShowCursor(SDL_ENABLE);
                     if (!entry.open) game->m_pointer.move(e.motion.x, e.motion.y);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                    if (!entry.open) {
+                    SDL_ShowCursor(SDL_ENABLE);
+                    if (entry.open) {
+                        // A left click below the entry box confirms what was typed.
+                        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                            e.button.y >= game->getHeight() / 10) {
+                            closeEntry(true);
+                        }
+                    } else {
                         game->m_pointer.button(pointerButton(e.button.button),
                                                e.type == SDL_MOUSEBUTTONDOWN, e.button.x,
                                                e.button.y);

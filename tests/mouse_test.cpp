@@ -229,6 +229,28 @@ TEST_F(Mouse, EveryPixelOfACellAsDrawnHitsThatCellAtEverySizeAndZoom) {
     }
 }
 
+TEST_F(Mouse, TheCellUnderTheRestingPointerIsOutlinedUntilAKeyIsUsed) {
+    const std::vector<int64_t> before = state();
+    int x = 0, y = 0;
+    cellCentre(23, 17, x, y);
+    hover(x, y);
+    EXPECT_EQ(state(), before);  // pointing alone changes nothing in the game
+    const int B = g->m_iBlockSize;
+    const int cx = (17 - g->m_swa[9]) * B;
+    const int cy = g->getHeight() - (23 - g->m_swa[8] + 1) * B;
+    auto outlined = [&] {
+        paint();
+        return g->m_g.getPixel(cx + B / 2, cy) == packed(0xFFFFFF) &&
+               g->m_g.getPixel(cx, cy + B / 2) == packed(0xFFFFFF);
+    };
+    EXPECT_TRUE(outlined());
+    // An arrow key puts the outline away; the pointer's next move brings it back.
+    left(1);
+    EXPECT_FALSE(outlined());
+    hover(x + 1, y);
+    EXPECT_TRUE(outlined());
+}
+
 // ---- Map clicks against the keys ----
 
 TEST_F(Mouse, AClickOnTheMapLeavesTheStateTheArrowKeysAndSelectLeave) {
