@@ -294,11 +294,15 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             }
             tap(kSelect);
             return true;
-        case Target::Cost:
-            // The question "... 決定？" is answered yes by a click on it.
-            if (!click || !g.onWindow(t.window, e.x, e.y)) return false;
+        case Target::Cost: {
+            // The question "... 決定？" takes a click on one of its answers, or on itself for
+            // the answer chosen.
+            const int a = g.itemAt(g.m_iWndYesNo, e.x, e.y, false);
+            if (a >= 0 && a < 2) answerTo(g, a);
+            if (!click || (a < 0 && !g.onWindow(t.window, e.x, e.y))) return false;
             tap(kSelect);
             return true;
+        }
         case Target::Map: {
             if (e.kind == PointerEvent::Move) {
                 hoverAt(g, e.x, e.y);
