@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<MainCanvas>();
     bool running = true;
     bool paintWanted = true;
-    bool ctrlQ = false;  // Ctrl+Q holds the quit key down until Q is released
+    bool ctrlQ = false;                   // Ctrl+Q holds the quit key down until Q is released
+    SDL_Point restingPointer = {-1, -1};  // where the pointer was last seen in the window
     TextEntry entry;
     J_String caption("Valmore");
     game->m_onQuit = [&] { running = false; };
@@ -361,11 +362,18 @@ int main(int argc, char** argv) {
                     game->keyDown(keyCounterIndex(sc));
                     break;
                 }
-                case SDL_MOUSEMOTION:
+                case SDL_MOUSEMOTION: {
+                    // A window that opens or is resized under a resting pointer hears of it as
+                    // a move; only a real move may take the menus from the keys' first item.
+                    const bool moved = restingPointer.x >= 0 && (e.motion.x != restingPointer.x ||
+                                                                 e.motion.y != restingPointer.y);
+                    restingPointer = {e.motion.x, e.motion.y};
+                    if (!moved) break;
                     // The pointer the keys hid comes back as soon as it moves.
                     SDL_ShowCursor(SDL_ENABLE);
                     if (!entry.open) game->m_pointer.move(e.motion.x, e.motion.y);
                     break;
+                }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     SDL_ShowCursor(SDL_ENABLE);

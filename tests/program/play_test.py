@@ -24,6 +24,10 @@ waits_for_a_silent_service
                        the login waits, and when the wait runs out the form says the same as
                        after a login to a port where nothing listens (a failed exchange).
                        Closing the window while a login waits ends the program at once.
+ignores_a_resting_pointer
+                       the window opens under a pointer that rests over the title menu's
+                       third item and never moves: select still starts a new game, the
+                       menu's first item.
 uploads_after_a_login  a login typed on the title (the password shown as stars while typed)
                        survives continuing the game and quitting it: the next run logs in
                        with the saved ID and password, and the upload's body carries them and
@@ -172,19 +176,25 @@ class Display:
 class Game:
     """One run of the program in the display, its window found and focused."""
 
-    def __init__(self, program, display, data_home, workdir, run, env=None):
+    def __init__(self, program, display, data_home, workdir, run, env=None, args=(),
+                 resting_pointer=None):
+        """resting_pointer: a place on the screen where the pointer waits, unmoved, while the
+        window opens (else it is moved into the window once it shows)."""
         self.display = display
         self.env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data_home,
                         ASAN_OPTIONS="detect_leaks=0", **(env or {}))
         self.env.pop("SDL_VIDEODRIVER", None)
         self.stdout_path = os.path.join(workdir, f"run{run}.stdout")
         self.stderr_path = os.path.join(workdir, f"run{run}.stderr")
+        if resting_pointer is not None:
+            self.xdotool("mousemove", *map(str, resting_pointer))
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([program], env=self.env, cwd=workdir, stdout=out,
-                                         stderr=err)
+            self.proc = subprocess.Popen([program, *args], env=self.env, cwd=workdir,
+                                         stdout=out, stderr=err)
         self.window = self._find_window()
         self.xdotool("windowfocus", "--sync", self.window)
-        self.xdotool("mousemove", "--window", self.window, "100", "100")
+        if resting_pointer is None:
+            self.xdotool("mousemove", "--window", self.window, "100", "100")
 
     def xdotool(self, *args):
         r = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
@@ -863,10 +873,21 @@ def upload_after_login(program, display, data_home, workdir):
         service.close()
 
 
+def resting_pointer(program, display, data_home, workdir):
+    # The window opens at the screen's corner with the pointer resting over "その他", the title
+    # menu's third item; it never moves.
+    game = Game(program, display, data_home, workdir, 1, args=("-w640", "-h480", "-x0", "-y0"),
+                resting_pointer=(290, 312))
+    try:
+        start_new_game(game)
+    finally:
+        game.stop()
+
+
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
          "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d,
          "waits_for_a_silent_service": silent_service,
-         "uploads_after_a_login": upload_after_login}
+         "uploads_after_a_login": upload_after_login, "ignores_a_resting_pointer": resting_pointer}
 
 
 def main():
