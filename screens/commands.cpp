@@ -548,20 +548,13 @@ bool MainCanvas::gameFrame() {
         m_lPaintedClock = -1;
         repaint();
     }
-    switch (m_iCmdNow) {
-        case 102:
-        case 111:
-        case 201:
-        case 211:
-        case 52:
-        case 62:
-            answerCost(*this);
-            return false;
-        case 300:
-            purchase(*this);
-            return false;
-        default:
-            break;
+    if (isCostQuestion(m_iCmdNow)) {
+        answerCost(*this);
+        return false;
+    }
+    if (m_iCmdNow == 300) {
+        purchase(*this);
+        return false;
     }
     if (m_bCmd == 1) return commandMenu(*this);
     if (m_bPointDia == 1) {

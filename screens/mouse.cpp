@@ -28,19 +28,10 @@ Target menu(int window) {
 }
 
 Target gameTarget(const MainCanvas& g) {
-    switch (g.m_iCmdNow) {
-        case 102:
-        case 111:
-        case 201:
-        case 211:
-        case 52:
-        case 62:
-            return {Target::Cost, g.m_iWndMsg, 0};
-        case 300:
-            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
-            return {Target::YesNo, g.m_iWndBuyTrain, 1};
-        default:
-            break;
+    if (isCostQuestion(g.m_iCmdNow)) return {Target::Cost, g.m_iWndMsg, 0};
+    if (g.m_iCmdNow == 300) {
+        if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
+        return {Target::YesNo, g.m_iWndBuyTrain, 1};
     }
     if (g.m_bCmd == 1) {
         if (g.m_bCRail == 1) return menu(g.m_iWndCRail);

@@ -4,6 +4,13 @@
 // Key indices of the per-frame key states.
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSelect = 4, kCancel = 5;
 
+// Whether the running command waits on its cost question (track laid or removed, a station
+// built or removed, land bought or sold): select or a click answers it.
+constexpr bool isCostQuestion(int cmdNow) {
+    return cmdNow == 102 || cmdNow == 111 || cmdNow == 201 || cmdNow == 211 || cmdNow == 52 ||
+           cmdNow == 62;
+}
+
 // Colours as 0xRRGGBB: menu text, menu background, and the grey of what cannot be chosen.
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0x000000;
