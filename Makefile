@@ -28,7 +28,7 @@ serve: build
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALMORE_SANITIZE=ON
 	cmake --build $(TEST_DIR)
-	cd $(TEST_DIR) && ctest --output-on-failure
+	cd $(TEST_DIR) && ctest --output-on-failure -j$$(nproc)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALMORE_TESTS=OFF -DVALMORE_BENCH=ON

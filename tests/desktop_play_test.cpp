@@ -290,7 +290,10 @@ TEST_F(Saving, TheMinutesSaveIsWhatTheQuitKeyWouldWrite) {
 // and the next minute's save, once it can be written, puts the game on the disk.
 TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
     blockSaves();
-    playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
+    // The save is due on the last frame played, so no frame can see its failure before the
+    // test looks: the writer thread may fail it at any moment after it was handed over.
+    playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS - 100);
+    tick(116);
     g->waitForSaves();
     EXPECT_EQ(message(), " ");
     tick(16);
