@@ -13,6 +13,7 @@
 #include "device/Http.h"
 #include "device/J_String.h"
 #include "device/Primitive.h"
+#include "texts/TextId.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
 
@@ -208,6 +209,7 @@ public:
     void nextFrame(int ms);
     void putMsg(const J_String& text, int t);
     void putMsg(const char* text, int t);
+    void putMsg(Text text, int t);  // in the player's language
     int getHour(int ms) const;
     int getHour() const { return getHour(0); }
     void processIMEEvent(const char* text) override;

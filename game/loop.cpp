@@ -4,6 +4,7 @@
 #include "device/Http.h"
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void MainCanvas::wm_timer() {
                 m_iIMEDisplay = ENTRY_SECRET;
                 m_sIME = J_String(LoginPass.data(), static_cast<int>(LoginPass.size()));
             } else if (r == 1) {
-                putMsg("ログイン中……", -1);
+                putMsg(Text::MsgLoggingIn, -1);
                 m_iState = 5;
                 repaint();
             }
@@ -161,11 +162,11 @@ void MainCanvas::wm_timer() {
                 m_iState = 2;
                 repaint();
             } else if (r == 1) {
-                putMsg("データ送信中……", -1);
+                putMsg(Text::MsgSending, -1);
                 m_iState = 7;
                 repaint();
             } else if (r == 2) {
-                putMsg("データ受信中……", -1);
+                putMsg(Text::MsgReceiving, -1);
                 m_iState = 8;
                 repaint();
             } else if (r == 3) {
@@ -212,7 +213,7 @@ void MainCanvas::wm_timer() {
                 int r = checkYesNoKey(0, 0);
                 if (r == 1 && !m_sNickName && LoginID[0] != 0) {
                     // The entry screen shows the nickname: a login fetches it first.
-                    m_tuw.setString(m_iWndRank, 5, J_String("ログイン中……"));
+                    m_tuw.setString(m_iWndRank, 5, jtext(Text::LoggingIn));
                     startExchange(Exchange::Nickname, "personal/auth.php", getPostHed().getBytes());
                     repaint();
                 } else if (r == 1) {
@@ -240,7 +241,7 @@ void MainCanvas::wm_timer() {
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_PLAIN;
             } else if (r == 2) {
-                m_tuw.setString(m_iWndRank, 5, J_String("送信中……"));
+                m_tuw.setString(m_iWndRank, 5, jtext(Text::Sending));
                 m_iState = 13;
                 repaint();
             } else if (r == 3 || r < 0) {
@@ -369,6 +370,10 @@ void MainCanvas::putMsg(const char* text, int t) {
     putMsg(J_String(text), t);
 }
 
+void MainCanvas::putMsg(Text text, int t) {
+    putMsg(jtext(text), t);
+}
+
 // The whole game hour the clock would stand in after ms more game milliseconds.
 int MainCanvas::getHour(int ms) const {
     return static_cast<int>((m_la[0] + ms) / HOUR_MS);
@@ -391,14 +396,14 @@ std::string MainCanvas::imeValueBefore() const {
 bool MainCanvas::openBrowser(const char* path) {
     std::string url = device::serviceUrl() + path;
     if (m_onBrowse && m_onBrowse(url.c_str())) return true;
-    putMsg("ページを開けません", kBrowserFailFrames);
+    putMsg(Text::MsgPageFailed, kBrowserFailFrames);
     repaint();
     return false;
 }
 
 // The score entry screen, the nickname known or not: the comment starts empty.
 void MainCanvas::openScoreEntry() {
-    m_tuw.setString(m_iWndRank, 5, J_String("ランキング送信？"));
+    m_tuw.setString(m_iWndRank, 5, jtext(Text::RankAskSend));
     m_tuw.startCmd(m_iWndEntryCmd);
     if (m_sNickName) m_tuw.setString(m_iWndEntryMain, 0, *m_sNickName);
     m_iState = 12;
@@ -414,11 +419,11 @@ void MainCanvas::exchangeDone(Exchange kind, const std::vector<int8_t>* reply) {
             // A refusal is the service's word on the ID and password; no answer is not.
             const int answer = reply != nullptr ? authReply(*reply) : ANSWER_NONE;
             if (answer == ANSWER_TAKEN) {
-                putMsg("ログインしました", -1);
+                putMsg(Text::MsgLoggedIn, -1);
             } else if (answer == ANSWER_REFUSED) {
-                putMsg("ID又はPASSが違います", -1);
+                putMsg(Text::MsgLoginRefused, -1);
             } else {
-                putMsg("通信に失敗しました", -1);
+                putMsg(Text::CommFailed, -1);
             }
             m_iState = 4;
             repaint();
@@ -449,7 +454,7 @@ void MainCanvas::exchangeDone(Exchange kind, const std::vector<int8_t>* reply) {
 
 // Says why the last load of the local save took no game: none is saved, or it cannot be read.
 void MainCanvas::putNoGameMsg() {
-    putMsg(m_iLoadFail == 2 ? "セーブが読めません" : "セーブがありません", -1);
+    putMsg(m_iLoadFail == 2 ? Text::MsgSaveUnreadable : Text::MsgSaveMissing, -1);
 }
 
 // Saves the whole game without disturbing the game that goes on: the save keeps only the
@@ -469,7 +474,7 @@ int MainCanvas::saveWhilePlaying() {
 
 // Tells the player a save failed, for t clock-routine calls or until cleared (-1).
 void MainCanvas::putSaveFailMsg(int t) {
-    putMsg("セーブできません", t);
+    putMsg(Text::MsgSaveFailed, t);
     m_bRepaint = 1;
 }
 
@@ -487,9 +492,10 @@ void MainCanvas::keepSaved() {
 J_String MainCanvas::windowTitle() const {
     J_String title("Valmore");
     if (m_iState != 10) return title;
-    title += "  ゲームスピード:";
-    title += static_cast<int32_t>(m_sba[4]);
-    if (m_sba[3] > 0) title += "  一時停止";
+    J_String speed;
+    speed += static_cast<int32_t>(m_sba[4]);
+    title += jformat(Text::CaptionSpeed, {speed});
+    if (m_sba[3] > 0) title += jtext(Text::CaptionPaused);
     return title;
 }
 

@@ -150,7 +150,7 @@ void MainCanvas::extendRail(int d, int s) {
                 if (s == 0) {
                     addPlanCell(py, px, b);
                     if (slot == -1) {
-                        putMsg("ポイント数上限です", 1000);
+                        putMsg(Text::MsgJunctionLimit, 1000);
                         break;
                     }
                 } else {

@@ -6,6 +6,7 @@
 
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -194,12 +195,10 @@ private:
                 if (g_.TrainY[k] != ny || g_.TrainX[k] != nx) continue;
                 // A train later in the slot order has not yet taken this sub-step.
                 destroy(k, k < n ? t : prev);
-                J_String msg("衝突事故(");
-                msg += static_cast<int32_t>(nx);
-                msg += ",";
-                msg += static_cast<int32_t>(ny);
-                msg += ")";
-                g_.putMsg(msg, 1000);
+                J_String x, y;
+                x += static_cast<int32_t>(nx);
+                y += static_cast<int32_t>(ny);
+                g_.putMsg(jformat(Text::MsgCollision, {x, y}), 1000);
                 destroy(n, t);
                 g_.m_sba[3] = 1;
                 return true;

@@ -1,6 +1,7 @@
 // The ranking: the game-over panel with the best score sent so far and this game's score, and
 // the score submission with its result.
 #include "game/MainCanvas.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ void MainCanvas::drawRank() {
     m_tuw.setString(m_iWndRank, 2, LongToFundString(m_la[4], 14));
     m_tuw.setString(m_iWndRank, 4, LongToFundString(score, 14));
     if (score > m_la[4]) {
-        m_tuw.setString(m_iWndRank, 5, J_String("ランキング送信？"));
+        m_tuw.setString(m_iWndRank, 5, jtext(Text::RankAskSend));
         openYesNo();
     } else {
-        m_tuw.setString(m_iWndRank, 5, J_String("記録更新ならず"));
+        m_tuw.setString(m_iWndRank, 5, jtext(Text::RankNotBest));
     }
 }
 
@@ -74,17 +75,15 @@ void MainCanvas::rankReply(const std::vector<int8_t>& bytes, int64_t score) {
         int tab = reply.indexOf("\t", 2);
         if (tab >= 0) {
             // "1234 人中 56 位": the players ranked, then this player's place.
-            J_String text = reply.substring(2, tab);
-            text += " 人中 ";
-            text += reply.substring(tab + 1);
-            text += " 位";
-            m_tuw.setString(m_iWndRankResultMain, 0, text);
+            m_tuw.setString(
+                m_iWndRankResultMain, 0,
+                jformat(Text::RankPlace, {reply.substring(2, tab), reply.substring(tab + 1)}));
         } else {
-            m_tuw.setString(m_iWndRankResultMain, 0, J_String("ランキングに登録しました"));
+            m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::RankRegistered));
         }
         m_sba[2] = 1;
         m_la[4] = score;
     } else {
-        m_tuw.setString(m_iWndRankResultMain, 0, J_String("通信に失敗しました"));
+        m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::CommFailed));
     }
 }

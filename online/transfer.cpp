@@ -26,11 +26,11 @@ int MainCanvas::downloadGame() {
 // it went, and of a save that failed.
 void MainCanvas::uploadDone(const std::vector<int8_t>* reply) {
     if (reply == nullptr || answerOf(*reply) != ANSWER_TAKEN) {
-        putMsg("データ送信に失敗しました", -1);
+        putMsg(Text::MsgSendFailed, -1);
     } else if (saveGame(0, 0) == 0) {
         putSaveFailMsg(-1);
     } else {
-        putMsg("データ送信完了", -1);
+        putMsg(Text::MsgSent, -1);
     }
 }
 
@@ -38,11 +38,11 @@ void MainCanvas::uploadDone(const std::vector<int8_t>* reply) {
 // written the player is told, as the game then lives in memory only.
 void MainCanvas::downloadDone(const std::vector<int8_t>* reply) {
     if (reply == nullptr || downloadReply(*reply) != 1) {
-        putMsg("データ受信に失敗しました", -1);
+        putMsg(Text::MsgReceiveFailed, -1);
     } else if (saveGame(1, 0) == 0) {
         putSaveFailMsg(-1);
     } else {
-        putMsg("データ受信完了", -1);
+        putMsg(Text::MsgReceived, -1);
     }
 }
 

@@ -3,6 +3,7 @@
 // cost is confirmed before it is paid, and the windows that stop the clock hold it while open.
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ int64_t score(const MainCanvas& g) {
 
 // Puts a cost question until it is answered, with the fund window shown beside it and the
 // answers below it, "はい" chosen.
-void ask(MainCanvas& g, const char* label, int64_t amount) {
-    J_String s(label);
-    s += MainCanvas::LongToFundString(amount, 0);
-    s += "  決定？";
-    g.putMsg(s, -1);
+void ask(MainCanvas& g, Text question, int64_t amount) {
+    g.putMsg(jformat(question, {MainCanvas::LongToFundString(amount, 0)}), -1);
     g.m_bFundAsked = 1;
     g.m_bYesNo = 1;
     g.m_iYesNoPos = 0;
@@ -81,7 +79,7 @@ void answerCost(MainCanvas& g) {
         case 201:
             g.m_iCmdNow = 200;
             if (yes) {
-                if (g.constructStation() == -1) g.putMsg("駅数の上限です", 1000);
+                if (g.constructStation() == -1) g.putMsg(Text::MsgStationLimit, 1000);
                 g.m_iFY = -1;
             }
             break;
@@ -128,7 +126,7 @@ void purchase(MainCanvas& g) {
     if (r == 1 && !g.buyTrain()) {
         g.m_bYesNo = 1;
         g.m_tuw.swapTextColor(g.m_iWndYesNo, 0);
-        g.putMsg("資金不足です", -1);
+        g.putMsg(Text::MsgNoFunds, -1);
     } else {
         if (r == 1) g.putTrainList();
         g.m_bBuyTrain = 0;
@@ -327,7 +325,7 @@ bool mapCursor(MainCanvas& g) {
             if (acted) {
                 g.m_iCmdNow = 102;
                 g.m_iCursor = 0;
-                ask(g, "費用:", g.m_sqwCost);
+                ask(g, Text::AskCost, g.m_sqwCost);
             }
             break;
         case 110:
@@ -335,7 +333,7 @@ bool mapCursor(MainCanvas& g) {
             if (acted) {
                 g.m_iCmdNow = 111;
                 g.m_iCursor = 0;
-                ask(g, "費用:", kRailRemoval);
+                ask(g, Text::AskCost, kRailRemoval);
             }
             break;
         case 200: {
@@ -344,13 +342,13 @@ bool mapCursor(MainCanvas& g) {
             // Land the player does not own yet is bought with the station.
             const int64_t cost = kStationPrice + (typ != 0 ? g.getLandValue(y, x) : 0);
             if (score(g) < cost) {
-                g.putMsg("資金不足です", 1000);
+                g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
                 return false;
             }
             g.m_iCmdNow = 201;
             g.m_iCursor = 0;
-            ask(g, "費用:", cost);
+            ask(g, Text::AskCost, cost);
             break;
         }
         case 210:
@@ -358,7 +356,7 @@ bool mapCursor(MainCanvas& g) {
             if (acted) {
                 g.m_iCmdNow = 211;
                 g.m_iCursor = 0;
-                ask(g, "費用:", kStationRemoval);
+                ask(g, Text::AskCost, kStationRemoval);
             }
             break;
         case 50:
@@ -371,18 +369,18 @@ bool mapCursor(MainCanvas& g) {
         case 51:
             pricePlan(g);
             if (score(g) < g.m_sqwCost) {
-                g.putMsg("資金不足です", 1000);
+                g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
                 return false;
             }
             g.m_iCmdNow = 52;
-            ask(g, "費用:", g.m_sqwCost);
+            ask(g, Text::AskCost, g.m_sqwCost);
             break;
         case 61:
             // A sale brings 95% of the land's price, whatever the funds.
             pricePlan(g);
             g.m_iCmdNow = 62;
-            ask(g, "売値:", g.m_sqwCost * 95 / 100);
+            ask(g, Text::AskSale, g.m_sqwCost * 95 / 100);
             break;
         case 310:
             acted = typ == 4 && g.getMapTrain(y, x) == -1;
@@ -619,30 +617,30 @@ void MainCanvas::resetCommands() {
 J_String MainCanvas::commandPrompt() const {
     struct Step {
         int code;
-        const char* text;
+        Text text;
     };
     static const Step kSteps[] = {
-        {100, "線路敷設:始点で決定"},       {101, "線路敷設:終点で決定"},
-        {102, "線路敷設:←→で選び決定"},     {110, "線路撤去:線路で決定"},
-        {111, "線路撤去:←→で選び決定"},     {200, "駅建設:建てる所で決定"},
-        {201, "駅建設:←→で選び決定"},       {210, "駅撤去:駅で決定"},
-        {211, "駅撤去:←→で選び決定"},       {50, "土地購入:一つ目の角で決定"},
-        {51, "土地購入:対角で決定"},        {52, "土地購入:←→で選び決定"},
-        {60, "土地売却:一つ目の角で決定"},  {61, "土地売却:対角で決定"},
-        {62, "土地売却:←→で選び決定"},      {310, "列車配置:線路で決定"},
-        {311, "列車配置:矢印で向き、決定"},
+        {100, Text::PromptTrackStart},          {101, Text::PromptTrackEnd},
+        {102, Text::PromptTrackChoose},         {110, Text::PromptTrackRemove},
+        {111, Text::PromptTrackRemoveChoose},   {200, Text::PromptStationBuild},
+        {201, Text::PromptStationBuildChoose},  {210, Text::PromptStationRemove},
+        {211, Text::PromptStationRemoveChoose}, {50, Text::PromptLandBuyCorner},
+        {51, Text::PromptLandBuyOpposite},      {52, Text::PromptLandBuyChoose},
+        {60, Text::PromptLandSellCorner},       {61, Text::PromptLandSellOpposite},
+        {62, Text::PromptLandSellChoose},       {310, Text::PromptTrainPlace},
+        {311, Text::PromptTrainPlaceDirection},
     };
     const bool question = m_iCmdNow == 102 || m_iCmdNow == 111 || m_iCmdNow == 201 ||
                           m_iCmdNow == 211 || m_iCmdNow == 52 || m_iCmdNow == 62;
     // The menus, the editors and the windows of a train say what they do themselves.
     if (!question && (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1 || m_bTrainCmd == 1))
         return J_String("");
-    if (!question && m_bTrainLock == 1) return J_String("列車ロック:決定で戻る");
+    if (!question && m_bTrainLock == 1) return jtext(Text::PromptTrainLock);
     if (!question && m_iCursor == 0 && m_bTrain == 1) return J_String("");
     if (!question && m_iCursor == 0 && m_iArrow != -1 && m_iCmdNow != 311)
-        return J_String("列車の向き:矢印で選び決定");
+        return jtext(Text::PromptTrainDirection);
     for (const Step& step : kSteps) {
-        if (step.code == m_iCmdNow) return J_String(step.text);
+        if (step.code == m_iCmdNow) return jtext(step.text);
     }
     return J_String("");
 }

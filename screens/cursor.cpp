@@ -1,6 +1,7 @@
 // The map cursor, the direction choice and the function keys (pause, game speed, zoom, view).
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -125,26 +126,26 @@ void MainCanvas::checkFunctionKey() {
         // A window that holds the clock keeps it held; only the pause bit toggles.
         if (m_sba[3] == 0) {
             m_sba[3] = 1;
-            putMsg("停止", 100);
+            putMsg(Text::MsgPaused, 100);
             m_bRepaint = 1;
         } else if (m_sba[3] == 1) {
             m_sba[3] = 0;
-            putMsg("再開", 100);
+            putMsg(Text::MsgResumed, 100);
             m_bRepaint = 1;
         }
     }
     if (m_sbaKey[kSlower] == 1 && m_sba[4] > 1) {
         m_sba[4]--;
-        J_String s("ゲームスピード:");
-        s += static_cast<int32_t>(m_sba[4]);
-        putMsg(s, 100);
+        J_String speed;
+        speed += static_cast<int32_t>(m_sba[4]);
+        putMsg(jformat(Text::MsgSpeed, {speed}), 100);
         m_bRepaint = 1;
     }
     if (m_sbaKey[kFaster] == 1 && m_sba[4] < 25) {
         m_sba[4]++;
-        J_String s("ゲームスピード:");
-        s += static_cast<int32_t>(m_sba[4]);
-        putMsg(s, 100);
+        J_String speed;
+        speed += static_cast<int32_t>(m_sba[4]);
+        putMsg(jformat(Text::MsgSpeed, {speed}), 100);
         m_bRepaint = 1;
     }
     if (keyRepeats(kZoomIn, kRepeat)) {
@@ -171,7 +172,7 @@ void MainCanvas::checkFunctionKey() {
                 m_swa[2] = static_cast<int16_t>(m_swa[6] * 16 + 8);
                 m_swa[3] = static_cast<int16_t>(m_swa[7] * 16 + 8);
             } else if (m_iCmdNow == 0) {
-                putMsg("3D表示できません", 100);
+                putMsg(Text::MsgNo3D, 100);
             }
         } else {
             to2D();

@@ -7,6 +7,7 @@
 
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -142,19 +143,19 @@ void MainCanvas::buildScreen(UxWnd2& t) {
 
     // The three-item menus are three items high, so each item stands on its menu's box.
     m_iWndTitleMenu = t.add(H / 2 - h, W / 2 - h * 2, h * 3, h * 4, kBlack);
-    t.addText(m_iWndTitleMenu, 0, 0, kWhite, kBlack, "始めから");
-    t.addText(m_iWndTitleMenu, h, 0, kWhite, kBlack, "続きから");
-    t.addText(m_iWndTitleMenu, h * 2, 0, kWhite, kBlack, "その他");
+    t.addText(m_iWndTitleMenu, 0, 0, kWhite, kBlack, jtext(Text::TitleNew));
+    t.addText(m_iWndTitleMenu, h, 0, kWhite, kBlack, jtext(Text::TitleContinue));
+    t.addText(m_iWndTitleMenu, h * 2, 0, kWhite, kBlack, jtext(Text::TitleMore));
 
     m_iWndTitleSonotaA = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
-    t.addText(m_iWndTitleSonotaA, 0, 0, kBlack, kWhite, "ログイン");
-    t.addText(m_iWndTitleSonotaA, h, 0, kWhite, kBlack, "ID新規取得");
-    t.addText(m_iWndTitleSonotaA, h * 2, 0, kWhite, kBlack, "サイトへ");
+    t.addText(m_iWndTitleSonotaA, 0, 0, kBlack, kWhite, jtext(Text::MoreLogin));
+    t.addText(m_iWndTitleSonotaA, h, 0, kWhite, kBlack, jtext(Text::MoreNewId));
+    t.addText(m_iWndTitleSonotaA, h * 2, 0, kWhite, kBlack, jtext(Text::MoreSite));
 
     m_iWndTitleSonotaB = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
-    t.addText(m_iWndTitleSonotaB, 0, 0, kBlack, kWhite, "データ送信");
-    t.addText(m_iWndTitleSonotaB, h, 0, kWhite, kBlack, "データ受信");
-    t.addText(m_iWndTitleSonotaB, h * 2, 0, kWhite, kBlack, "サイトへ");
+    t.addText(m_iWndTitleSonotaB, 0, 0, kBlack, kWhite, jtext(Text::MoreSend));
+    t.addText(m_iWndTitleSonotaB, h, 0, kWhite, kBlack, jtext(Text::MoreReceive));
+    t.addText(m_iWndTitleSonotaB, h * 2, 0, kWhite, kBlack, jtext(Text::MoreSite));
 
     m_iWndTitleLogin = t.add(H / 2 - h, W / 2 - h * 10 / 2, h * 2, h * 10, kDarkBlue);
     t.addText(m_iWndTitleLogin, 0, 0, kWhite, kDarkBlue, "ID  ");
@@ -166,33 +167,33 @@ void MainCanvas::buildScreen(UxWnd2& t) {
 
     // The command menu and its sub-menus, level with the command that opens them.
     m_iWndCmd = t.add(h * 2 / 2, h * 2 / 3, h * 69 / 12, h * 5 / 2, kBlack);
-    t.addText(m_iWndCmd, h * 2 / 12, h / 4, kBlack, kWhite, "線路");
-    t.addText(m_iWndCmd, h * 15 / 12, h / 4, kWhite, kBlack, " 駅 ");
-    t.addText(m_iWndCmd, h * 28 / 12, h / 4, kWhite, kBlack, "車両");
-    t.addText(m_iWndCmd, h * 41 / 12, h / 4, kWhite, kBlack, "土地");
-    t.addText(m_iWndCmd, h * 54 / 12, h / 4, kWhite, kBlack, "機能");
+    t.addText(m_iWndCmd, h * 2 / 12, h / 4, kBlack, kWhite, jtext(Text::CmdTrack));
+    t.addText(m_iWndCmd, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdStation));
+    t.addText(m_iWndCmd, h * 28 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdTrains));
+    t.addText(m_iWndCmd, h * 41 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdLand));
+    t.addText(m_iWndCmd, h * 54 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdFunctions));
 
     m_iWndCRail = t.add(h * 12 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
-    t.addText(m_iWndCRail, h * 2 / 12, h / 4, kWhite, kBlack, "敷設");
-    t.addText(m_iWndCRail, h * 15 / 12, h / 4, kWhite, kBlack, "撤去");
+    t.addText(m_iWndCRail, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::TrackLay));
+    t.addText(m_iWndCRail, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::TrackRemove));
 
     m_iWndCStation = t.add(h * 25 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
-    t.addText(m_iWndCStation, h * 2 / 12, h / 4, kWhite, kBlack, "建設");
-    t.addText(m_iWndCStation, h * 15 / 12, h / 4, kWhite, kBlack, "撤去");
+    t.addText(m_iWndCStation, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::StationBuild));
+    t.addText(m_iWndCStation, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::StationRemove));
 
     // The train sub-menu opens from the train list: beside the list's texts, a quarter font
     // height in from the right edge.
     const int trainSubX = std::min(W / 5 + h * 11 / 2, W - h * 5 / 2 - h / 4);
     m_iWndCTrain = t.add(h * 2 / 2, trainSubX, h * 14 / 6, h * 5 / 2, kBlack);
-    t.addText(m_iWndCTrain, h * 2 / 12, h / 4, kWhite, kBlack, "配置");
-    t.addText(m_iWndCTrain, h * 15 / 12, h / 4, kWhite, kBlack, "売却");
+    t.addText(m_iWndCTrain, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::TrainPlace));
+    t.addText(m_iWndCTrain, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::TrainSell));
 
     m_iWndCTochi = t.add(h * 51 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
-    t.addText(m_iWndCTochi, h * 2 / 12, h / 4, kWhite, kBlack, "購入");
-    t.addText(m_iWndCTochi, h * 15 / 12, h / 4, kWhite, kBlack, "売却");
+    t.addText(m_iWndCTochi, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::LandBuy));
+    t.addText(m_iWndCTochi, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::LandSell));
 
     m_iWndCFunc = t.add(h * 64 / 12, h * 9 / 3, h * 8 / 6, h * 13 / 2, kBlack);
-    t.addText(m_iWndCFunc, h * 2 / 12, h / 4, kWhite, kBlack, "列車番号表示");
+    t.addText(m_iWndCFunc, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::FuncTrainNumbers));
 
     // Message, map coordinates and funds.
     m_iWndMsg = t.add(H / 2 - h / 3 * 2, 0, h * 4 / 3, h * 10, kBlack);
@@ -202,9 +203,9 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndCoordinate, h / 6, h / 6, kWhite, kShadow, " ");
 
     m_iWndFund = t.add(H - h * 13 / 6, 0, h * 13 / 6, h * 10, kBlack);
-    t.addText(m_iWndFund, h / 6, h / 6, kWhite, "資金 ");
+    t.addText(m_iWndFund, h / 6, h / 6, kWhite, jtext(Text::FundFunds));
     t.addText(m_iWndFund, h / 6, h / 6 + h * 5 / 2, kWhite, "99,999,999,999");
-    t.addText(m_iWndFund, h * 7 / 6, h / 6, kWhite, "資産 ");
+    t.addText(m_iWndFund, h * 7 / 6, h / 6, kWhite, jtext(Text::FundAssets));
     t.addText(m_iWndFund, h * 7 / 6, h / 6 + h * 5 / 2, kWhite, "         0");
 
     m_iWndTrainList = t.add(h * 2 / 2, W / 5, h * 19 / 3, h * 11 / 2, kBlack);
@@ -227,65 +228,69 @@ void MainCanvas::buildScreen(UxWnd2& t) {
 
     m_iWndDiaTime = t.add(diaY, diaX, diaH, D * 56, kNone);
     t.addText(m_iWndDiaTime, h / 6, D * 10 / 2, kWhite, kBlack, "00:00");
-    t.addText(m_iWndDiaTime, h / 6, D * 45 / 2, kWhite, kBlack, "～");
+    t.addText(m_iWndDiaTime, h / 6, D * 45 / 2, kWhite, kBlack, jtext(Text::RangeTo));
     t.addText(m_iWndDiaTime, h / 6, D * 61 / 2, kWhite, kBlack, "00:00");
 
     // Junction and station commands and the station's passenger counts.
     m_iWndPointCmd = t.add(H / 6, W / 16, h * 5 / 2, h * 7 / 2, kBlack);
-    t.addText(m_iWndPointCmd, h / 6, h / 5, kBlack, kCyan, "直進　");
-    t.addText(m_iWndPointCmd, h / 6 + h, h / 5, kMagenta, kBlack, "カーブ");
+    t.addText(m_iWndPointCmd, h / 6, h / 5, kBlack, kCyan, jtext(Text::PointStraight));
+    t.addText(m_iWndPointCmd, h / 6 + h, h / 5, kMagenta, kBlack, jtext(Text::PointCurve));
 
     m_iWndStationCmd = t.add(H / 6, D * 2, h * 9 / 2, h * 9 / 2, kBlack);
-    t.addText(m_iWndStationCmd, h / 6, h / 5, kBlack, kCyan, "停車　　");
-    t.addText(m_iWndStationCmd, h / 6 + h, h / 5, kMagenta, kBlack, "折り返し");
-    t.addText(m_iWndStationCmd, h / 6 + h * 2, h / 5, kYellow, kBlack, "10分停車");
-    t.addText(m_iWndStationCmd, h / 6 + h * 3, h / 5, kLightGreen, kBlack, "通過　　");
+    t.addText(m_iWndStationCmd, h / 6, h / 5, kBlack, kCyan, jtext(Text::StationStop));
+    t.addText(m_iWndStationCmd, h / 6 + h, h / 5, kMagenta, kBlack, jtext(Text::StationTurnBack));
+    t.addText(m_iWndStationCmd, h / 6 + h * 2, h / 5, kYellow, kBlack, jtext(Text::StationStop10));
+    t.addText(m_iWndStationCmd, h / 6 + h * 3, h / 5, kLightGreen, kBlack,
+              jtext(Text::StationPass));
 
     m_iWndStationState = t.add(H / 6, W / 2, h * 9 / 2, h * 19 / 4, kDeepBlue);
-    t.addText(m_iWndStationState, h / 6, h / 5, kWhite, "先月乗降");
+    t.addText(m_iWndStationState, h / 6, h / 5, kWhite, jtext(Text::StationLastMonth));
     t.addText(m_iWndStationState, h / 6 + h, h / 8, kWhite, "        0");
-    t.addText(m_iWndStationState, h / 6 + h * 2, h / 5, kWhite, "今月乗降");
+    t.addText(m_iWndStationState, h / 6 + h * 2, h / 5, kWhite, jtext(Text::StationThisMonth));
     t.addText(m_iWndStationState, h / 6 + h * 3, h / 8, kWhite, "        0");
 
     // A train's commands and state.
     m_iWndTrainCmd = t.add(H / 6, W / 16, h * 7 / 2, h * 7 / 2, kBlack);
-    t.addText(m_iWndTrainCmd, h / 6, h / 5, kBlack, kWhite, "ロック");
-    t.addText(m_iWndTrainCmd, h / 6 + h, h / 5, kWhite, kBlack, "方向");
-    t.addText(m_iWndTrainCmd, h / 6 + h * 2, h / 5, kWhite, kBlack, "撤去");
+    t.addText(m_iWndTrainCmd, h / 6, h / 5, kBlack, kWhite, jtext(Text::TrainLock));
+    t.addText(m_iWndTrainCmd, h / 6 + h, h / 5, kWhite, kBlack, jtext(Text::TrainDirection));
+    t.addText(m_iWndTrainCmd, h / 6 + h * 2, h / 5, kWhite, kBlack, jtext(Text::TrainRemove));
 
     m_iWndTrainState = t.add(H * 4 / 7, W * 2 / 3, h * 9 / 4, h * 6 / 2, kBlack);
-    t.addText(m_iWndTrainState, h / 6, h / 5, kWhite, "999名");
+    t.addText(m_iWndTrainState, h / 6, h / 5, kWhite,
+              jformat(Text::TrainPassengers, {J_String("999")}));
     t.addText(m_iWndTrainState, h / 6 + h, h / 5, kWhite, "10:10");
 
     // The date bar.
     m_iWndDate = t.add(0, 0, h, W * 13 / 20, kNone);
-    t.addText(m_iWndDate, 0, 0, kWhite, kShadow, "01年 4月 1日");
+    t.addText(m_iWndDate, 0, 0, kWhite, kShadow,
+              jformat(Text::Date, {J_String("01"), J_String(" 4"), J_String(" 1")}));
 
     m_iWndTime = t.add(0, W * 14 / 20, h, W * 5 / 20, kNone);
     t.addText(m_iWndTime, 0, 0, kWhite, kShadow, "99:99");
 
     // Game over and the yes/no question.
     m_iWndRank = t.add(H / 2 - h * 7 / 2, (W - h * 17 / 2) / 2, h * 13 / 2, h * 17 / 2, kDarkBlue);
-    const char* const rankTexts[] = {"  10年間終了！", " HI-SCORE", "0",
-                                     " 今回のSCORE",   "0",         "ランキング送信？"};
+    const J_String rankTexts[] = {
+        jtext(Text::RankGameOver),  J_String(" HI-SCORE"), J_String("0"),
+        jtext(Text::RankThisScore), J_String("0"),         jtext(Text::RankAskSend)};
     for (int k = 0; k < 6; k++)
         t.addText(m_iWndRank, h / 6 + h * k, h / 5, kWhite, rankTexts[k]);
 
     m_iWndYesNo = t.add(H / 2 + h * 6 / 2, (W - h * 18 / 2) / 2, h * 3 / 2, h * 18 / 2, kBlack);
-    t.addText(m_iWndYesNo, h / 6, h / 5 + h, kWhite, kBlack, "はい");
-    t.addText(m_iWndYesNo, h / 6, h / 5 + h * 4, kWhite, kBlack, "いいえ");
+    t.addText(m_iWndYesNo, h / 6, h / 5 + h, kWhite, kBlack, jtext(Text::Yes));
+    t.addText(m_iWndYesNo, h / 6, h / 5 + h * 4, kWhite, kBlack, jtext(Text::No));
 
     // Buying a train: model row, colour row and price.
     m_iWndBuyTrain =
         t.add(H / 2 - h * 6 / 2, (W - h * 18 / 2) / 2, h * 8 / 2, h * 18 / 2, kDarkBlue);
-    t.addText(m_iWndBuyTrain, h / 6, h / 5, kWhite, kDarkBlue, "速度");
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5, kWhite, kDarkBlue, " 色 ");
-    t.addText(m_iWndBuyTrain, h * 15 / 6, h / 5, kWhite, "費用");
-    t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 5 / 2, kWhite, "←");
+    t.addText(m_iWndBuyTrain, h / 6, h / 5, kWhite, kDarkBlue, jtext(Text::BuySpeed));
+    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5, kWhite, kDarkBlue, jtext(Text::BuyColour));
+    t.addText(m_iWndBuyTrain, h * 15 / 6, h / 5, kWhite, jtext(Text::BuyCost));
+    t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 5 / 2, kWhite, jtext(Text::ArrowLeft));
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 7 / 2, kWhite, " 3");
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 10 / 2, kWhite, " 4");
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 13 / 2, kWhite, " 5");
-    t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 15 / 2, kWhite, "→");
+    t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 15 / 2, kWhite, jtext(Text::ArrowRight));
     t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 5 / 2, kWhite, kBlack, "          ");
     t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 6 / 2, kWhite, kBlack, "FF");
     t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 9 / 2, kWhite, kBlack, "FF");
@@ -296,20 +301,21 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     m_iWndEntryMain = t.add(0, 0, H, W, kBlack);
     t.addText(m_iWndEntryMain, h * 14 / 12, h, kWhite, "NO-NAME");
     t.addText(m_iWndEntryMain, h * 40 / 12, h, kWhite, "");
-    t.addText(m_iWndEntryMain, h / 12, h / 12, kWhite, "ニックネーム");
+    t.addText(m_iWndEntryMain, h / 12, h / 12, kWhite, jtext(Text::EntryNickname));
 
     m_iWndEntryCmd = t.add(0, 0, H, W, kNone);
-    t.addText(m_iWndEntryCmd, h * 27 / 12, h / 12, kWhite, kGrey, "コメント");
-    t.addText(m_iWndEntryCmd, h * 94 / 12, h / 12, kWhite, kGrey, "決定");
-    t.addText(m_iWndEntryCmd, h * 107 / 12, h / 12, kWhite, kGrey, "ｷｬﾝｾﾙ");
+    t.addText(m_iWndEntryCmd, h * 27 / 12, h / 12, kWhite, kGrey, jtext(Text::EntryComment));
+    t.addText(m_iWndEntryCmd, h * 94 / 12, h / 12, kWhite, kGrey, jtext(Text::EntryConfirm));
+    t.addText(m_iWndEntryCmd, h * 107 / 12, h / 12, kWhite, kGrey, jtext(Text::EntryCancel));
 
     m_iWndRankResultMain = t.add(0, 0, H, W, kBlack);
     t.addText(m_iWndRankResultMain, h * 14 / 12, h / 2, kWhite, "");
 
     m_iWndRankResultCmd = t.add(0, 0, H, W, kNone);
-    t.addText(m_iWndRankResultCmd, h * 81 / 12, h / 12, kWhite, kGrey, "ゲームを続ける");
-    t.addText(m_iWndRankResultCmd, h * 94 / 12, h / 12, kWhite, kGrey, "ランキング一覧へ");
-    t.addText(m_iWndRankResultCmd, h * 107 / 12, h / 12, kWhite, kGrey, "タイトル画面へ");
+    t.addText(m_iWndRankResultCmd, h * 81 / 12, h / 12, kWhite, kGrey, jtext(Text::ResultContinue));
+    t.addText(m_iWndRankResultCmd, h * 94 / 12, h / 12, kWhite, kGrey,
+              jtext(Text::ResultRankingList));
+    t.addText(m_iWndRankResultCmd, h * 107 / 12, h / 12, kWhite, kGrey, jtext(Text::ResultTitle));
 
     // Guidance on the game screen, in the small font (s high, its half-width characters s / 2
     // wide). The prompt line sits under the date bar, over the map like the date.
@@ -326,13 +332,15 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     const int mw = std::min(W, inner + s);
     const int pad = (mw - inner) / 2;
     m_iWndMoney = t.add(h + s, W - mw, s * 7 + s / 3, mw, kBlack);
-    t.addText(m_iWndMoney, s / 6, pad, kYellow, "収支");
-    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (kMoneyLabel + kMoneyDigits - 4), kWhite, "今月");
-    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (columns - 4), kWhite, "先月");
-    const char* const kinds[] = {"運賃", "運行費", "建設購入", "売却", "利息", "合計"};
+    t.addText(m_iWndMoney, s / 6, pad, kYellow, jtext(Text::MoneyTitle));
+    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (kMoneyLabel + kMoneyDigits - 4), kWhite,
+              jtext(Text::MoneyThisMonth));
+    t.addText(m_iWndMoney, s / 6, pad + s / 2 * (columns - 4), kWhite, jtext(Text::MoneyLastMonth));
+    const Text kinds[] = {Text::MoneyFares, Text::MoneyRunning,  Text::MoneyBuilding,
+                          Text::MoneySales, Text::MoneyInterest, Text::MoneyTotal};
     for (int k = 0; k < 6; k++) {
         const int y = s / 6 + s * (k + 1);
-        t.addText(m_iWndMoney, y, pad, kWhite, kinds[k]);
+        t.addText(m_iWndMoney, y, pad, kWhite, jtext(kinds[k]));
         t.addText(m_iWndMoney, y, pad + s / 2 * kMoneyLabel, kWhite, "0");
         t.addText(m_iWndMoney, y, pad + s / 2 * lastColumn, kWhite, "0");
     }

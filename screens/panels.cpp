@@ -2,6 +2,7 @@
 // and colours, and the keys of the train list.
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void MainCanvas::putTrainList() {
         if (n < 0 || n >= TRAINS || TrainY[n] == -2) {
             s += " -----";
         } else if (TrainY[n] == -1) {
-            s += " 未配置";
+            s += jtext(Text::TrainOffMap);
         } else {
             s += "(";
             s += IntToString(TrainX[n], 2, ' ');
@@ -77,12 +78,11 @@ void MainCanvas::putTrainState() {
     const int n = m_iTrainNo;
     if (n < 0 || n >= TRAINS) return;
     if (TrainSP[n] < 0) {
-        m_tuw.setString(m_iWndTrainState, 0, J_String("停車"));
+        m_tuw.setString(m_iWndTrainState, 0, jtext(Text::TrainStopped));
         m_tuw.setString(m_iWndTrainState, 1, getTimeString(m_la[0] - TrainSP[n]));
     } else {
-        J_String p = IntToString(getTrainP(n), 3, ' ');
-        p += "名";
-        m_tuw.setString(m_iWndTrainState, 0, p);
+        m_tuw.setString(m_iWndTrainState, 0,
+                        jformat(Text::TrainPassengers, {IntToString(getTrainP(n), 3, ' ')}));
         J_String at = IntToString(TrainX[n], 2, ' ');
         at += ",";
         at += IntToString(TrainY[n], 2, ' ');

@@ -4,6 +4,7 @@
 
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
             hi = kSlots - 1;
         }
         if (lo <= hi) g->fillRect(x0 + lo * D + 1, y0 + 1, D * (hi - lo + 1) - 2, D * 3 - 2);
-        m_tuw.setString(m_iWndDiaTime, 1, J_String("～"));
+        m_tuw.setString(m_iWndDiaTime, 1, jtext(Text::RangeTo));
         m_tuw.setString(m_iWndDiaTime, 2,
                         createTimeString(m_iDiaPos / 2, (m_iDiaPos & 1) * 30 + 29));
     }
@@ -204,18 +205,14 @@ void MainCanvas::putDiaHint() {
 // What the open editor edits: a junction or a station, with its cell as (column, row) the way
 // the coordinate window shows the cursor's.
 J_String MainCanvas::diaTitle() const {
-    J_String s(m_bStationDia == 1 ? "駅(" : "ポイント(");
-    s += IntToString(m_swa[7], 2, ' ');
-    s += ",";
-    s += IntToString(m_swa[6], 2, ' ');
-    s += ")の時刻表";
-    return s;
+    return jformat(m_bStationDia == 1 ? Text::DiaTitleStation : Text::DiaTitleJunction,
+                   {IntToString(m_swa[7], 2, ' '), IntToString(m_swa[6], 2, ' ')});
 }
 
 // What select does next: start a range at the cursor's half-hour, write the chosen command
 // up to it, or (a station's block step) write the same blocks again further on.
 J_String MainCanvas::diaHint() const {
-    if (m_iDiaPF == -1) return J_String("←→:時刻 決定:ここから");
-    if (m_iDiaPS == 1) return J_String("←→:時刻 決定:ここまで");
-    return J_String("決定:次の区間も 取消:戻る");
+    if (m_iDiaPF == -1) return jtext(Text::DiaHintFrom);
+    if (m_iDiaPS == 1) return jtext(Text::DiaHintTo);
+    return jtext(Text::DiaHintNext);
 }

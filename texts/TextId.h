@@ -1,0 +1,162 @@
+#pragma once
+// The name of every text the player reads. Code that shows a text names it here and never holds
+// its words, so the world can report a message without knowing the player's language; the words
+// of each language are in that language's table (texts/Japanese.cpp, ...), in this order.
+//
+// A text with %1, %2, ... takes arguments in those places (texts::format); each language puts
+// them in its own order.
+
+#include <cstdint>
+
+enum class Text : uint16_t {
+    // Title screen and its "more" menus.
+    TitleNew,       // start a new game
+    TitleContinue,  // continue the saved game
+    TitleMore,      // the "more" menu
+    MoreLogin,
+    MoreNewId,  // open the page that makes a new ID
+    MoreSite,   // open the service's site
+    MoreSend,   // send the saved game to the service
+    MoreReceive,
+
+    // The command menu and its sub-menus.
+    CmdTrack,
+    CmdStation,
+    CmdTrains,
+    CmdLand,
+    CmdFunctions,
+    TrackLay,
+    TrackRemove,
+    StationBuild,
+    StationRemove,
+    TrainPlace,
+    TrainSell,
+    LandBuy,
+    LandSell,
+    FuncTrainNumbers,  // show the trains' numbers on the map
+
+    // The fund window's labels.
+    FundFunds,
+    FundAssets,
+
+    // Junction, station and train windows.
+    RangeTo,  // between the two ends of a timetable range
+    PointStraight,
+    PointCurve,
+    StationStop,
+    StationTurnBack,
+    StationStop10,  // a ten-minute stop
+    StationPass,
+    StationLastMonth,  // passengers on and off last month
+    StationThisMonth,
+    TrainLock,  // the view follows the train
+    TrainDirection,
+    TrainRemove,
+    TrainPassengers,  // %1 passengers aboard, padded to three places
+    TrainStopped,
+    TrainOffMap,  // a train list row's train that is not on the map
+
+    // The date bar: %1 year, %2 month, %3 day, each padded to two places.
+    Date,
+
+    // The game's end and the ranking.
+    RankGameOver,
+    RankThisScore,
+    RankAskSend,
+    RankNotBest,     // the score is not above the best one sent
+    RankPlace,       // %1 players ranked, %2 this player's place
+    RankRegistered,  // the score is registered (the reply names no place)
+    CommFailed,
+    LoggingIn,
+    Sending,
+
+    // The yes/no question and the train purchase window.
+    Yes,
+    No,
+    BuySpeed,
+    BuyColour,
+    BuyCost,
+    ArrowLeft,
+    ArrowRight,
+
+    // Score entry and the ranking result.
+    EntryNickname,
+    EntryComment,
+    EntryConfirm,
+    EntryCancel,
+    ResultContinue,
+    ResultRankingList,
+    ResultTitle,
+
+    // The money panel.
+    MoneyTitle,
+    MoneyThisMonth,
+    MoneyLastMonth,
+    MoneyFares,
+    MoneyRunning,
+    MoneyBuilding,
+    MoneySales,
+    MoneyInterest,
+    MoneyTotal,
+
+    // Messages of the online service and the save.
+    MsgLoggingIn,
+    MsgSending,
+    MsgReceiving,
+    MsgPageFailed,
+    MsgLoggedIn,
+    MsgLoginRefused,
+    MsgSendFailed,
+    MsgSent,
+    MsgReceiveFailed,
+    MsgReceived,
+    MsgSaveUnreadable,
+    MsgSaveMissing,
+    MsgSaveFailed,
+
+    // Messages of play.
+    MsgPaused,
+    MsgResumed,
+    MsgSpeed,  // %1 the game speed
+    MsgNo3D,
+    MsgJunctionLimit,
+    MsgStationLimit,
+    MsgNoFunds,
+    MsgCollision,  // %1 column, %2 row
+    AskCost,       // %1 the cost; select answers the question below it
+    AskSale,       // %1 the price
+
+    // The window's caption after the game's name, in the game.
+    CaptionSpeed,  // %1 the game speed
+    CaptionPaused,
+
+    // The prompt line: the running command and what select does next.
+    PromptTrackStart,
+    PromptTrackEnd,
+    PromptTrackChoose,
+    PromptTrackRemove,
+    PromptTrackRemoveChoose,
+    PromptStationBuild,
+    PromptStationBuildChoose,
+    PromptStationRemove,
+    PromptStationRemoveChoose,
+    PromptLandBuyCorner,
+    PromptLandBuyOpposite,
+    PromptLandBuyChoose,
+    PromptLandSellCorner,
+    PromptLandSellOpposite,
+    PromptLandSellChoose,
+    PromptTrainPlace,
+    PromptTrainPlaceDirection,
+    PromptTrainLock,
+    PromptTrainDirection,
+
+    // The timetable editors: %1 column, %2 row of the junction or station.
+    DiaTitleStation,
+    DiaTitleJunction,
+    DiaHintFrom,
+    DiaHintTo,
+    DiaHintNext,
+
+    Count
+};
