@@ -410,7 +410,6 @@ public:
     static int64_t getTrainValue(int t);
     static int64_t getTrainRefund(int t);
     static int advanceTrain_timeRequired(int v, int s);
-    int advanceTrain_nextCount() const;
     int advanceTrain(int ms, int64_t ls);
     bool buyTrain();
     bool buyTrain(int n, int t);
@@ -423,7 +422,6 @@ public:
     int getDiaTime(int ms) const;
     int searchStopStation(int n) const;
     int getPointExit(int y, int x, int m, int v, int t) const;
-    void stopAtStation(int n, int st, int t);
     void applyStopRule(int n, int st, int t);
 
     // ---- Passengers (game/passengers.cpp) ----
@@ -431,14 +429,10 @@ public:
     std::shared_ptr<struct CatchmentCache> m_pCatchment;
     void holdCatchments(bool on);
     int getTrainP(int n) const;
-    void takeTrain(int n, int sms);
     void takeTrain(int n, int sms, int st);
-    int takeTrain_main(int y, int x, int l, int sms, int pt);
-    void trainGetOff(int n, int st);
     int64_t trainGetOff_fares(int n, int st);
     void removePassengerGroup(int n, int k);
     int trainGetOff_main(int s, int t, int p);
-    int trainGetOff_main_main(int y, int x, int l, int pt, int pe);
     int absorb(int yx, int typ, int l, int pt, int pe);
     void renewPassenger(int nt);
 

@@ -4,15 +4,11 @@
 #include "device/Http.h"
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "screens/ui.h"
 #include "texts/JText.h"
 
 namespace {
 
-constexpr int kUp = 0;
-constexpr int kDown = 1;
-constexpr int kSelect = 4;
-constexpr int kCancel = 5;
-constexpr int kQuit = 8;
 // How long "no browser" stays on screen, in frames.
 constexpr int kBrowserFailFrames = 180;
 

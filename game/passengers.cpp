@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "game/MainCanvas.h"
+#include "game/boarding.h"
+
+using namespace boarding;
 
 namespace {
 
@@ -21,10 +24,6 @@ constexpr int kManyChanges = 16;  // changed cells beyond which every catchment 
 void addCount(int32_t& count, int n) {
     count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} + n, 0, INT32_MAX));
 }
-
-// Boarding weight of each hour of the day.
-constexpr int kHourWeight[24] = {15, 5,  2,  1,  5,  10, 30, 40, 50, 40, 20, 10,
-                                 10, 10, 10, 10, 15, 25, 35, 40, 40, 30, 25, 20};
 
 // One cell of a station's catchment: its offset, its ring, and the row step it belongs to
 // (numbered through the whole catchment in walking order).
@@ -61,19 +60,6 @@ struct Catchment {
 
 constexpr Catchment kCatch;
 
-bool isResidential(int typ) {
-    return typ >= 6 && typ <= 12;
-}
-
-bool isOffice(int typ) {
-    return typ >= 13 && typ <= 19;
-}
-
-// The cell index of (y, x), or -1 off the map.
-int cellAt(int y, int x) {
-    return static_cast<unsigned>(y) < 64u && static_cast<unsigned>(x) < 64u ? y * 64 + x : -1;
-}
-
 // The first factor of a building's share for each hour and draw: weight x (draw + 200) / 200.
 struct ShareOfDraw {
     uint8_t v[24][50]{};
@@ -85,38 +71,6 @@ struct ShareOfDraw {
     constexpr const uint8_t* operator[](int h) const { return v[h]; }
 };
 constexpr ShareOfDraw kShareOfDraw;
-
-// The hour's weight and whether it is the building kind's quiet time (homes after noon and in
-// the small hours, offices in the morning).
-struct HourOfBoarding {
-    int h;
-    int weight;
-    bool quiet[2];
-    // A clock before 1970 never arises in play; its hour is still kept inside the day.
-    explicit HourOfBoarding(int hour) : HourOfBoarding(hour % 24 + (hour % 24 < 0 ? 24 : 0), 0) {}
-
-private:
-    HourOfBoarding(int h, int)
-        : h(h), weight(kHourWeight[h]), quiet{h <= 2 || h >= 12, h >= 3 && h <= 11} {}
-};
-
-// What a building whose boarding counter is counter, of level weight lw (2^L x (L + 1)) in
-// ring l, sends as passengers of kind pt, in sixteenths weighted by level, given its draw r
-// (0..49); raises its boarding counter.
-int boardingShare(int8_t& counter, int r, int lw, int l, const HourOfBoarding& h, int pt) {
-    int b = h.weight;
-    b = b * (r + 200) / 200;
-    b = b * (100 - counter) / 100;
-    b = b * (16 - l) / 16;
-    if (h.quiet[pt]) b /= 16;
-    counter = static_cast<int8_t>(counter + b);
-    return b * lw;
-}
-
-// Level weight of a building at departure: 2^L x (L + 1) for its level L, 0..6.
-int levelWeight(int lv) {
-    return (1 << lv) * (lv + 1);
-}
 
 }  // namespace
 
@@ -238,12 +192,6 @@ int MainCanvas::getTrainP(int n) const {
     return p;
 }
 
-// Boarding when train n's stop ends at elapsed time sms: the buildings within 15 cells of the
-// station beside it form one new passenger group, ring by ring, until the train is full.
-void MainCanvas::takeTrain(int n, int sms) {
-    takeTrain(n, sms, searchStopStation(n));
-}
-
 // One departure's walk over the buildings of a station's catchment: the random sequence in
 // locals, the sums of residential and office shares in sixteenths weighted by level, and the
 // sum from which the train counts as full.
@@ -312,8 +260,9 @@ struct BoardingWalk {
 
 }  // namespace
 
-// Boarding for train n with st the station beside it, as searchStopStation finds it (the
-// movement step knows it already).
+// Boarding when train n's stop ends at elapsed time sms beside station st (as searchStopStation
+// finds it; the movement step knows it already): the buildings within 15 cells of the station
+// form one new passenger group, ring by ring, until the train is full.
 void MainCanvas::takeTrain(int n, int sms, int st) {
     if (n < 0 || n >= TRAINS) return;
     int k = 0;
@@ -341,32 +290,11 @@ void MainCanvas::takeTrain(int n, int sms, int st) {
     TrainaPaO[g] = static_cast<int16_t>(walk.sum[1] >> 4);
 }
 
-// What the building at (y, x) in ring l sends to a departing train as passengers of kind pt
-// (0 from homes, 1 from offices), in sixteenths weighted by its level; 0 for any other cell.
-// Homes send their people in the morning, offices from noon; each sends a sixteenth otherwise.
-int MainCanvas::takeTrain_main(int y, int x, int l, int sms, int pt) {
-    const int yx = cellAt(y, x);
-    const int typ = yx < 0 ? -1 : m_sbaMapTyp[yx];
-    if (pt == 0 && isResidential(typ)) {
-        return boardingShare(m_sbaMapPrm[yx], RND_get(50), levelWeight(typ - 6), l,
-                             HourOfBoarding(getHour(sms) % 24), 0);
-    }
-    if (pt == 1 && isOffice(typ)) {
-        return boardingShare(m_sbaMapPrm[yx], RND_get(50), levelWeight(typ - 13), l,
-                             HourOfBoarding(getHour(sms) % 24), 1);
-    }
-    return 0;
-}
-
 // Alighting from train n at station st: every group that boarded at least 6 cells away leaves
-// what the station's buildings absorb, pays its fare and raises both stations' counts and
-// demand; a group back at its own station gets off without paying and lowers that demand.
-void MainCanvas::trainGetOff(int n, int st) {
-    addFund(trainGetOff_fares(n, st), BOOK_FARES);
-}
-
-// The alighting of trainGetOff without the payment: returns the fares the groups owe. The
-// movement step pays what a whole pass collects at once, as nothing reads the funds meanwhile.
+// what the station's buildings absorb, raises both stations' counts and demand and owes its
+// fare; a group back at its own station gets off without paying and lowers that demand.
+// Returns the fares owed: the movement step pays what a whole pass collects at once, as nothing
+// reads the funds meanwhile.
 int64_t MainCanvas::trainGetOff_fares(int n, int st) {
     int64_t fares = 0;
     if (n < 0 || n >= TRAINS || st < 0 || st >= STATIONS) return fares;
@@ -443,15 +371,6 @@ int MainCanvas::trainGetOff_main(int s, int t, int p) {
         step = e.step;
     }
     return p - r;
-}
-
-// How many of pe passengers of kind pt the building at (y, x) in ring l takes in; 0 for any
-// other cell.
-int MainCanvas::trainGetOff_main_main(int y, int x, int l, int pt, int pe) {
-    const int yx = cellAt(y, x);
-    const int typ = yx < 0 ? -1 : m_sbaMapTyp[yx];
-    if (typ < 6 || typ > 19) return 0;
-    return absorb(yx, typ, l, pt, pe);
 }
 
 // How many of pe passengers of kind pt building cell yx of kind typ takes in, by its free room,

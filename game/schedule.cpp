@@ -57,14 +57,6 @@ int MainCanvas::getPointExit(int y, int x, int m, int v, int t) const {
     return toBitFromASB(PointDD.data(), j * kSlots + getDiaTime(t)) ? b : a;
 }
 
-// Applies the stop rule of station st to train n, which has just run in beside it at elapsed
-// time t: passengers alight, then the train stands ten minutes, waits for the next departure
-// (turning back for the turn-back rule) or runs through.
-void MainCanvas::stopAtStation(int n, int st, int t) {
-    trainGetOff(n, st);
-    applyStopRule(n, st, t);
-}
-
 // The stop rule alone: sets train n's stop timer, and turns it for the turn-back rule, by the
 // rule of station st for the half-hour of elapsed time t.
 void MainCanvas::applyStopRule(int n, int st, int t) {

@@ -273,22 +273,6 @@ int MainCanvas::advanceTrain_timeRequired(int v, int s) {
     return (v & 1) ? kDiagonalCell / s : kStraightCell / s;
 }
 
-// Length of the next sub-step: the time until the first train on the map ends its stop or its
-// time in the cell; INT_MAX with no train on the map.
-int MainCanvas::advanceTrain_nextCount() const {
-    int64_t m = INT_MAX;
-    for (int n = 0; n < TRAINS; n++) {
-        if (TrainY[n] < 0) continue;
-        const int64_t r =
-            TrainSP[n] < 0
-                ? -static_cast<int64_t>(TrainSP[n])
-                : static_cast<int64_t>(advanceTrain_timeRequired(TrainV[n], TrainTyp[n] + 3)) -
-                      TrainC[n];
-        if (r < m) m = r;
-    }
-    return static_cast<int>(m);
-}
-
 // Moves every train on the map through up to ms game milliseconds, from one train event to the
 // next, and charges the running cost. Stops early once 50 ms of real time have passed since ls
 // (read at the start of the frame) or after a collision. Returns the game time covered.

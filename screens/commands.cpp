@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kFundKey = 16;
-constexpr int kMoneyKey = 17;
 constexpr int kHold = 2;  // what every clock-stopping window adds to the clock hold
 constexpr int kStationPrice = 20000;
 constexpr int kRailRemoval = 100;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kPause = 10, kSlower = 11, kFaster = 12, kZoomIn = 13, kZoomOut = 14, kView = 15;
 constexpr int kRepeat = 10;  // the map cursor and the zoom keys repeat above this count
 constexpr int kFine = 1023;  // the largest 3D cursor coordinate, in sixteenths of a cell
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kZoomIn = 13, kZoomOut = 14;
-
 // Presses a key for this frame alone, as a tap shorter than a frame reads: the next key scan
 // lets it go.
 void tap(int key) {

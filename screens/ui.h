@@ -1,8 +1,12 @@
 #pragma once
 // What every screen shares: the key indices of the keypad roles and the basic colours.
 
-// Key indices of the per-frame key states.
+// Key indices of the per-frame key states: the arrows, select and cancel, quit, then the
+// function keys in the order of their keypad digits.
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSelect = 4, kCancel = 5;
+constexpr int kQuit = 8;
+constexpr int kPause = 10, kSlower = 11, kFaster = 12, kZoomIn = 13, kZoomOut = 14, kView = 15;
+constexpr int kFundKey = 16, kMoneyKey = 17;
 
 // Whether the running command waits on its cost question (track laid or removed, a station
 // built or removed, land bought or sold): select or a click answers it.

@@ -21,7 +21,6 @@
 #include "game/MainCanvas.h"
 #include "shell/keymap.h"
 #include "shell/options.h"
-#include "shell/replay.h"
 
 namespace {
 
@@ -306,11 +305,7 @@ int main(int argc, char** argv) {
     };
 
     int status = 0;
-    // Keys a test plays into the program (VALMORE_KEYS), timed from here.
-    KeyReplay replay(std::getenv("VALMORE_KEYS"));
-    const uint32_t started = SDL_GetTicks();
     while (running) {
-        replay.feed(SDL_GetTicks() - started);
         SDL_Event e;
         while (running && SDL_PollEvent(&e)) {
             switch (e.type) {

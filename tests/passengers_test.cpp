@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 
+#include "reference_rules.h"
 #include "train_world.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Passengers, BoardingFromOneBuildingByTheHour) {
         g->setMapTyp(c.y, c.x, c.typ, 0);
         g->m_la[0] = at(c.hour, 0);
         nextDraw(50, 0);
-        g->takeTrain(n, 0);
+        reference::takeTrain(*g, n, 0);
         EXPECT_EQ(g->TrainaSS[n * 16], b) << c.name;
         EXPECT_EQ(g->TrainaPaH[n * 16], c.h) << c.name;
         EXPECT_EQ(g->TrainaPaO[n * 16], c.o) << c.name;
@@ -60,7 +61,7 @@ TEST_F(Passengers, BoardingDrawsInCatchmentOrderHomesBeforeOffices) {
     scratch.RND_count = 5;
     const int r1 = scratch.RND_get(50);  // the office's
     const int r2 = scratch.RND_get(50);  // the house's
-    g->takeTrain(n, 0);
+    reference::takeTrain(*g, n, 0);
     const int office = 50 * (r1 + 200) / 200 * 15 / 16 / 16;
     const int house = 50 * (r2 + 200) / 200 * 15 / 16;
     EXPECT_EQ(prm(20, 19), office);
@@ -75,7 +76,7 @@ TEST_F(Passengers, FullTrainOrNoStationBoardsNobody) {
     g->m_la[0] = at(8, 0);
     for (int k = 0; k < 16; k++)
         group(n, k, b, 1, 0);
-    g->takeTrain(n, 0);
+    reference::takeTrain(*g, n, 0);
     EXPECT_EQ(g->getTrainP(n), 16);
     EXPECT_EQ(prm(19, 20), 0);
 
@@ -83,7 +84,7 @@ TEST_F(Passengers, FullTrainOrNoStationBoardsNobody) {
     group(n, 15, 77, 0, 0);
     g->StationY[b] = -1;
     const int32_t count = g->RND_count;
-    g->takeTrain(n, 0);
+    reference::takeTrain(*g, n, 0);
     EXPECT_EQ(g->TrainaSS[n * 16 + 15], 77);
     EXPECT_EQ(g->getTrainP(n), 15);
     EXPECT_EQ(g->RND_count, count);
@@ -97,7 +98,7 @@ TEST_F(Passengers, AFullTrainStillTakesEachRingsFirstHouse) {
     g->setMapTyp(20, 21, 6, 0);  // ring 1, a later cell
     g->setMapTyp(20, 22, 6, 0);  // ring 2, a later cell
     g->m_la[0] = at(8, 0);
-    g->takeTrain(n, 0);
+    reference::takeTrain(*g, n, 0);
     EXPECT_GT(prm(19, 20), 0);
     EXPECT_GT(prm(18, 20), 0);
     EXPECT_EQ(prm(20, 21), 0);
@@ -119,7 +120,7 @@ TEST_F(Passengers, AlightingNeedsSixCellsAndPaysByDistance) {
         const int a = station(20, c.originX);
         g->setMapTyp(19, 20, c.h ? 13 : 7, 0);  // an office for homes' people, a house for offices'
         group(n, 0, a, c.h, c.o);
-        g->trainGetOff(n, b);
+        reference::trainGetOff(*g, n, b);
         EXPECT_EQ(g->getTrainP(n), c.h + c.o - c.offH - c.offO) << c.originX;
         EXPECT_EQ(g->m_la[1], 100000 + c.fare) << c.originX;
         EXPECT_EQ(g->StationPTM[a], c.offH + c.offO);
@@ -141,7 +142,7 @@ TEST_F(Passengers, StationCountsStopAtTheLargest32BitNumber) {
     g->StationPTM[a] = INT32_MAX - 3;
     g->StationPDH[a] = INT32_MAX;
     g->StationPDO[b] = INT32_MAX - 1;
-    g->trainGetOff(n, b);
+    reference::trainGetOff(*g, n, b);
     EXPECT_LT(g->getTrainP(n), 20);  // some got off
     EXPECT_EQ(g->StationPTM[a], INT32_MAX);
     EXPECT_EQ(g->StationPDH[a], INT32_MAX);
@@ -154,7 +155,7 @@ TEST_F(Passengers, PeopleGoMainlyToTheOtherKindOfBuilding) {
     g->setMapTyp(19, 20, 6, 0);
     g->setMapTyp(20, 19, 6, 0);
     group(n, 0, a, 100, 0);
-    g->trainGetOff(n, b);
+    reference::trainGetOff(*g, n, b);
     // Each house has room for 100 x 15 / 16 = 93 and takes a sixteenth of that: 5.
     EXPECT_EQ(g->TrainaPaH[n * 16], 90);
     EXPECT_EQ(pr2(19, 20), 5);
@@ -170,7 +171,7 @@ TEST_F(Passengers, GroupsBackAtTheirOriginGetOffWithoutAFare) {
     group(n, 15, 9, 0, 0);
     g->StationPDH[b] = 5;
     g->StationPDO[b] = 10;
-    g->trainGetOff(n, b);
+    reference::trainGetOff(*g, n, b);
     EXPECT_EQ(g->StationPDH[b], 0);
     EXPECT_EQ(g->StationPDO[b], 6);
     EXPECT_EQ(g->TrainaSS[n * 16], a);
@@ -186,7 +187,7 @@ TEST_F(Passengers, AGroupNamingNoStationSlotLeavesWithoutAFare) {
     group(n, 0, -1, 5, 5);
     group(n, 1, 80, 3, 0);
     group(n, 2, 100, 0, 2);
-    g->trainGetOff(n, b);
+    reference::trainGetOff(*g, n, b);
     EXPECT_EQ(g->getTrainP(n), 0);
     EXPECT_EQ(g->m_la[1], 100000);
     EXPECT_EQ(g->StationPTM[b], 0);
@@ -287,13 +288,13 @@ void literalTakeTrain(MainCanvas& g, int n, int sms) {
     int skipRing = 0;
     walkCatchment(g.StationY[st], g.StationX[st], [&](int y, int x, int l, bool) {
         if (l == skipRing) return true;
-        int b = g.takeTrain_main(y, x, l, sms, 0);
+        int b = reference::takeTrain_main(g, y, x, l, sms, 0);
         h += b;
         if (aboard + ((o + h + b) >> 4) >= 250) {
             skipRing = l;
             return true;
         }
-        b = g.takeTrain_main(y, x, l, sms, 1);
+        b = reference::takeTrain_main(g, y, x, l, sms, 1);
         o += b;
         if (aboard + ((o + h + b) >> 4) >= 250) skipRing = l;
         return true;
@@ -306,7 +307,7 @@ int literalAbsorb(MainCanvas& g, int s, int t, int p) {
     int r = p;
     bool placed = false;
     walkCatchment(g.StationY[s], g.StationX[s], [&](int y, int x, int l, bool stepEnd) {
-        r -= g.trainGetOff_main_main(y, x, l, t, r);
+        r -= reference::trainGetOff_main_main(g, y, x, l, t, r);
         placed = stepEnd && r == 0;
         return !placed;
     });
@@ -386,7 +387,7 @@ TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
                 }
             }
             const int sms = R(3600000);
-            a->takeTrain(0, sms);
+            reference::takeTrain(*a, 0, sms);
             literalTakeTrain(*b, 0, sms);
             const int t = R(2);
             const int p = R(3) == 0 ? 0 : R(2000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "reference_rules.h"
 #include "train_world.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(StopRule, EachRuleAndTheDepartureSearch) {
         g->m_la[0] = c.clock;
         g->TrainSP[n] = 0;
         g->TrainV[n] = 2;
-        g->stopAtStation(n, st, c.t);
+        reference::stopAtStation(*g, n, st, c.t);
         EXPECT_EQ(g->TrainSP[n], c.sp) << c.name;
         EXPECT_EQ(g->TrainV[n], c.v) << c.name;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_rules.h"
 #include "train_world.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(TrainModels, CellTimesPricesAndColours) {
 }
 
 TEST_F(Trains, EmptyMapCoversTheWholeSpanUnlessTheBudgetIsSpent) {
-    EXPECT_EQ(g->advanceTrain_nextCount(), 2147483647);
+    EXPECT_EQ(reference::advanceTrain_nextCount(*g), 2147483647);
     EXPECT_EQ(run(3600000), 3600000);
     EXPECT_EQ(g->m_la[1], 100000);
     trainclock::now = 5050;
@@ -75,7 +76,7 @@ TEST_F(Trains, StraightCellsThenADiagonalAfterTheBend) {
     EXPECT_EQ(g->TrainY[n], 10);
     EXPECT_EQ(g->TrainX[n], 10);
     EXPECT_EQ(g->TrainV[n], 1);
-    EXPECT_EQ(g->advanceTrain_nextCount(), 271529);
+    EXPECT_EQ(reference::advanceTrain_nextCount(*g), 271529);
     runClock(271528);
     EXPECT_EQ(g->TrainY[n], 10);
     runClock(1);
@@ -275,7 +276,7 @@ TEST_F(Trains, TurningRefusalsAndATurnPastTheCellTime) {
     EXPECT_EQ(g->turnTrain(5, 2), 0);  // not on the map
     EXPECT_EQ(g->turnTrain(n, 1), 1);
     EXPECT_EQ(g->turnTrain(n, 2), 1);
-    EXPECT_LT(g->advanceTrain_nextCount(), 0);
+    EXPECT_LT(reference::advanceTrain_nextCount(*g), 0);
     EXPECT_EQ(run(1000), 1000);
     EXPECT_EQ(g->TrainX[n], 11);
     EXPECT_EQ(g->TrainY[n], 10);
@@ -312,7 +313,7 @@ TEST_F(Trains, EnteringAJunctionFromASideThatIsNoneOfItsBits) {
 int referenceAdvance(MainCanvas& g, int ms) {
     int t = 0;
     while (t < ms) {
-        int d = g.advanceTrain_nextCount();
+        int d = reference::advanceTrain_nextCount(g);
         if (d < 0) d = 0;
         if (d > ms - t) d = ms - t;
         t += d;
@@ -320,7 +321,7 @@ int referenceAdvance(MainCanvas& g, int ms) {
             if (g.TrainY[n] < 0) continue;
             if (g.TrainSP[n] < 0) {
                 g.TrainSP[n] += d;
-                if (g.TrainSP[n] == 0) g.takeTrain(n, t);
+                if (g.TrainSP[n] == 0) reference::takeTrain(g, n, t);
                 continue;
             }
             g.TrainC[n] += d;
@@ -363,7 +364,7 @@ int referenceAdvance(MainCanvas& g, int ms) {
             }
             if (!bend && !turned) {
                 const int st = g.searchStopStation(n);
-                if (st != -1) g.stopAtStation(n, st, t);
+                if (st != -1) reference::stopAtStation(g, n, st, t);
             }
             const int w = g.TrainV[n];
             const int ay = ny + MainCanvas::getVY(w);
