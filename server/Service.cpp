@@ -26,10 +26,9 @@ const char* const kPage = "text/html; charset=UTF-8";
 // Where the password sits in a save record: the service keeps no password.
 constexpr size_t kPassOffset = 22;
 constexpr size_t kPassBytes = 15;
-// Passwords remembered as checked before the expired ones are swept out.
-constexpr size_t kVerifiedTableSweep = 100000;
-// Addresses whose budgets are kept before the full ones are swept out.
-constexpr size_t kBudgetTableSweep = 100000;
+// The budgets an address has, as the database names them.
+constexpr int kCheckBudget = 1;
+constexpr int kRegistrationBudget = 2;
 // The paths that take a request body; a body sent anywhere else is refused unread.
 constexpr std::string_view kBodyPaths[] = {"/personal/auth.php", "/personal/rank.php",
                                            "/personal/pd_send.php", "/personal/pd_receive.php",
@@ -99,21 +98,11 @@ HashCost HashCost::minimal() {
 
 bool AddressBudget::take(const std::string& address) {
     if (m_perMinute <= 0) return true;
-    std::lock_guard<std::mutex> hold(m_lock);
-    const auto t = std::chrono::steady_clock::now();
-    const auto refilled = [this, t](const Bucket& b) {
-        const double minutes = std::chrono::duration<double, std::ratio<60>>(t - b.at).count();
-        return std::min<double>(m_burst, b.tokens + minutes * m_perMinute);
-    };
-    // Many addresses never grow the table past a bound: full budgets are forgotten.
-    if (m_buckets.size() >= kBudgetTableSweep) {
-        std::erase_if(m_buckets, [&](const auto& e) { return refilled(e.second) >= m_burst; });
-    }
-    auto it = m_buckets.find(address);
-    double tokens = it == m_buckets.end() ? m_burst : refilled(it->second);
-    if (tokens < 1) return false;
-    m_buckets[address] = {tokens - 1, t};
-    return true;
+    // The wall clock, which the machines of one service share.
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    return m_store.takeBudget(m_kind, address, ms, m_perMinute, m_burst);
 }
 
 Service::Service(Store& store, HashCost cost, PasswordLimits limits)
@@ -124,8 +113,9 @@ Service::Service(Store& store, HashCost cost, PasswordLimits limits)
                                       ? m_limits.hashSlots
                                       : static_cast<int>(std::thread::hardware_concurrency()),
                                   1, 1024)),
-      m_checks(m_limits.checksPerMinute, m_limits.checkBurst),
-      m_registrations(m_limits.registrationsPerMinute, m_limits.registrationBurst) {}
+      m_checks(store, kCheckBudget, m_limits.checksPerMinute, m_limits.checkBurst),
+      m_registrations(store, kRegistrationBudget, m_limits.registrationsPerMinute,
+                      m_limits.registrationBurst) {}
 
 void Service::setLogs(Log* access, Log* errors) {
     m_access = access;
@@ -189,8 +179,9 @@ std::optional<Account> Service::login(std::string_view id, std::string_view pass
     return account;
 }
 
-// A keyed digest of the account and the password offered for it: what the server keeps in
-// memory of a password that passed, never the password itself.
+// A keyed digest of the account and the password offered for it: what the database keeps of
+// a password that passed, never the password itself. The key stays out of the database, so a
+// copy of it gives no quick way to test guesses.
 std::string Service::credentialDigest(const Account& account, const std::string& pass) const {
     const std::string in = account.login + '\0' + pass + '\0' + account.passHash;
     std::string out(crypto_generichash_BYTES, '\0');
@@ -201,23 +192,13 @@ std::string Service::credentialDigest(const Account& account, const std::string&
 }
 
 bool Service::recentlyVerified(const std::string& digest) {
-    std::lock_guard<std::mutex> hold(m_verifiedLock);
-    auto it = m_verified.find(digest);
-    if (it == m_verified.end()) return false;
-    if (std::chrono::steady_clock::now() < it->second) return true;
-    m_verified.erase(it);
-    return false;
+    return m_store.checkedRecently(digest, now());
 }
 
 void Service::rememberVerified(const std::string& digest) {
-    std::lock_guard<std::mutex> hold(m_verifiedLock);
-    const auto t = std::chrono::steady_clock::now();
-    if (m_verified.size() >= kVerifiedTableSweep) {
-        std::erase_if(m_verified, [t](const auto& entry) { return t >= entry.second; });
-        // Still full of live entries: start again rather than grow without bound.
-        if (m_verified.size() >= kVerifiedTableSweep) m_verified.clear();
-    }
-    m_verified[digest] = t + VERIFIED_FOR;
+    const int64_t t = now();
+    m_store.rememberChecked(
+        digest, t + std::chrono::duration_cast<std::chrono::seconds>(VERIFIED_FOR).count(), t);
 }
 
 // "id=…&pass=…&apl=tarvo": the nickname in Shift_JIS after "0\n".
@@ -319,7 +300,13 @@ bool Service::install(httplib::Server& http) {
     if (sodium_init() < 0) return false;
     m_unknownHash = hashPassword(std::to_string(randombytes_random()));
     if (m_unknownHash.empty()) return false;
-    randombytes_buf(m_digestKey.data(), m_digestKey.size());
+    if (m_limits.secret.empty()) {
+        randombytes_buf(m_digestKey.data(), m_digestKey.size());
+    } else {
+        crypto_generichash(m_digestKey.data(), m_digestKey.size(),
+                           reinterpret_cast<const unsigned char*>(m_limits.secret.data()),
+                           m_limits.secret.size(), nullptr, 0);
+    }
     http.set_payload_max_length(BODY_LIMIT);
 
     // What no route should see: refused on its headers, before any body is read, and the

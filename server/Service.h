@@ -5,12 +5,10 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <semaphore>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "server/Log.h"
 #include "server/Store.h"
@@ -43,32 +41,34 @@ struct PasswordLimits {
     int registrationBurst = 5;
     LockRule lock;      // failed logins per ID and address
     std::string proxy;  // a trusted front whose X-Real-IP names the client
+    // Keys the digests of checked passwords. Processes that share a database and this secret
+    // take each other's checks; without one, each process makes its own at start.
+    std::string secret;
 };
 
-// A budget of actions per address that refills at a steady rate up to a burst.
+// A budget of actions per address that refills at a steady rate up to a burst, kept in the
+// database so that every server process draws on the same one.
 class AddressBudget {
 public:
-    AddressBudget(double perMinute, int burst) : m_perMinute(perMinute), m_burst(burst) {}
+    AddressBudget(Store& store, int kind, double perMinute, int burst)
+        : m_store(store), m_kind(kind), m_perMinute(perMinute), m_burst(burst) {}
     // Takes one action from the address's budget; false when it is spent.
     bool take(const std::string& address);
 
 private:
-    struct Bucket {
-        double tokens;
-        std::chrono::steady_clock::time_point at;
-    };
+    Store& m_store;
+    int m_kind;
     double m_perMinute;
     int m_burst;
-    std::mutex m_lock;
-    std::unordered_map<std::string, Bucket> m_buckets;
 };
 
 class Service {
 public:
     // A request body longer than this is refused as it arrives.
     static constexpr size_t BODY_LIMIT = 64 * 1024;
-    // A password that passed the Argon2id check is taken again without it for this long, so a
-    // player's next exchanges cost no more hashing.
+    // A password that passed the Argon2id check is taken again without it for this long, by
+    // every process that shares the database and the secret, so a player's next exchanges cost
+    // no more hashing.
     static constexpr std::chrono::minutes VERIFIED_FOR{10};
 
     Service(Store& store, HashCost cost, PasswordLimits limits = {});
@@ -118,9 +118,7 @@ private:
     std::counting_semaphore<1024> m_hashSlots;
     AddressBudget m_checks, m_registrations;
     std::string m_unknownHash;                    // checked against when the ID has no account
-    std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords, per run
-    std::mutex m_verifiedLock;
-    std::unordered_map<std::string, std::chrono::steady_clock::time_point> m_verified;
+    std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords
 };
 
 }  // namespace server

@@ -71,10 +71,20 @@ private:
     sqlite3_stmt* m_s;
 };
 
+const SqlDialect kSqlite = {
+    .beginWrite = "BEGIN IMMEDIATE",
+    .beginRead = "BEGIN",
+    .forUpdate = "",
+    .foldedLoginIs = "login = ? COLLATE NOCASE",
+    .oneWriterPerProcess = true,
+};
+
 class SqliteDatabase : public SqlDatabase {
 public:
     explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
     ~SqliteDatabase() override { sqlite3_close_v2(m_db); }
+
+    const SqlDialect& dialect() const override { return kSqlite; }
 
     std::unique_ptr<SqlStatement> prepare(std::string_view sql) override {
         sqlite3_stmt* s = nullptr;
@@ -90,6 +100,25 @@ public:
         return sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     std::string error() const override { return sqlite3_errmsg(m_db); }
+    // Writers wait for one another on the file's lock, so they never clash half-way.
+    bool clashed() const override { return false; }
+    bool usable() const override { return true; }
+    int64_t schemaVersion() override {
+        sqlite3_stmt* s = nullptr;
+        int64_t v = -1;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    }
+    bool setSchemaVersion(int64_t version) override {
+        return exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    // The write transaction holds the whole file already.
+    bool lockSchema() override { return true; }
+    // SQLite numbers a new row above the highest id there is.
+    bool idsFollowCopiedRows(const char*) override { return true; }
     bool backupTo(const std::string& path) override {
         if (!createPrivate(path)) return false;
         sqlite3* to = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 // What the ranking server keeps: player accounts, each player's best score and latest
-// submissions, one saved game per player, and the failed logins that lock an ID for an
-// address. Every method is one short transaction over prepared statements. Each request
-// thread borrows a connection of its own, so reads never wait for one another and writers
-// wait only for the write that holds the file.
+// submissions, one saved game per player, the failed logins that lock an ID for an address,
+// each address's budget of password checks and registrations, and the passwords checked
+// lately. All of it lives in the database, a SQLite file or PostgreSQL, so any number of
+// server processes that share it answer alike. Every method is one short transaction over
+// prepared statements. Each request thread borrows a connection of its own, so reads never
+// wait for one another and writers wait only for the rows (or the file) they change.
 
 #include <condition_variable>
 #include <cstdint>
@@ -59,8 +61,12 @@ public:
     // Submissions kept for each player besides the best one.
     static constexpr int64_t KEPT_SUBMISSIONS = 100;
 
-    // Opens (and makes, or brings up to date) the database file, lending at most this many
-    // connections at once. Null with the reason when it cannot be read and written.
+    // The version of the tables this server makes and reads.
+    static constexpr int64_t SCHEMA_VERSION = 3;
+
+    // Opens (and makes, or brings up to date) the database, a SQLite file or a PostgreSQL
+    // URI, lending at most this many connections at once. Null with the reason when it
+    // cannot be read and written, or when a newer server made its tables.
     static std::unique_ptr<Store> open(const std::string& path, std::string& error,
                                        int connections = 64);
     ~Store();
@@ -99,6 +105,18 @@ public:
     void finishLoginTry(const std::string& login, const std::string& address, bool passed,
                         int64_t now, const LockRule& rule);
 
+    // Takes one action from the address's budget of this kind, which refills at the rate up
+    // to the burst; false when it is spent (or the database cannot say).
+    bool takeBudget(int kind, const std::string& address, int64_t nowMs, double perMinute,
+                    int burst);
+    // Remembers a digest of a password that passed until the time, and asks for one.
+    bool rememberChecked(const std::string& digest, int64_t until, int64_t now);
+    bool checkedRecently(const std::string& digest, int64_t now);
+
+    // Copies accounts, scores and saved games from another database into this one, which
+    // must hold none yet; ranks are counted again after. False with the reason.
+    bool copyFrom(const std::string& source, std::string& error);
+
     // Reads and writes the database: what the health check answers.
     bool healthy(int64_t now);
     // Counts the ranks again from the best scores, after they were written in bulk.
@@ -113,9 +131,10 @@ private:
     class Lease;
     std::unique_ptr<Connection> connect(std::string& error);
     bool migrate(SqlDatabase& db, std::string& error);
+    bool writeOne(Connection& c, SqlStatement& s);
     void logError(Connection& c, const char* what);
     int64_t aboveScore(Connection& c, int64_t score);
-    bool countPlayer(Connection& c, int64_t score, int64_t change);
+    bool countPlayer(Connection& c, std::optional<int64_t> from, int64_t to);
 
     std::string m_path;
     int m_limit;

@@ -1,14 +1,19 @@
 // valmore-server: the ranking and save service the game talks to, with its web pages.
-//   valmore-server [--listen HOST:PORT] [--db FILE] [--log FILE] [options]
+//   valmore-server [--listen HOST:PORT] [--db FILE|URI] [--log FILE] [options]
 //   valmore-server --db FILE --backup COPY
+//   valmore-server --db URI --migrate-from FILE
 // Listens on 127.0.0.1:8080 and keeps its data in valmore-server.db unless told otherwise; port
-// 0 takes any free port. Prints the address it listens on, logs each request and every failure
-// to standard error (or the log file), and stops on SIGINT or SIGTERM. Refuses to start, with
-// the reason and status 1, when the address is taken or the database cannot be read and
-// written. With --backup it copies the database, even while a server uses it, and ends.
+// 0 takes any free port. The database is a SQLite file or a PostgreSQL URI
+// (postgresql://user@host/database), which any number of server processes may share. Prints
+// the address it listens on, logs each request and every failure to standard error (or the log
+// file), and stops on SIGINT or SIGTERM. Refuses to start, with the reason and status 1, when
+// the address is taken or the database cannot be read and written. With --backup it copies a
+// SQLite database, even while a server uses it, and ends; with --migrate-from it copies a
+// SQLite database's players, scores and games into an empty database, and ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +38,9 @@ struct Options {
     std::string db = "valmore-server.db";
     std::string log;
     std::string backup;
+    std::string migrateFrom;
+    std::string secretFile;
+    int connections = 0;  // 0: one for each worker and two more
     server::FrontLimits front;
     server::PasswordLimits passwords;
     int loginChecks = 30;
@@ -87,6 +95,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         {"--lock-tries", 1, 1000000, &Options::lockTries, nullptr},
         {"--lock-window", 1, 86400 * 30, &Options::lockWindow, nullptr},
         {"--lock-time", 1, 86400 * 30, &Options::lockTime, nullptr},
+        {"--db-connections", 1, 1024, &Options::connections, nullptr},
     };
     for (int i = 1; i < argc; i++) {
         if (i + 1 >= argc) return false;
@@ -101,6 +110,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.log = value;
         } else if (name == "--backup") {
             o.backup = value;
+        } else if (name == "--migrate-from") {
+            o.migrateFrom = value;
+        } else if (name == "--secret") {
+            o.secretFile = value;
         } else if (name == "--proxy") {
             o.front.proxy = o.passwords.proxy = value;
         } else if (name == "--header-bytes") {
@@ -126,12 +139,40 @@ bool parseOptions(int argc, char** argv, Options& o) {
 }
 
 const char* const kUsage =
-    "usage: valmore-server [--listen HOST:PORT] [--db FILE] [--log FILE] [--proxy ADDRESS]\n"
+    "usage: valmore-server [--listen HOST:PORT] [--db FILE|URI] [--log FILE] [--proxy ADDRESS]\n"
+    "         [--secret FILE] [--db-connections N]\n"
     "         [--threads N] [--per-address N] [--backlog N] [--header-bytes N]\n"
     "         [--header-lines N] [--io-timeout MS] [--request-timeout MS] [--keep-alive MS]\n"
     "         [--keep-alive-requests N] [--hash-slots N] [--login-checks PER-MINUTE]\n"
     "         [--registrations PER-MINUTE] [--lock-tries N] [--lock-window S] [--lock-time S]\n"
-    "       valmore-server --db FILE --backup COPY\n";
+    "       valmore-server --db FILE --backup COPY\n"
+    "       valmore-server --db URI --migrate-from FILE\n";
+
+// The secret shared by the processes of one service: a file that only its owner may read,
+// of at least 32 bytes. False with the reason.
+bool readSecret(const std::string& path, std::string& secret, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 && secret.size() < (1 << 16))
+        secret.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    if ((st.st_mode & 077) != 0) {
+        error = "others may read it (chmod 600 it)";
+    } else if (n < 0 || secret.size() < 32) {
+        error = "it holds fewer than 32 bytes";
+    } else {
+        return true;
+    }
+    secret.clear();
+    return false;
+}
 
 }  // namespace
 
@@ -161,12 +202,28 @@ int main(int argc, char** argv) {
     if (sodium_init() < 0) return fail("the password library (libsodium) cannot start");
 
     std::string error;
-    // A connection for each worker and two more for the checks around them.
-    std::unique_ptr<server::Store> store = server::Store::open(o.db, error, o.front.threads + 2);
-    if (!store) return fail("cannot open " + o.db + ": " + error);
+    if (!o.secretFile.empty() && !readSecret(o.secretFile, o.passwords.secret, error))
+        return fail("cannot use the secret " + o.secretFile + ": " + error);
+    // Where the URI holds a password, the messages name the database without it.
+    const std::string shownDb = server::isPostgresUri(o.db) ? "the PostgreSQL database" : o.db;
+    // A connection for each worker and two more for the checks around them, unless the
+    // operator shares the database's connections out otherwise.
+    const int connections = o.connections > 0 ? o.connections : o.front.threads + 2;
+    std::unique_ptr<server::Store> store = server::Store::open(o.db, error, connections);
+    if (!store) return fail("cannot open " + shownDb + ": " + error);
     store->setErrorLog([&log](const std::string& t) { log.line(t); });
+    if (!o.migrateFrom.empty()) {
+        if (access(o.migrateFrom.c_str(), R_OK) != 0)
+            return fail("cannot read " + o.migrateFrom + ": " + std::strerror(errno));
+        if (!store->copyFrom(o.migrateFrom, error))
+            return fail("cannot copy " + o.migrateFrom + ": " + error);
+        std::printf("valmore-server: %s copied: %lld players ranked, %lld scores sent\n",
+                    o.migrateFrom.c_str(), static_cast<long long>(store->rankedPlayers()),
+                    static_cast<long long>(store->scoresSent()));
+        return 0;
+    }
     if (!store->healthy(static_cast<int64_t>(std::time(nullptr))))
-        return fail("cannot write " + o.db);
+        return fail("cannot write " + shownDb);
     if (!o.backup.empty()) {
         if (!store->backup(o.backup, error))
             return fail("cannot back up to " + o.backup + ": " + error);
@@ -191,7 +248,7 @@ int main(int argc, char** argv) {
     const std::string shown = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
     std::printf("valmore-server listening on http://%s:%d/personal/\n", shown.c_str(), port);
     std::fflush(stdout);
-    log.line("listening on " + shown + ":" + std::to_string(port) + " with " + o.db);
+    log.line("listening on " + shown + ":" + std::to_string(port) + " with " + shownDb);
 
     // A stop that comes before the server listens still ends it: the request is kept and the
     // stop repeated until the listening loop has seen it.

@@ -1,5 +1,5 @@
 // Many players at once: 50 clients send 1,000 scores to one server through the game's own
-// connection, and every one is answered and counted.
+// connection, and every one is answered and counted, on either engine.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,13 +14,18 @@
 
 namespace {
 
-TEST(Load, AThousandScoresFromFiftyClientsAreAllCounted) {
+class Load : public ::testing::TestWithParam<Engine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, Load, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
+TEST_P(Load, AThousandScoresFromFiftyClientsAreAllCounted) {
+    SKIP_WITHOUT_ENGINE(GetParam());
     constexpr int kClients = 50;
     constexpr int kEach = 20;
     // Every player here comes from 127.0.0.1.
     server::FrontLimits limits;
     limits.perAddress = kClients;
-    TestService srv(limits);
+    TestService srv(limits, unlimitedPasswords(), nullptr, GetParam());
     for (int c = 0; c < kClients; c++) {
         const std::string id = "load" + std::to_string(c);
         ASSERT_EQ(srv.registerAccount(id, "secret", "Player " + std::to_string(c)), 200);

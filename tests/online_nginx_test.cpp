@@ -10,95 +10,12 @@
 #include <thread>
 
 #include "game_fixture.h"
-#include "server_program.h"
+#include "nginx_fixture.h"
 #include "text_helpers.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* const kNginx = "/usr/sbin/nginx";
-
-// A port of 127.0.0.1 that was free a moment ago.
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-// nginx in the foreground with the deployed locations, in front of the server's port.
-struct Nginx {
-    std::filesystem::path dir;
-    pid_t pid = -1;
-    int port = 0;
-    std::string failure;
-
-    Nginx(const std::filesystem::path& inDir, int serverPort) : dir(inDir / "nginx") {
-        std::filesystem::create_directories(dir);
-        port = freePort();
-        const std::string d = dir.string();
-        const std::string deploy = std::string(VALMORE_SOURCE_DIR) + "/deploy/nginx/";
-        std::ofstream conf(dir / "nginx.conf");
-        conf << "daemon off;\nworker_processes 1;\n"
-             << (geteuid() == 0 ? "user root;\n" : "") << "pid " << d << "/nginx.pid;\n"
-             << "error_log " << d << "/error.log warn;\n"
-             << "events { worker_connections 1024; }\nhttp {\n"
-             << "access_log " << d << "/access.log;\n"
-             << "client_body_temp_path " << d << "/body;\nproxy_temp_path " << d << "/proxy;\n"
-             << "fastcgi_temp_path " << d << "/fastcgi;\nuwsgi_temp_path " << d << "/uwsgi;\n"
-             << "scgi_temp_path " << d << "/scgi;\n"
-             << "include " << deploy << "valmore-zones.conf;\n"
-             << "upstream valmore { server 127.0.0.1:" << serverPort << "; keepalive 16; }\n"
-             << "server {\nlisten 127.0.0.1:" << port << ";\nserver_name localhost;\n"
-             << "include " << deploy << "valmore-locations.conf;\n}\n}\n";
-        conf.close();
-        if (access(kNginx, X_OK) != 0) {
-            failure = "nginx is not installed (scripts/install-deps installs nginx-light)";
-            return;
-        }
-        pid = fork();
-        if (pid == 0) {
-            const std::string errors = d + "/stderr.txt";
-            FILE* e = std::fopen(errors.c_str(), "w");
-            if (e != nullptr) {
-                dup2(fileno(e), 1);
-                dup2(fileno(e), 2);
-            }
-            execl(kNginx, kNginx, "-p", (d + "/").c_str(), "-c", (d + "/nginx.conf").c_str(), "-e",
-                  (d + "/error.log").c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready once it accepts connections.
-        for (int i = 0; i < 500; i++) {
-            RawClient probe(port);
-            if (probe.fd >= 0) return;
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        std::ifstream log(dir / "stderr.txt");
-        std::stringstream text;
-        text << log.rdbuf();
-        failure = "nginx did not start: " + text.str();
-    }
-    ~Nginx() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-};
 
 class Front : public GameFixture {
 protected:
@@ -111,7 +28,7 @@ protected:
         server = std::make_unique<ServerProcess>(std::vector<std::string>{
             "--threads", "4", "--proxy", "127.0.0.1", "--registrations", "0"});
         ASSERT_GT(server->port, 0) << server->errors();
-        nginx = std::make_unique<Nginx>(server->dir, server->port);
+        nginx = std::make_unique<Nginx>(server->dir, std::vector<int>{server->port});
         if (!nginx->failure.empty()) GTEST_SKIP() << nginx->failure;
         setenv("VALMORE_SERVICE_URL", nginx->url().c_str(), 1);
         boot();

@@ -1,5 +1,6 @@
 // The game against the real ranking server: accounts, scores, ranks and saved games end to
-// end, the exchanges' refusals, and a server that is gone or never answers.
+// end, the exchanges' refusals, and a server that is gone or never answers. The exchanges run
+// on both engines the server keeps its data in, SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,15 +26,20 @@ std::string bytesOf(const std::vector<int8_t>& v) {
 
 class Online : public GameFixture {
 protected:
-    TestService srv;
+    std::unique_ptr<TestService> service;
+    virtual Engine engine() const { return Engine::Sqlite; }
 
     void SetUp() override {
         GameFixture::SetUp();
-        setenv("VALMORE_SERVICE_URL", srv.url().c_str(), 1);
+        SKIP_WITHOUT_ENGINE(engine());
+        service = std::make_unique<TestService>(server::FrontLimits{}, unlimitedPasswords(),
+                                                nullptr, engine());
+        setenv("VALMORE_SERVICE_URL", srv().url().c_str(), 1);
         boot();
-        ASSERT_EQ(srv.registerAccount("player-1", "pa$$w0rd", "テスト太郎"), 200);
+        ASSERT_EQ(srv().registerAccount("player-1", "pa$$w0rd", "テスト太郎"), 200);
         login("player-1", "pa$$w0rd");
     }
+    TestService& srv() { return *service; }
     void login(const char* id, const char* pass) {
         MainCanvas::setSByteA(g->LoginID.data(), 15, J_String(id));
         MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String(pass));
@@ -48,7 +54,15 @@ protected:
     }
 };
 
-TEST_F(Online, LoginBringsTheNicknameInShiftJis) {
+// The exchanges of the game, on each engine.
+class OnlineOn : public Online, public ::testing::WithParamInterface<Engine> {
+protected:
+    Engine engine() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, OnlineOn, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
+TEST_P(OnlineOn, LoginBringsTheNicknameInShiftJis) {
     login("player-1", "wrong");
     g->m_iState = 5;
     settle();
@@ -62,8 +76,8 @@ TEST_F(Online, LoginBringsTheNicknameInShiftJis) {
     EXPECT_EQ(bytes(*g->m_sNickName), sjis("テスト太郎"));
 }
 
-TEST_F(Online, ScoresGetTheirRankAmongThePlayers) {
-    ASSERT_EQ(srv.registerAccount("second", "secret", "Second"), 200);
+TEST_P(OnlineOn, ScoresGetTheirRankAmongThePlayers) {
+    ASSERT_EQ(srv().registerAccount("second", "secret", "Second"), 200);
     MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
     EXPECT_EQ(sendScore(5000000), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     EXPECT_EQ(g->m_sba[2], 1);
@@ -74,7 +88,7 @@ TEST_F(Online, ScoresGetTheirRankAmongThePlayers) {
     EXPECT_EQ(sendScore(-1), "2" + sjis(" 人中 ") + "1" + sjis(" 位"));
     login("player-1", "pa$$w0rd");
     EXPECT_EQ(sendScore(6000000), "2" + sjis(" 人中 ") + "2" + sjis(" 位"));
-    EXPECT_EQ(srv.store->scoresSent(), 4);
+    EXPECT_EQ(srv().store->scoresSent(), 4);
     // A refused submission leaves the score unsent.
     login("player-1", "nope");
     g->m_sba[2] = 0;
@@ -83,7 +97,7 @@ TEST_F(Online, ScoresGetTheirRankAmongThePlayers) {
     EXPECT_EQ(g->m_la[4], 6000000);
 }
 
-TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
+TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     g->newGame();
     g->m_la[1] = 424242;
     g->setMapTyp(10, 10, 4, 0x11);
@@ -96,7 +110,7 @@ TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信完了"));
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 37u);
     // The service keeps the game but not the password.
-    auto kept = srv.store->getSave(srv.store->findAccount("player-1")->id);
+    auto kept = srv().store->getSave(srv().store->findAccount("player-1")->id);
     ASSERT_TRUE(kept);
     std::string expected = bytesOf(record);
     expected.replace(22, 15, 15, '\0');
@@ -115,7 +129,7 @@ TEST_F(Online, AGameGoesUpAndComesBackByteForByte) {
 
 // The end of a game with the keys: the entry screen logs in for the nickname, the score goes
 // out with the comment, the result shows the place, and the ranking list holds the line.
-TEST_F(Online, AFinishedGameIsSentFromTheEntryScreen) {
+TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     auto press = [this](int key) {
         g->keyDown(key);
         tick(16);
@@ -140,7 +154,7 @@ TEST_F(Online, AFinishedGameIsSentFromTheEntryScreen) {
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     EXPECT_EQ(g->m_sba[2], 1);
     EXPECT_EQ(g->m_la[4], 100000);
-    const std::string page = srv.get("/personal/putrank.php?ap=tarvo");
+    const std::string page = srv().get("/personal/putrank.php?ap=tarvo");
     EXPECT_NE(page.find("<td>テスト太郎</td><td class=\"num\">100,000</td><td "
                         "class=\"comment\">はじめまして</td>"),
               std::string::npos);
@@ -195,10 +209,16 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
 }
 
 // The service's refusals: every one answers "1\n" and changes nothing.
-class Service : public ::testing::Test {
+class Service : public ::testing::TestWithParam<Engine> {
 protected:
-    TestService srv;
-    void SetUp() override { ASSERT_EQ(srv.registerAccount("alice", "secret1", "Alice"), 200); }
+    std::unique_ptr<TestService> service;
+    void SetUp() override {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        service = std::make_unique<TestService>(server::FrontLimits{}, unlimitedPasswords(),
+                                                nullptr, GetParam());
+        ASSERT_EQ(srv().registerAccount("alice", "secret1", "Alice"), 200);
+    }
+    TestService& srv() { return *service; }
     MainCanvas game;
     std::string wholeRecord() {
         game.newGame();
@@ -207,7 +227,10 @@ protected:
     }
 };
 
-TEST_F(Service, MalformedExchangesAreRefused) {
+INSTANTIATE_TEST_SUITE_P(Engines, Service, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
+TEST_P(Service, MalformedExchangesAreRefused) {
     const std::string id15 = "alice" + std::string(11, 'x');
     struct Case {
         const char* path;
@@ -229,12 +252,12 @@ TEST_F(Service, MalformedExchangesAreRefused) {
         {"/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo"},  // nothing stored yet
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(srv.post(c.path, c.body), "1\n") << c.path << " " << c.body;
+        EXPECT_EQ(srv().post(c.path, c.body), "1\n") << c.path << " " << c.body;
     }
-    EXPECT_EQ(srv.store->scoresSent(), 0);
+    EXPECT_EQ(srv().store->scoresSent(), 0);
 }
 
-TEST_F(Service, OnlyWholeRecordsTheGameCanLoadAreStored) {
+TEST_P(Service, OnlyWholeRecordsTheGameCanLoadAreStored) {
     const std::string head = "id=alice&pass=secret1&apl=tarvo&data=";
     const std::string good = wholeRecord();
     std::string corrupt = good;
@@ -243,32 +266,33 @@ TEST_F(Service, OnlyWholeRecordsTheGameCanLoadAreStored) {
     headerOnly[1] = 0;
     for (const std::string& bad :
          {good.substr(0, good.size() - 1), good + "x", corrupt, headerOnly}) {
-        const std::string reply = srv.post("/personal/pd_send.php", head + bad);
+        const std::string reply = srv().post("/personal/pd_send.php", head + bad);
         EXPECT_EQ(reply.substr(0, 64), "1\n") << bad.size();
     }
-    EXPECT_EQ(srv.post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo"), "1\n");
-    EXPECT_EQ(srv.post("/personal/pd_send.php", "id=alice&pass=wrong&apl=tarvo&data=" + good)
+    EXPECT_EQ(srv().post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo"), "1\n");
+    EXPECT_EQ(srv()
+                  .post("/personal/pd_send.php", "id=alice&pass=wrong&apl=tarvo&data=" + good)
                   .substr(0, 64),
               "1\n");
-    EXPECT_EQ(srv.post("/personal/pd_send.php", head + good), "0\n");
+    EXPECT_EQ(srv().post("/personal/pd_send.php", head + good), "0\n");
     // A bad upload after a good one leaves the good one.
-    EXPECT_EQ(srv.post("/personal/pd_send.php", head + corrupt), "1\n");
+    EXPECT_EQ(srv().post("/personal/pd_send.php", head + corrupt), "1\n");
     std::string kept = good;
     kept.replace(22, 15, 15, '\0');
-    EXPECT_TRUE(srv.post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo") ==
+    EXPECT_TRUE(srv().post("/personal/pd_receive.php", "id=alice&pass=secret1&apl=tarvo") ==
                 "0\n" + kept);
 }
 
-TEST_F(Service, OversizedBodiesAndUnknownPathsAreRefused) {
-    httplib::Client c("127.0.0.1", srv.port);
+TEST_P(Service, OversizedBodiesAndUnknownPathsAreRefused) {
+    httplib::Client c("127.0.0.1", srv().port);
     auto res = c.Post("/personal/rank.php", std::string(70 * 1024, 'a'),
                       "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413);
     int status = 0;
-    srv.get("/personal/missing.php", &status);
+    srv().get("/personal/missing.php", &status);
     EXPECT_EQ(status, 404);
-    srv.get("/personal/putrank.php?ap=other", &status);
+    srv().get("/personal/putrank.php?ap=other", &status);
     EXPECT_EQ(status, 404);
     res = c.Post("/personal/other.php", "id=alice&pass=secret1&apl=tarvo",
                  "application/x-www-form-urlencoded");
@@ -276,7 +300,7 @@ TEST_F(Service, OversizedBodiesAndUnknownPathsAreRefused) {
     EXPECT_EQ(res->status, 404);
 }
 
-TEST_F(Service, RegistrationRefusesWhatTheGameCannotCarry) {
+TEST_P(Service, RegistrationRefusesWhatTheGameCannotCarry) {
     struct Case {
         const char* id;
         const char* pass;
@@ -300,30 +324,30 @@ TEST_F(Service, RegistrationRefusesWhatTheGameCannotCarry) {
         {"alice", "another", "Again"},  // taken
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(srv.registerAccount(c.id, c.pass, c.nick), 400)
+        EXPECT_EQ(srv().registerAccount(c.id, c.pass, c.nick), 400)
             << c.id << " " << c.pass << " " << c.nick;
     }
-    EXPECT_FALSE(srv.store->findAccount("ok"));
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "0\nAlice");
+    EXPECT_FALSE(srv().store->findAccount("ok"));
+    EXPECT_EQ(srv().post("/personal/auth.php", "id=alice&pass=secret1&apl=tarvo"), "0\nAlice");
     // The longest of each is taken, a nickname counted in characters.
-    EXPECT_EQ(srv.registerAccount("abcdefghijklmno", "!#$%'()*+,-./:;",
-                                  "あいうえおかきくけこさしすせそたちつてと"),
+    EXPECT_EQ(srv().registerAccount("abcdefghijklmno", "!#$%'()*+,-./:;",
+                                    "あいうえおかきくけこさしすせそたちつてと"),
               200);
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=abcdefghijklmno&pass=!#$%'()*+,-./:;&apl=tarvo"),
+    EXPECT_EQ(srv().post("/personal/auth.php", "id=abcdefghijklmno&pass=!#$%'()*+,-./:;&apl=tarvo"),
               "0\n" + sjis("あいうえおかきくけこさしすせそたちつてと"));
 }
 
-TEST_F(Service, MarkupAndSqlInEveryFieldStayText) {
+TEST_P(Service, MarkupAndSqlInEveryFieldStayText) {
     const std::string nick = "<i>');DROP TABLE a--";
-    ASSERT_EQ(srv.registerAccount("mallory", "p'OR\"1\"<>'", nick), 200);
+    ASSERT_EQ(srv().registerAccount("mallory", "p'OR\"1\"<>'", nick), 200);
     const std::string comment = "'); DELETE FROM scores;--<script>alert(1)</script>&amp;\x82";
-    EXPECT_EQ(srv.post("/personal/rank.php?",
-                       "ap=tarvo&re=0&sc=10&id=mallory&pa=p'OR\"1\"<>'&v0=" + comment),
+    EXPECT_EQ(srv().post("/personal/rank.php?",
+                         "ap=tarvo&re=0&sc=10&id=mallory&pa=p'OR\"1\"<>'&v0=" + comment),
               "0\n1\t1");
-    EXPECT_EQ(srv.post("/personal/auth.php", "id=mallory&pass=p'OR\"1\"<>'&apl=tarvo"),
+    EXPECT_EQ(srv().post("/personal/auth.php", "id=mallory&pass=p'OR\"1\"<>'&apl=tarvo"),
               "0\n" + nick);
-    EXPECT_EQ(srv.store->scoresSent(), 1);
-    const std::string page = srv.get("/personal/putrank.php?ap=tarvo");
+    EXPECT_EQ(srv().store->scoresSent(), 1);
+    const std::string page = srv().get("/personal/putrank.php?ap=tarvo");
     EXPECT_NE(page.find("&lt;i&gt;&#39;);DROP TABLE a--"), std::string::npos);
     EXPECT_NE(page.find("&#39;); DELETE FROM "
                         "scores;--&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;\xEF\xBF\xBD"),
@@ -331,7 +355,7 @@ TEST_F(Service, MarkupAndSqlInEveryFieldStayText) {
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
     // The registration form echoes a refused entry escaped too.
-    httplib::Client c("127.0.0.1", srv.port);
+    httplib::Client c("127.0.0.1", srv().port);
     auto res =
         c.Post("/personal/entry.php",
                httplib::Params{{"id", "\"><script>"}, {"pass", "secret"}, {"nick", "\"><i>"}});
@@ -342,8 +366,8 @@ TEST_F(Service, MarkupAndSqlInEveryFieldStayText) {
 
 // Bytes that are no UTF-8 are echoed by the form as U+FFFD, never as they came: the page is
 // UTF-8 whatever was posted.
-TEST_F(Service, TheFormShowsBytesThatAreNotUtf8AsReplacements) {
-    httplib::Client c("127.0.0.1", srv.port);
+TEST_P(Service, TheFormShowsBytesThatAreNotUtf8AsReplacements) {
+    httplib::Client c("127.0.0.1", srv().port);
     auto res =
         c.Post("/personal/entry.php",
                httplib::Params{
@@ -356,12 +380,12 @@ TEST_F(Service, TheFormShowsBytesThatAreNotUtf8AsReplacements) {
               std::string::npos);
 }
 
-TEST_F(Service, TheRankingListsAHundredPlayersAPage) {
+TEST_P(Service, TheRankingListsAHundredPlayersAPage) {
     for (int i = 0; i < 101; i++) {
         const std::string id = "p" + std::to_string(i);
-        ASSERT_EQ(srv.store->addAccount(id, "x", "Player " + std::to_string(i), 0),
+        ASSERT_EQ(srv().store->addAccount(id, "x", "Player " + std::to_string(i), 0),
                   server::Store::Created::Ok);
-        srv.store->addScore(srv.store->findAccount(id)->id, 1000 - i, "", 1700000000);
+        srv().store->addScore(srv().store->findAccount(id)->id, 1000 - i, "", 1700000000);
     }
     auto rows = [](const std::string& page) {
         size_t n = 0;
@@ -370,21 +394,22 @@ TEST_F(Service, TheRankingListsAHundredPlayersAPage) {
             n++;
         return n;
     };
-    const std::string first = srv.get("/personal/putrank.php?ap=tarvo");
+    const std::string first = srv().get("/personal/putrank.php?ap=tarvo");
     EXPECT_EQ(rows(first), 100u);
     EXPECT_NE(first.find("<td class=\"num\">1</td><td>Player 0</td><td class=\"num\">1,000</td>"),
               std::string::npos);
     EXPECT_NE(first.find("page=2"), std::string::npos);
     EXPECT_EQ(first.find("page=0"), std::string::npos);
     EXPECT_NE(first.find("2023-11-14 22:13"), std::string::npos);
-    const std::string second = srv.get("/personal/putrank.php?ap=tarvo&page=2");
+    const std::string second = srv().get("/personal/putrank.php?ap=tarvo&page=2");
     EXPECT_EQ(rows(second), 1u);
     EXPECT_NE(second.find("<td class=\"num\">101</td><td>Player 100</td>"), std::string::npos);
     EXPECT_NE(second.find("page=1"), std::string::npos);
     EXPECT_EQ(second.find("page=3"), std::string::npos);
     // Players with the same best share their place.
-    srv.store->addScore(srv.store->findAccount("p100")->id, 1000, "", 1700000001);
-    EXPECT_NE(srv.get("/personal/putrank.php?ap=tarvo")
+    srv().store->addScore(srv().store->findAccount("p100")->id, 1000, "", 1700000001);
+    EXPECT_NE(srv()
+                  .get("/personal/putrank.php?ap=tarvo")
                   .find("<td class=\"num\">1</td><td>Player 100</td>"),
               std::string::npos);
 }
@@ -424,11 +449,12 @@ TEST(ServerProgram, StartsServesAndStops) {
 // Password work per address: the lock on failed logins belongs to the ID and the address the
 // guesses came from, a player whose password just passed is not locked out by them, and each
 // address gets only so many hashes for logins and registrations.
-class Passwords : public ::testing::Test {
+class Passwords : public ::testing::TestWithParam<Engine> {
 protected:
     std::unique_ptr<TestService> srv;
+    void SetUp() override { SKIP_WITHOUT_ENGINE(GetParam()); }
     void start(server::PasswordLimits limits) {
-        srv = std::make_unique<TestService>(server::FrontLimits{}, limits);
+        srv = std::make_unique<TestService>(server::FrontLimits{}, limits, nullptr, GetParam());
         ASSERT_FALSE(srv->service->registerAccount("alice", "secret1", "Alice", "admin"));
     }
     std::string login(const char* pass, const char* from) {
@@ -437,7 +463,10 @@ protected:
     }
 };
 
-TEST_F(Passwords, GuessesLockTheIdOnlyForTheirAddress) {
+INSTANTIATE_TEST_SUITE_P(Engines, Passwords, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
+TEST_P(Passwords, GuessesLockTheIdOnlyForTheirAddress) {
     server::PasswordLimits limits = unlimitedPasswords();
     limits.lock = {5, 60, 60};
     start(limits);
@@ -454,7 +483,7 @@ TEST_F(Passwords, GuessesLockTheIdOnlyForTheirAddress) {
               server::Store::Try::Locked);
 }
 
-TEST_F(Passwords, EachAddressGetsOnlySoManyHashes) {
+TEST_P(Passwords, EachAddressGetsOnlySoManyHashes) {
     server::PasswordLimits limits = unlimitedPasswords();
     limits.checksPerMinute = 1;
     limits.checkBurst = 3;
@@ -477,6 +506,49 @@ TEST_F(Passwords, EachAddressGetsOnlySoManyHashes) {
     EXPECT_TRUE(srv->service->registerAccount("bob3", "secret2", "Bob", "10.0.0.66"));
     EXPECT_FALSE(srv->service->registerAccount("bob4", "secret2", "Bob", "10.0.0.7"));
     EXPECT_FALSE(srv->store->findAccount("bob3"));
+}
+
+// Two server processes on one database: an address's budget spent at one is spent at the
+// other, and a password checked by one saves the others its hash when they share the secret.
+TEST_P(Passwords, ProcessesSharingTheDatabaseShareBudgetsAndChecks) {
+    server::PasswordLimits limits = unlimitedPasswords();
+    limits.checksPerMinute = 1;
+    limits.checkBurst = 3;
+    limits.secret = std::string(32, 's');
+    start(limits);
+    struct Process {
+        std::unique_ptr<server::Store> store;
+        std::unique_ptr<server::Service> service;
+        httplib::Server http;
+    };
+    auto process = [this](server::PasswordLimits l) {
+        auto p = std::make_unique<Process>();
+        std::string error;
+        p->store = server::Store::open(srv->database, error);
+        EXPECT_TRUE(p->store) << error;
+        p->service = std::make_unique<server::Service>(*p->store, server::HashCost::minimal(), l);
+        EXPECT_TRUE(p->service->install(p->http));
+        return p;
+    };
+    std::unique_ptr<Process> other = process(limits);
+    auto guess = [](server::Service& s) {
+        return s.authExchange("id=nobody&pass=guess&apl=tarvo", "10.0.0.66");
+    };
+    // Three checks from the address in all, wherever they land.
+    EXPECT_EQ(guess(*srv->service), "1\n");
+    EXPECT_EQ(guess(*other->service), "1\n");
+    EXPECT_EQ(guess(*srv->service), "1\n");
+    EXPECT_EQ(login("secret1", "10.0.0.66"), "1\n");
+    EXPECT_EQ(other->service->authExchange("id=alice&pass=secret1&apl=tarvo", "10.0.0.66"), "1\n");
+    // Checked at the first process, the password passes at the second without a check, even
+    // from the spent address; a process with another secret must check it again.
+    EXPECT_EQ(login("secret1", "10.0.0.7"), "0\nAlice");
+    EXPECT_EQ(other->service->authExchange("id=alice&pass=secret1&apl=tarvo", "10.0.0.66"),
+              "0\nAlice");
+    limits.secret = std::string(32, 't');
+    std::unique_ptr<Process> stranger = process(limits);
+    EXPECT_EQ(stranger->service->authExchange("id=alice&pass=secret1&apl=tarvo", "10.0.0.66"),
+              "1\n");
 }
 
 // Only the trusted front names the client; anyone else's X-Real-IP is ignored.

@@ -1,6 +1,8 @@
-// What the ranking server keeps, checked against the store itself: ranks and pages against a
-// plain sort, the bounds on what a player stores, IDs that differ only in case, the lock on
-// failed logins under a parallel burst, an old database brought up to date, and private files.
+// What the ranking server keeps, checked against the store itself on both engines: ranks and
+// pages against a plain sort, the bounds on what a player stores, IDs that differ only in case,
+// the lock on failed logins under a parallel burst, and several server processes writing at
+// once. Then the SQLite file's own cases: an old database brought up to date, private files,
+// and a database of a newer server refused.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,11 +11,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "postgres_fixture.h"
 #include "server/Sql.h"
 #include "server/Store.h"
 
@@ -32,13 +36,17 @@ struct TempDir {
     std::string file(const char* name) const { return (path / name).string(); }
 };
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::TestWithParam<Engine> {
 protected:
     TempDir dir;
+    std::string database;
     std::unique_ptr<server::Store> store;
     void SetUp() override {
+        SKIP_WITHOUT_ENGINE(GetParam());
         std::string error;
-        store = server::Store::open(dir.file("s.db"), error);
+        database = databaseFor(GetParam(), dir.path, error);
+        ASSERT_FALSE(database.empty()) << error;
+        store = server::Store::open(database, error);
         ASSERT_TRUE(store) << error;
     }
     int64_t player(const std::string& login) {
@@ -47,9 +55,12 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
 // The ranking the store gives, line by line and page by page, against a plain sort of the
 // best scores: ties, negative scores, both ends of the range, and bests that move up.
-TEST_F(StoreTest, PagesAndPlacesMatchAPlainSort) {
+TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
     std::mt19937_64 random(7);
     const int64_t limit = server::Store::SCORE_LIMIT;
     const int64_t pool[] = {limit, -limit, 0, 0, 255, 256, -1, -256, 1'000'000, 1'000'000};
@@ -103,7 +114,7 @@ TEST_F(StoreTest, PagesAndPlacesMatchAPlainSort) {
     EXPECT_TRUE(store->ranking(INT32_MAX * int64_t{100}, 100).empty());
 }
 
-TEST_F(StoreTest, WhatAPlayerStoresIsBounded) {
+TEST_P(StoreTest, WhatAPlayerStoresIsBounded) {
     const int64_t id = player("alice");
     const int64_t limit = server::Store::SCORE_LIMIT;
     EXPECT_FALSE(store->addScore(id, limit + 1, "", 1));
@@ -125,7 +136,7 @@ TEST_F(StoreTest, WhatAPlayerStoresIsBounded) {
     EXPECT_EQ(rows[0].sentAt, 5);
 }
 
-TEST_F(StoreTest, IdsAreUniqueWithoutRegardToCaseButLoginIsExact) {
+TEST_P(StoreTest, IdsAreUniqueWithoutRegardToCaseButLoginIsExact) {
     player("Alice");
     for (const char* other : {"alice", "ALICE", "aLiCe"})
         EXPECT_EQ(store->addAccount(other, "h", "n", 0), server::Store::Created::Taken) << other;
@@ -136,7 +147,7 @@ TEST_F(StoreTest, IdsAreUniqueWithoutRegardToCaseButLoginIsExact) {
 
 // Sixteen checks of one ID from one address at once: exactly the allowance goes through, and
 // another address keeps its own.
-TEST_F(StoreTest, ABurstOfLoginTriesGetsExactlyItsAllowance) {
+TEST_P(StoreTest, ABurstOfLoginTriesGetsExactlyItsAllowance) {
     const server::LockRule rule{10, 60, 60};
     std::atomic<int> allowed{0};
     std::vector<std::thread> burst;
@@ -163,6 +174,98 @@ TEST_F(StoreTest, ABurstOfLoginTriesGetsExactlyItsAllowance) {
     for (int i = 0; i < rule.tries; i++)
         EXPECT_EQ(store->reserveLoginTry("bob", "10.0.0.9", 2001, rule),
                   server::Store::Try::Allowed);
+}
+
+// Four server processes, each with its own connections, on one database at once: of the
+// registrations of one ID in any letter case exactly one wins; of parallel uploads for one
+// player one whole record stays; every score a process acknowledged is stored and counted;
+// and a burst of logins gets exactly its allowance however it is spread.
+TEST_P(StoreTest, SeveralProcessesWritingAtOnceAgree) {
+    constexpr int kProcesses = 4, kThreads = 16;
+    std::vector<std::unique_ptr<server::Store>> processes;
+    for (int i = 0; i < kProcesses; i++) {
+        std::string error;
+        processes.push_back(server::Store::open(database, error));
+        ASSERT_TRUE(processes.back()) << error;
+    }
+    auto together = [&](const std::function<void(server::Store&, int)>& work) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; t++)
+            threads.emplace_back([&, t] { work(*processes[t % kProcesses], t); });
+        for (std::thread& t : threads)
+            t.join();
+    };
+
+    std::atomic<int> made{0}, taken{0};
+    together([&](server::Store& s, int t) {
+        const char* names[] = {"racer", "RACER", "Racer", "rAcEr"};
+        switch (s.addAccount(names[t % 4], "h", "n", 0)) {
+            case server::Store::Created::Ok:
+                made++;
+                break;
+            case server::Store::Created::Taken:
+                taken++;
+                break;
+            case server::Store::Created::Failed:
+                break;
+        }
+    });
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(taken.load(), kThreads - 1);
+
+    const int64_t saver = player("saver");
+    together([&](server::Store& s, int t) {
+        EXPECT_TRUE(s.putSave(saver, std::string(35081, static_cast<char>('A' + t)), t));
+    });
+    const std::optional<std::string> kept = store->getSave(saver);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::count(kept->begin(), kept->end(), (*kept)[0]), 35081);
+
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 8; i++)
+        ids.push_back(player("p" + std::to_string(i)));
+    constexpr int kEach = 25;
+    std::atomic<int> acknowledged{0};
+    together([&](server::Store& s, int t) {
+        for (int k = 0; k < kEach; k++) {
+            if (s.addScore(ids[t % 8], t * 1000 + k, "c", k)) acknowledged++;
+        }
+    });
+    EXPECT_EQ(acknowledged.load(), kThreads * kEach);
+    EXPECT_EQ(store->scoresSent(), kThreads * kEach);
+    EXPECT_EQ(store->rankedPlayers(), 8);
+    // Each player's best is the highest of the two threads that sent for it, in order.
+    const std::vector<server::RankRow> rows = store->ranking(0, 100);
+    ASSERT_EQ(rows.size(), 8u);
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(rows[i].score, (15 - i) * 1000 + kEach - 1);
+        EXPECT_EQ(rows[i].rank, i + 1);
+    }
+
+    const server::LockRule rule{10, 60, 60};
+    std::atomic<int> allowed{0};
+    together([&](server::Store& s, int) {
+        if (s.reserveLoginTry("racer", "10.0.0.9", 1000, rule) == server::Store::Try::Allowed)
+            allowed++;
+    });
+    EXPECT_EQ(allowed.load(), rule.tries);
+}
+
+// A server that finds tables newer than it knows refuses the database and leaves it alone.
+TEST_P(StoreTest, ADatabaseOfANewerServerIsRefused) {
+    ASSERT_EQ(store->addAccount("alice", "h", "A", 0), server::Store::Created::Ok);
+    store.reset();
+    std::string error;
+    {
+        std::unique_ptr<server::SqlDatabase> db = server::openDatabase(database, error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->setSchemaVersion(server::Store::SCHEMA_VERSION + 1)) << db->error();
+    }
+    EXPECT_FALSE(server::Store::open(database, error));
+    EXPECT_NE(error.find("newer server"), std::string::npos) << error;
+    std::unique_ptr<server::SqlDatabase> db = server::openDatabase(database, error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->schemaVersion(), server::Store::SCHEMA_VERSION + 1);
 }
 
 // A database written by the first servers: every score kept, no counts. It opens with its
@@ -213,10 +316,14 @@ INSERT INTO best_scores VALUES (1, 30, 'y', 2), (2, 20, 'z', 3), (3, 92233720368
 
 // The database, its write-ahead files and its backups are readable by their owner only, and
 // a backup holds what was stored.
-TEST_F(StoreTest, FilesArePrivateAndABackupHoldsTheData) {
-    const int64_t id = player("alice");
-    ASSERT_TRUE(store->addScore(id, 77, "hi", 1));
+TEST(StoreFile, IsPrivateAndABackupHoldsTheData) {
+    TempDir dir;
     std::string error;
+    std::unique_ptr<server::Store> store = server::Store::open(dir.file("s.db"), error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->addAccount("alice", "h", "A", 0), server::Store::Created::Ok);
+    const int64_t id = store->findAccount("alice")->id;
+    ASSERT_TRUE(store->addScore(id, 77, "hi", 1));
     ASSERT_TRUE(store->backup(dir.file("copy.db"), error)) << error;
     for (const char* name : {"s.db", "s.db-wal", "copy.db"}) {
         struct stat st {};

@@ -1,6 +1,7 @@
 #pragma once
 // The real ranking server, run inside the test on a free port of 127.0.0.1 with a database
-// of its own in a temporary directory; a scripted server that answers every request with
+// of its own (a SQLite file in a temporary directory, or a database of the throwaway
+// PostgreSQL); a scripted server that answers every request with
 // a reply the test chooses and keeps what it was sent; and a port that never answers.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "postgres_fixture.h"
 #include "server/Front.h"
 #include "server/Service.h"
 #include "server/Sql.h"
@@ -82,17 +84,21 @@ inline server::PasswordLimits unlimitedPasswords() {
 class TestService : public ServerThread {
 public:
     std::filesystem::path dir;
+    std::string database;  // the file or URI the store opened
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::Service> service;
 
+    // On PostgreSQL, the test skips itself first where no cluster can run (SKIP_WITHOUT_ENGINE).
     explicit TestService(server::FrontLimits limits = {},
                          server::PasswordLimits passwords = unlimitedPasswords(),
-                         server::Log* log = nullptr)
+                         server::Log* log = nullptr, Engine engine = Engine::Sqlite)
         : ServerThread(std::make_unique<server::Front>(limits)) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "valmore-db-XXXXXX").string();
         dir = mkdtemp(tmpl.data());
         std::string error;
-        store = server::Store::open((dir / "service.db").string(), error);
+        database = databaseFor(engine, dir, error);
+        EXPECT_FALSE(database.empty()) << error;
+        store = server::Store::open(database, error);
         EXPECT_TRUE(store) << error;
         service = std::make_unique<server::Service>(*store, server::HashCost::minimal(), passwords);
         service->setLogs(log, log);
