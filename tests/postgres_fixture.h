@@ -1,12 +1,14 @@
 #pragma once
 // A throwaway PostgreSQL server for the tests that run the ranking server on it: Debian's
 // initdb and pg_ctl make a cluster in a temporary directory, reached only through a unix
-// socket there, started once per test program on first use and removed at its end. PostgreSQL
-// refuses to run as root, so as root the cluster belongs to the "postgres" user that the
-// package made. Each test gets a database of its own. Where no cluster can start, the tests
-// say why and are skipped.
+// socket there, started once per test process on first use. A watcher process stops it and
+// removes the directory when the test process ends, however it ends. PostgreSQL refuses to run
+// as root, so as root the cluster belongs to the "postgres" user that the package made. Each
+// test gets a database of its own. Where no cluster can start, the tests say why and are
+// skipped.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <pwd.h>
@@ -69,9 +71,14 @@ public:
     std::string lastError;
 
     ~ThrowawayPostgres() {
-        if (m_started) stop();
-        std::error_code ec;
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
+        if (m_watcher > 0) {
+            close(m_lifeline);
+            int status = 0;
+            waitpid(m_watcher, &status, 0);
+        } else if (!m_dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_dir, ec);
+        }
     }
 
 private:
@@ -111,7 +118,31 @@ private:
             failure = "the PostgreSQL server did not start: " + log();
             return;
         }
-        m_started = true;
+        watch();
+    }
+
+    // Starts the watcher: it waits for the end of this process (its pipe closes), then stops
+    // the server at once (SIGQUIT to the postmaster) and removes the directory.
+    void watch() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const std::string dir = m_dir.string();
+        const std::string script =
+            "read _; pid=$(head -n 1 '" + dir + "/data/postmaster.pid' 2>/dev/null); " +
+            "if [ -n \"$pid\" ]; then kill -QUIT \"$pid\"; " +
+            "while kill -0 \"$pid\" 2>/dev/null; do sleep 0.05; done; fi; rm -rf '" + dir + "'";
+        m_watcher = fork();
+        if (m_watcher == 0) {
+            // Only exec is safe in a child of a process with threads.
+            dup2(fds[0], 0);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        m_lifeline = fds[1];
     }
 
     // The newest installed version's programs.
@@ -165,7 +196,8 @@ private:
     std::filesystem::path m_bin, m_dir;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
-    bool m_started = false;
+    pid_t m_watcher = -1;
+    int m_lifeline = -1;  // its end closes when this process ends
 };
 
 // The engines the ranking server keeps its data in, for tests that run on each.
