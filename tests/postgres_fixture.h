@@ -206,6 +206,10 @@ enum class Engine { Sqlite, Postgres };
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
+// How the test's name shows the engine in listings.
+inline void PrintTo(Engine engine, std::ostream* out) {
+    *out << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 // Where a test's database lives: a file in the directory, or a new PostgreSQL database; empty
 // (with the reason) when PostgreSQL cannot run here.
