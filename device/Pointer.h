@@ -16,6 +16,27 @@ struct PointerEvent {
     int notches = 0;   // Wheel: +1 away from the player (zoom in), -1 toward
 };
 
+// A button held down where a press may turn into a drag: where it went down, whether it has
+// moved far enough to be a drag rather than a click, and what the game took hold of there.
+struct PointerHold {
+    // How far the pointer moves before a held button drags instead of clicking.
+    static constexpr int DRAG_PIXELS = 6;
+    int button = 0;  // the button held; 0 when none is
+    int target = 0;  // what the game had under the pointer when it went down
+    int x = 0, y = 0;
+    bool dragging = false;
+    int a = 0, b = 0;  // what was taken hold of (a view's place, a cursor, a slot)
+
+    // Notes a move to (mx, my): true once the pointer has gone far enough to drag.
+    bool moved(int mx, int my) {
+        if (!dragging && (mx - x > DRAG_PIXELS || x - mx > DRAG_PIXELS || my - y > DRAG_PIXELS ||
+                          y - my > DRAG_PIXELS)) {
+            dragging = true;
+        }
+        return dragging;
+    }
+};
+
 class PointerQueue {
 public:
     // Events beyond this wait nowhere: a stalled game drops the oldest moves first.

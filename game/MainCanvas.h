@@ -521,6 +521,14 @@ public:
     void keep3dCursorCell();
     // Moves the 2D cursor one cell as arrow key `key` (kUp..kRight) does, scrolling at the edges.
     void stepCursor2D(int key);
+    // One step of the zoom keys, in or out.
+    void zoomStep(bool in);
+    // Scrolls the 2D view to bottom row `bottom` and left column `left` as far as the arrow
+    // keys could, the cursor kept on its cell where the keys could keep it there.
+    void scrollView2D(int bottom, int left);
+    // Puts the 3D view's fine cursor, which the view is centred on, on point (fy, fx) in
+    // sixteenths of a cell, kept on the map.
+    void moveCursor3D(int fy, int fx);
 
     // ---- Mouse and touchpad (screens/mouse.cpp) ----
     // Turns the pointer's waiting events into what the keys do on the current screen: run once
@@ -533,6 +541,13 @@ public:
     int itemAt(int n, int x, int y, bool wholeRow) const;
     // Whether pixel (x, y) lies on window n as it was last drawn.
     bool onWindow(int n, int x, int y) const;
+    // The map cell (row, col) on whose ground pixel (x, y) of the 3D view falls, and the point
+    // in sixteenths of a cell (fy, fx); false off the map.
+    bool groundUnder(int x, int y, int& row, int& col, int& fy, int& fx) const;
+    // The timetable's half-hour slot drawn under pixel (x, y), -1 when none is.
+    int slotAt(int x, int y) const;
+    // A button held on the map or a timetable: a click until it moves, then a drag.
+    PointerHold m_hold;
     // The map cell under the resting pointer gets a light outline until a key is used.
     int m_bHover = 0;
     int m_iHoverCell = -1;  // row * 64 + column outlined by the last paint's pointer, or -1
@@ -570,6 +585,10 @@ public:
     int m_iDiaPF = -1;  // range anchor, -1 for none
     int m_iDiaPS = 1;   // step width: a block length once a station range was applied
     int checkDiaKey(int iWnd);
+    // Moves the slot cursor one step left (-1) or right (+1) as the arrow keys do.
+    void stepDia(int dir);
+    // Where the strip of half-hours starts on screen: its top-left pixel.
+    void diaStripOrigin(int& x0, int& y0) const;
     void pointDiaFrame();
     void stationDiaFrame();
     void putDiaMain();

@@ -1,4 +1,6 @@
 // The map cursor, the direction choice and the function keys (pause, game speed, zoom, view).
+#include <algorithm>
+
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
@@ -147,20 +149,8 @@ void MainCanvas::checkFunctionKey() {
         putMsg(jformat(Text::MsgSpeed, {speed}), 100);
         m_bRepaint = 1;
     }
-    if (keyRepeats(kZoomIn, kRepeat)) {
-        // In 2D one press always changes the cell size on screen, unless the scale limit is
-        // reached first.
-        while (m_swa[1] > 3) {
-            if (renewBlockSize(-1) != 0 || m_sba[6] != 0) break;
-        }
-        m_bRepaint = 1;
-    }
-    if (keyRepeats(kZoomOut, kRepeat)) {
-        while (m_swa[1] < 48) {
-            if (renewBlockSize(1) != 0 || m_sba[6] != 0) break;
-        }
-        m_bRepaint = 1;
-    }
+    if (keyRepeats(kZoomIn, kRepeat)) zoomStep(true);
+    if (keyRepeats(kZoomOut, kRepeat)) zoomStep(false);
     if (m_sbaKey[kView] == 1) {
         // The 3D view opens from the free map cursor, with its fine cursor on the centre of the
         // cursor cell. Without an OpenGL context there is nothing to show it with, so the key
@@ -178,6 +168,69 @@ void MainCanvas::checkFunctionKey() {
         }
         m_bRepaint = 1;
     }
+}
+
+// One step of the zoom keys. In 2D one step always changes the cell size on screen, unless
+// the scale limit is reached first; in 3D it is one step of the view scale.
+void MainCanvas::zoomStep(bool in) {
+    if (in) {
+        while (m_swa[1] > 3) {
+            if (renewBlockSize(-1) != 0 || m_sba[6] != 0) break;
+        }
+    } else {
+        while (m_swa[1] < 48) {
+            if (renewBlockSize(1) != 0 || m_sba[6] != 0) break;
+        }
+    }
+    m_bRepaint = 1;
+}
+
+// Moves the 2D view so that map row `bottom` is its lowest screen row and column `left` its
+// first column, no further than the arrow keys can scroll it (nor further out than it is
+// already). The cursor keeps its map cell while that cell stays where the keys can hold the
+// cursor on screen; otherwise it is carried along at that edge, as the keys carry it.
+void MainCanvas::scrollView2D(int bottom, int left) {
+    const int B = m_iBlockSize > 0 ? m_iBlockSize : 1;
+    const int H = getHeight();
+    const int W = getWidth();
+    const int F = m_fontM ? m_fontM->getHeight() : 0;
+    // The screen rows and columns the keys move the cursor over before the view scrolls: above
+    // the fund window and clear of the date bar, and right of the first column.
+    const int M = (m_sba[5] & 1) * (F * 2 / B);
+    const int rowHi = std::max(0, (H - F - 1) / B - 1);
+    const int rowLo = std::min(M + 2, rowHi);
+    const int colHi = std::max(1, (W - 1) / B - 1);
+    const int colLo = 1;
+    auto within = [](int v, int lo, int hi, int now) {
+        return std::clamp(v, std::min(lo, now), std::max(hi, now));
+    };
+    const int row = m_swa[4] + m_swa[8];
+    const int col = m_swa[5] + m_swa[9];
+    bottom = within(bottom, -M - 2, MAP - 1 - rowHi, m_swa[8]);
+    left = within(left, -1, MAP - 1 - colHi, m_swa[9]);
+    int sr = within(row - bottom, rowLo, rowHi, m_swa[4]);
+    int sc = within(col - left, colLo, colHi, m_swa[5]);
+    // The cursor never leaves the map.
+    sr = std::clamp(sr, -bottom, MAP - 1 - bottom);
+    sc = std::clamp(sc, -left, MAP - 1 - left);
+    if (bottom == m_swa[8] && left == m_swa[9] && sr == m_swa[4] && sc == m_swa[5]) return;
+    m_swa[8] = static_cast<int16_t>(bottom);
+    m_swa[9] = static_cast<int16_t>(left);
+    m_swa[4] = static_cast<int16_t>(sr);
+    m_swa[5] = static_cast<int16_t>(sc);
+    m_swa[6] = static_cast<int16_t>(sr + bottom);
+    m_swa[7] = static_cast<int16_t>(sc + left);
+    m_iMsgWait = 0;
+    m_bRepaint = 1;
+}
+
+void MainCanvas::moveCursor3D(int fy, int fx) {
+    m_swa[2] = clampFine(fy);
+    m_swa[3] = clampFine(fx);
+    m_swa[6] = static_cast<int16_t>(m_swa[2] / 16);
+    m_swa[7] = static_cast<int16_t>(m_swa[3] / 16);
+    m_iMsgWait = 0;
+    m_bRepaint = 1;
 }
 
 // In the 3D view the cursor cell is the one under the fine cursor: a new cell size (zoom, a

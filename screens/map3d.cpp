@@ -64,25 +64,57 @@ void setLine(std::vector<int32_t>& v, int l, int x0, int y0, int x1, int y1, int
         v[static_cast<size_t>(l) * 6 + k] = c[k];
 }
 
+// The camera of the 3D view: to the south-west of the cursor point (X, Y) and above it, looking
+// down at it, with a parallel view of width x height world units. The view draws through it and
+// the mouse picks the ground through it, so a click finds what the frame shows under it.
+struct Camera {
+    double eye[3];
+    double f[3], s[3], u[3];  // along the view, across it (screen right), and screen up
+    double halfW, halfH;      // the view's half sizes, as the projection takes them
+
+    Camera(double X, double Y, int width, int height) {
+        eye[0] = X - 1000.0;
+        eye[1] = Y - 1000.0;
+        eye[2] = 900.0;
+        const double f0[3] = {X - eye[0], Y - eye[1], -eye[2]};
+        const double fl = std::sqrt(f0[0] * f0[0] + f0[1] * f0[1] + f0[2] * f0[2]);
+        for (int k = 0; k < 3; k++)
+            f[k] = f0[k] / fl;
+        // Across: the view direction times up (0, 0, 1); up on the screen: across times view.
+        const double sl = std::sqrt(f[1] * f[1] + f[0] * f[0]);
+        s[0] = f[1] / sl;
+        s[1] = -f[0] / sl;
+        s[2] = 0;
+        u[0] = s[1] * f[2] - s[2] * f[1];
+        u[1] = s[2] * f[0] - s[0] * f[2];
+        u[2] = s[0] * f[1] - s[1] * f[0];
+        halfW = width / 2;
+        halfH = height / 2;
+    }
+
+    // The point of the ground (height 0) seen at the centre of pixel (x, y) of a W x H window.
+    void ground(int x, int y, int W, int H, double& gx, double& gy) const {
+        const double vx = ((x + 0.5) * 2 / W - 1) * halfW;
+        const double vy = (1 - (y + 0.5) * 2 / H) * halfH;
+        double p[3];
+        for (int k = 0; k < 3; k++)
+            p[k] = eye[k] + s[k] * vx + u[k] * vy;
+        const double t = -p[2] / f[2];
+        gx = p[0] + f[0] * t;
+        gy = p[1] + f[1] * t;
+    }
+};
+
 // What the camera sees: the view rectangle around the cursor point, across the view direction.
 // Only what may fall inside it is sent to the renderer; what is left out could not have shown.
 class ViewBox {
 public:
-    ViewBox(double X, double Y, const double eye[3], int width, int height) {
-        const double f0[3] = {X - eye[0], Y - eye[1], -eye[2]};
-        const double fl = std::sqrt(f0[0] * f0[0] + f0[1] * f0[1] + f0[2] * f0[2]);
-        const double f[3] = {f0[0] / fl, f0[1] / fl, f0[2] / fl};
-        m_f[0] = f[0];
-        m_f[1] = f[1];
-        m_f[2] = f[2];
-        // Across: the view direction times up (0, 0, 1); up on the screen: across times view.
-        const double sl = std::sqrt(f[1] * f[1] + f[0] * f[0]);
-        m_s[0] = f[1] / sl;
-        m_s[1] = -f[0] / sl;
-        m_s[2] = 0;
-        m_u[0] = m_s[1] * f[2] - m_s[2] * f[1];
-        m_u[1] = m_s[2] * f[0] - m_s[0] * f[2];
-        m_u[2] = m_s[0] * f[1] - m_s[1] * f[0];
+    ViewBox(double X, double Y, const Camera& c, int width, int height) {
+        for (int k = 0; k < 3; k++) {
+            m_f[k] = c.f[k];
+            m_s[k] = c.s[k];
+            m_u[k] = c.u[k];
+        }
         m_x = X;
         m_y = Y;
         // A few units to spare for the lines and the rounding of the rasteriser.
@@ -243,14 +275,16 @@ void MainCanvas::putMap3D(Graphics& g) {
     getViewSize3D(m_swa[1], getWidth(), getHeight(), width, height);
     const float X = m_swa[3];
     const float Y = m_swa[2];
-    const double eye[3] = {X - 1000.0, Y - 1000.0, 900.0};
-    const ViewBox view(X, Y, eye, width, height);
+    const Camera camera(X, Y, width, height);
+    const ViewBox view(X, Y, camera, width, height);
     // Where the sea fills the whole view behind the map, the frame is cleared to the sea's
     // colour instead of drawing it: the same picture for a fraction of the work.
     const bool seaEverywhere = view.within(-1024, 2048, -1);
     g3.clearFrame(seaEverywhere ? kSea : 0);
     g3.setParallelView(width, height);
-    m_trans.lookAt(Vector3D(X - 1000, Y - 1000, 900), Vector3D(X, Y, 0), Vector3D(0, 0, 1));
+    m_trans.lookAt(Vector3D(static_cast<float>(camera.eye[0]), static_cast<float>(camera.eye[1]),
+                            static_cast<float>(camera.eye[2])),
+                   Vector3D(X, Y, 0), Vector3D(0, 0, 1));
     g3.setTransform(m_trans);
 
     Light ambient;
@@ -303,4 +337,20 @@ void MainCanvas::putMap3D(Graphics& g) {
         g3.renderObject3D(m_prCursorW, nullptr);
     }
     g3.flushBuffer();
+}
+
+bool MainCanvas::groundUnder(int x, int y, int& row, int& col, int& fy, int& fx) const {
+    const int W = getWidth();
+    const int H = getHeight();
+    if (W < 1 || H < 1 || x < 0 || x >= W || y < 0 || y >= H) return false;
+    int width = 0, height = 0;
+    getViewSize3D(m_swa[1], W, H, width, height);
+    const Camera camera(m_swa[3], m_swa[2], width, height);
+    double gx = 0, gy = 0;
+    camera.ground(x, y, W, H, gx, gy);
+    fx = static_cast<int>(std::floor(gx));
+    fy = static_cast<int>(std::floor(gy));
+    col = static_cast<int>(std::floor(gx / 16));
+    row = static_cast<int>(std::floor(gy / 16));
+    return row >= 0 && row < MAP && col >= 0 && col < MAP;
 }

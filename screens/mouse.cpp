@@ -130,6 +130,25 @@ void walkCursorTo(MainCanvas& g, int row, int col) {
     g.m_swa[7] = static_cast<int16_t>(g.m_swa[5] + g.m_swa[9]);
 }
 
+// Walks the timetable's slot cursor toward half-hour `slot` with the arrow keys' own steps:
+// onto it, or in a station's blocks onto the end of the block that takes it in. With an anchor
+// the range runs back to the slot; blocks go on past midnight to a slot before their start.
+void walkSlotTo(MainCanvas& g, int slot) {
+    const int S = g.m_iDiaPS;
+    const int target = S > 1 && slot < g.m_iDiaPF ? slot + 48 : slot;
+    for (int i = 0; i < 2 * 48 && g.m_iDiaPos != target; i++) {
+        const int before = g.m_iDiaPos;
+        if (before > target && before - S < target) break;
+        g.stepDia(before < target ? 1 : -1);
+        if (g.m_iDiaPos == before) break;
+    }
+}
+
+// Rounds a / b to the nearest whole number, halves away from zero (b > 0).
+int roundDiv(int a, int b) {
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
+
 }  // namespace
 
 bool MainCanvas::cellUnder(int x, int y, int& row, int& col) const {
@@ -170,6 +189,15 @@ bool MainCanvas::onWindow(int n, int x, int y) const {
     return x >= wx && x < wx + ww && y >= wy && y < wy + wh;
 }
 
+int MainCanvas::slotAt(int x, int y) const {
+    const int D = m_iDiaSize;
+    if (D < 1 || m_iWndDia < 0) return -1;
+    int x0 = 0, y0 = 0;
+    diaStripOrigin(x0, y0);
+    if (x < x0 || x >= x0 + D * 48 || y < y0 || y >= y0 + D * 3) return -1;
+    return (x - x0) / D;
+}
+
 int MainCanvas::itemAt(int n, int x, int y, bool wholeRow) const {
     int wy = 0, wx = 0, wh = 0, ww = 0;
     if (!windowBox(m_tuw, n, wy, wx, wh, ww)) return -1;
@@ -206,21 +234,131 @@ void hoverAt(MainCanvas& g, int x, int y) {
 
 }  // namespace
 
-// One pointer event on the screen as it stands. Returns whether it pressed a key, which ends
-// the frame's share of events.
 namespace {
 
+// The map under the pointer. A left or middle button held there drags the view once it moves;
+// a left click (let go where it went down) walks the cursor to the cell and selects in 2D, and
+// in 3D moves the cursor to the cell, or selects on the cursor's own cell. The wheel zooms, in
+// 2D about the cell under the pointer. Returns whether it pressed a key.
+bool mapEvent(MainCanvas& g, const PointerEvent& e) {
+    PointerHold& h = g.m_hold;
+    const bool flat = g.m_sba[6] == 0;
+    switch (e.kind) {
+        case PointerEvent::Move:
+            if (h.button != 0 && h.target == Target::Map && h.moved(e.x, e.y)) {
+                const int B = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
+                if (flat) {
+                    // The map follows the pointer a whole cell at a time.
+                    g.scrollView2D(h.a + roundDiv(e.y - h.y, B), h.b + roundDiv(h.x - e.x, B));
+                } else {
+                    // The ground under the pointer stays under it: the cursor point, which the
+                    // view is centred on, moves against the pointer's way over the ground.
+                    int r = 0, c = 0, fy0 = 0, fx0 = 0, fy = 0, fx = 0;
+                    g.groundUnder(h.x, h.y, r, c, fy0, fx0);
+                    g.groundUnder(e.x, e.y, r, c, fy, fx);
+                    g.moveCursor3D(h.a - (fy - fy0), h.b - (fx - fx0));
+                }
+            }
+            if (flat) hoverAt(g, e.x, e.y);
+            return false;
+        case PointerEvent::Wheel: {
+            int row = 0, col = 0;
+            const bool over = flat && g.cellUnder(e.x, e.y, row, col);
+            g.zoomStep(e.notches > 0);
+            if (over) {
+                const int B = g.m_iBlockSize;
+                g.scrollView2D(row - (g.getHeight() - 1 - e.y) / B, col - e.x / B);
+                hoverAt(g, e.x, e.y);
+            }
+            return false;
+        }
+        case PointerEvent::Press:
+            h = PointerHold();
+            h.button = e.button;
+            h.target = Target::Map;
+            h.x = e.x;
+            h.y = e.y;
+            h.a = flat ? g.m_swa[8] : g.m_swa[2];
+            h.b = flat ? g.m_swa[9] : g.m_swa[3];
+            return false;
+        case PointerEvent::Release:
+            break;
+    }
+    const PointerHold was = h;
+    h = PointerHold();
+    if (was.button != PointerEvent::LEFT || was.target != Target::Map || was.dragging) {
+        return false;
+    }
+    int row = 0, col = 0;
+    if (flat) {
+        if (!g.cellUnder(was.x, was.y, row, col)) return false;
+        walkCursorTo(g, row, col);
+        tap(kSelect);
+        return true;
+    }
+    int fy = 0, fx = 0;
+    if (!g.groundUnder(was.x, was.y, row, col, fy, fx)) return false;
+    if (row == g.m_swa[6] && col == g.m_swa[7]) {
+        tap(kSelect);
+        return true;
+    }
+    g.moveCursor3D(row * 16 + 8, col * 16 + 8);
+    return false;
+}
+
+// A timetable's strip: a press on a half-hour walks the slot cursor there and selects, and
+// letting go over another half-hour selects there too, so a drag marks the range two selects
+// would. Returns whether it pressed a key; false when the pointer is off the strip.
+bool slotEvent(MainCanvas& g, const PointerEvent& e) {
+    PointerHold& h = g.m_hold;
+    if (e.kind == PointerEvent::Release) {
+        const PointerHold was = h;
+        h = PointerHold();
+        const int slot = g.slotAt(e.x, e.y);
+        if (was.button != PointerEvent::LEFT || was.target != Target::Timetable || slot < 0 ||
+            slot == was.a) {
+            return false;
+        }
+        walkSlotTo(g, slot);
+        tap(kSelect);
+        return true;
+    }
+    const int slot = g.slotAt(e.x, e.y);
+    if (e.kind != PointerEvent::Press || slot < 0) return false;
+    h = PointerHold();
+    h.button = e.button;
+    h.target = Target::Timetable;
+    h.x = e.x;
+    h.y = e.y;
+    h.a = slot;
+    walkSlotTo(g, slot);
+    tap(kSelect);
+    return true;
+}
+
+// One pointer event on the screen as it stands. Returns whether it pressed a key, which ends
+// the frame's share of events.
 bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
-    if (e.kind == PointerEvent::Release) return false;
-    // The right button is the cancel key everywhere.
+    // The right button is the cancel key everywhere, and lets go of what the left one held.
     if (e.kind == PointerEvent::Press && e.button == PointerEvent::RIGHT) {
+        g.m_hold = PointerHold();
         tap(kCancel);
         return true;
     }
-    if (e.kind == PointerEvent::Press && e.button != PointerEvent::LEFT) return false;
     // While the service is asked only cancel counts.
     if (g.exchangeBusy()) return false;
     const Target t = screenTarget(g);
+    if (t.kind == Target::Map) return mapEvent(g, e);
+    if (t.kind == Target::Timetable && e.button == PointerEvent::LEFT &&
+        (e.kind == PointerEvent::Release || g.slotAt(e.x, e.y) >= 0)) {
+        return slotEvent(g, e);
+    }
+    // Elsewhere a button acts as it goes down.
+    if (e.kind == PointerEvent::Release) {
+        g.m_hold = PointerHold();
+        return false;
+    }
+    if (e.kind == PointerEvent::Press && e.button != PointerEvent::LEFT) return false;
     const bool click = e.kind == PointerEvent::Press;
     const bool wheel = e.kind == PointerEvent::Wheel;
     switch (t.kind) {
@@ -292,23 +430,8 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             tap(kSelect);
             return true;
         }
-        case Target::Map: {
-            if (e.kind == PointerEvent::Move) {
-                hoverAt(g, e.x, e.y);
-                return false;
-            }
-            if (wheel) {
-                tap(e.notches > 0 ? kZoomIn : kZoomOut);
-                return true;
-            }
-            if (!click) return false;
-            // The 3D view picks no cell yet: there a click does nothing.
-            int row = 0, col = 0;
-            if (g.m_sba[6] != 0 || !g.cellUnder(e.x, e.y, row, col)) return false;
-            walkCursorTo(g, row, col);
-            tap(kSelect);
-            return true;
-        }
+        case Target::Map:
+            break;
         case Target::TrainList: {
             if (wheel) {
                 tap(e.notches > 0 ? kUp : kDown);

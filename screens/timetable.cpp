@@ -20,18 +20,22 @@ constexpr int kCodeColor[4] = {0x00FFFF, 0xFF00FF, 0xFFFF00, 0x99FF99};
 
 // Moves the slot cursor with left and right, then reads the command window's keys.
 int MainCanvas::checkDiaKey(int iWnd) {
+    if (keyRepeats(kLeft, kRepeat)) stepDia(-1);
+    if (keyRepeats(kRight, kRepeat)) stepDia(1);
+    return checkWndKey(iWnd);
+}
+
+void MainCanvas::stepDia(int dir) {
     int& P = m_iDiaPos;
     const int F = m_iDiaPF;
     const int S = m_iDiaPS;
-    if (keyRepeats(kLeft, kRepeat)) {
+    if (dir < 0) {
         // Without a block step the cursor wraps round the day; in block mode it never goes
         // before the anchor.
         P -= S;
         if (S > 1 && P < F) P += S;
         if (S == 1 && P < 0) P = kSlots - 1;
-        m_bRepaint = 1;
-    }
-    if (keyRepeats(kRight, kRepeat)) {
+    } else {
         // With an anchor the range may run up to a whole day past it, across midnight.
         P += S;
         if (F == -1 && P == kSlots) P = 0;
@@ -40,9 +44,15 @@ int MainCanvas::checkDiaKey(int iWnd) {
         } else if (F + kSlots < P) {
             P -= S;
         }
-        m_bRepaint = 1;
     }
-    return checkWndKey(iWnd);
+    m_bRepaint = 1;
+}
+
+// The strip starts four units in from the chart's left edge, below its title row.
+void MainCanvas::diaStripOrigin(int& x0, int& y0) const {
+    const int D = m_iDiaSize;
+    x0 = m_tuw.m_iaX[m_iWndDia] + D * 4;
+    y0 = m_tuw.m_iaY[m_iWndDia] + chartStripTop(D, m_fontM ? m_fontM->getHeight() : 0);
 }
 
 // One frame of the junction editor: select sets the anchor, then writes straight or curve
@@ -119,8 +129,8 @@ void MainCanvas::putDiaGraduation() {
     Graphics* g = m_tug.m_g;
     if (!g || m_iWndDia < 0) return;
     const int D = m_iDiaSize;
-    const int x0 = m_tuw.m_iaX[m_iWndDia] + D * 4;
-    const int y0 = m_tuw.m_iaY[m_iWndDia] + chartStripTop(D, m_fontM ? m_fontM->getHeight() : 0);
+    int x0 = 0, y0 = 0;
+    diaStripOrigin(x0, y0);
     // The ticks end a pixel above the hour labels under them.
     const int y1 = y0 + D * 5 - 1;
     m_tug.setColor(kWhite);
@@ -136,8 +146,8 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
     Graphics* g = m_tug.m_g;
     if (!g || !asb || m_iWndDia < 0) return;
     const int D = m_iDiaSize;
-    const int x0 = m_tuw.m_iaX[m_iWndDia] + D * 4;
-    const int y0 = m_tuw.m_iaY[m_iWndDia] + chartStripTop(D, m_fontM ? m_fontM->getHeight() : 0);
+    int x0 = 0, y0 = 0;
+    diaStripOrigin(x0, y0);
     for (int s = 0; s < kSlots; s++) {
         const int code = asb[idx + s];
         m_tug.setColor(kCodeColor[code & 3]);

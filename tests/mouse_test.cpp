@@ -9,6 +9,7 @@
 
 #include "device/Pointer.h"
 #include "tests/in_game.h"
+#include "tools/gl/HeadlessGL.h"
 
 namespace {
 
@@ -106,7 +107,26 @@ protected:
         tick(16);
         tick(16);
     }
-    void wheel(float dy) {
+    // Presses a button at (x, y), moves it through the points given and lets it go at the
+    // last one, a frame for each.
+    void drag(int button, int x, int y, const std::vector<std::pair<int, int>>& path) {
+        g->m_pointer.button(button, true, x, y);
+        tick(16);
+        for (const auto& [px, py] : path) {
+            g->m_pointer.move(px, py);
+            tick(16);
+            x = px;
+            y = py;
+        }
+        g->m_pointer.button(button, false, x, y);
+        tick(16);
+        tick(16);
+    }
+    void wheel(float dy, int x = -1, int y = -1) {
+        if (x >= 0) {
+            g->m_pointer.move(x, y);
+            tick(16);
+        }
         g->m_pointer.wheel(dy);
         tick(16);
         tick(16);
@@ -337,6 +357,469 @@ TEST_F(Mouse, RightClickAndWheelAreCancelAndTheZoomKeys) {
         }
         EXPECT_EQ(state(), keys);
         restart();
+    }
+}
+
+TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
+    struct Case {
+        const char* name;
+        int width, height, scale;
+        float notch;
+        int dRow, dCol;  // the pointed cell, from the cursor's (20, 20)
+        bool stays;      // whether the pointed cell can stay where it is
+    };
+    const Case cases[] = {
+        {"in, 480 x 480", 480, 480, 7, 1, 4, 5, true},
+        {"out, 480 x 480", 480, 480, 7, -1, 3, -6, true},
+        {"in, a wide window, far from the cursor", 1024, 480, 7, 1, 5, 14, true},
+        {"out, a tall window, closely zoomed", 320, 640, 16, -1, -2, 2, true},
+        {"in, the cursor's own cell", 640, 480, 12, 1, 0, 0, true},
+        // At the map's south-west corner the view cannot go further than the keys take it.
+        {"out at the map's corner", 480, 480, 7, -1, -1000, -1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->_wm_size(c.height, c.width);
+        g->resizeScreen();
+        g->m_swa[1] = static_cast<int16_t>(c.scale);
+        g->renewBlockSize(0);
+        cursorAt(20, 20);
+        press(c.notch > 0 ? keycode::kZoomIn : keycode::kZoomOut);
+        const int scale = g->m_swa[1], B = g->m_iBlockSize;
+
+        restart();
+        g->_wm_size(c.height, c.width);
+        g->resizeScreen();
+        g->m_swa[1] = static_cast<int16_t>(c.scale);
+        g->renewBlockSize(0);
+        if (!c.stays) {
+            // The view at the keys' south-west limit, the cursor on the map's corner cell.
+            cursorAt(0, 0);
+            for (int i = 0; i < 12; i++) {
+                down();
+                left();
+            }
+        } else {
+            cursorAt(20, 20);
+        }
+        const int cursorRow = cursorY(), cursorCol = cursorX();
+        const int bottom = g->m_swa[8], leftCol = g->m_swa[9];
+        int x = 0, y = 0;
+        if (c.stays) {
+            cellCentre(20 + c.dRow, 20 + c.dCol, x, y);
+        } else {
+            x = c.width - 2;
+            y = g->m_fontM->getHeight() + 1;
+        }
+        int row = -1, col = -1;
+        ASSERT_TRUE(g->cellUnder(x, y, row, col));
+        wheel(c.notch, x, y);
+        EXPECT_EQ(g->m_swa[1], scale);
+        EXPECT_EQ(g->m_iBlockSize, B);
+        int r = -1, k = -1;
+        if (c.stays) {
+            ASSERT_TRUE(g->cellUnder(x, y, r, k));
+            EXPECT_EQ(r, row);
+            EXPECT_EQ(k, col);
+        } else {
+            EXPECT_EQ(g->m_swa[8], bottom);
+            EXPECT_EQ(g->m_swa[9], leftCol);
+        }
+        // The cursor keeps its cell, on screen.
+        EXPECT_EQ(cursorY(), cursorRow);
+        EXPECT_EQ(cursorX(), cursorCol);
+        EXPECT_GE(g->m_swa[4], 0);
+        EXPECT_LE((g->m_swa[4] + 1) * B, c.height - g->m_fontM->getHeight());
+        EXPECT_GE(g->m_swa[5], 0);
+        EXPECT_LE((g->m_swa[5] + 1) * B, c.width);
+        EXPECT_EQ(g->m_iCmdNow, 0);
+        restart();
+    }
+}
+
+TEST_F(Mouse, DraggingTheMapMovesTheViewAndNeverSelects) {
+    // A station under the press point would open its timetable on any select.
+    g->setMapTyp(22, 22, 5, 0);
+    const int B = g->m_iBlockSize;
+    int x = 0, y = 0;
+    cellCentre(22, 22, x, y);
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<std::pair<int, int>> path;  // pixels from the press point
+        int rows, cols;                         // how far the view moves up and right
+        bool selects;
+    };
+    const Case cases[] = {
+        {"left, three cells right", PointerEvent::LEFT, {{B, 0}, {3 * B, 0}}, 0, -3, false},
+        {"left, two cells down", PointerEvent::LEFT, {{0, 2 * B}}, 2, 0, false},
+        {"middle, diagonal", PointerEvent::MIDDLE, {{-2 * B, -B}}, -1, 2, false},
+        {"out and back", PointerEvent::LEFT, {{3 * B, 3 * B}, {0, 0}}, 0, 0, false},
+        {"a wobble is still a click", PointerEvent::LEFT, {{3, -2}, {-2, 3}}, 0, 0, true},
+        {"a middle click does nothing", PointerEvent::MIDDLE, {}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bottom = g->m_swa[8], leftCol = g->m_swa[9];
+        std::vector<std::pair<int, int>> path;
+        for (const auto& [dx, dy] : c.path)
+            path.emplace_back(x + dx, y + dy);
+        drag(c.button, x, y, path);
+        EXPECT_EQ(g->m_swa[8], bottom + c.rows);
+        EXPECT_EQ(g->m_swa[9], leftCol + c.cols);
+        EXPECT_EQ(g->m_bStationDia, c.selects ? 1 : 0);
+        if (!c.selects) {
+            // The cursor keeps its cell, and the click that would select never came.
+            EXPECT_EQ(cursorY(), 20);
+            EXPECT_EQ(cursorX(), 20);
+        }
+        restart();
+        g->setMapTyp(22, 22, 5, 0);
+    }
+}
+
+TEST_F(Mouse, ADragStopsWhereTheArrowKeysStopTheView) {
+    // The keys: as far west and south as the view goes.
+    left(30);
+    down(30);
+    const int west = g->m_swa[9], south = g->m_swa[8];
+    restart();
+    const int B = g->m_iBlockSize;
+    drag(PointerEvent::LEFT, 10, 100, {{10 + 40 * B, 100 - 40 * B}});
+    EXPECT_EQ(g->m_swa[9], west);
+    EXPECT_EQ(g->m_swa[8], south);
+    // The cursor cell went off the screen's right edge and the top: the cursor comes along
+    // inside the part of the screen the keys keep it in, on a cell of the map.
+    int x = 0, y = 0;
+    cellCentre(cursorY(), cursorX(), x, y);
+    int r = -1, c = -1;
+    EXPECT_TRUE(g->cellUnder(x, y, r, c));
+    EXPECT_EQ(r, cursorY());
+    EXPECT_EQ(c, cursorX());
+    EXPECT_LT(cursorY(), 20);
+    EXPECT_LT(cursorX(), 20);
+    // The keys go on from there as usual.
+    const int before = cursorX();
+    right();
+    EXPECT_EQ(cursorX(), before + 1);
+}
+
+// ---- The 3D view ----
+
+// The 3D view, the cursor point on the middle of cell (20, 20).
+class Mouse3D : public Mouse {
+protected:
+    void SetUp() override {
+        Mouse::SetUp();
+        if (HasFatalFailure()) return;
+        enter3D();
+    }
+    void enter3D() {
+        g->m_gl.m_bContext = true;
+        press(keycode::kView);
+        ASSERT_EQ(g->m_sba[6], 1);
+    }
+    void restart3D() {
+        restart();
+        enter3D();
+    }
+    // Where the view shows the ground point (fy, fx), found by picking: the pixel whose ground
+    // lies nearest to it.
+    bool pixelOf(int fy, int fx, int& x, int& y) const {
+        int best = 1 << 30;
+        for (int py = 0; py < g->getHeight(); py += 2) {
+            for (int px = 0; px < g->getWidth(); px += 2) {
+                int r = 0, c = 0, gy = 0, gx = 0;
+                if (!g->groundUnder(px, py, r, c, gy, gx)) continue;
+                const int d = (gy - fy) * (gy - fy) + (gx - fx) * (gx - fx);
+                if (d < best) {
+                    best = d;
+                    x = px;
+                    y = py;
+                }
+            }
+        }
+        return best < 16;
+    }
+};
+
+TEST_F(Mouse3D, EveryPixelOfACellAsRenderedPicksThatCellAtEverySizeAndZoom) {
+    HeadlessGL gl;
+    constexpr int kOwnLand = 0xDDCC66, kField = 0x66EE33, kForest = 0x449955;
+    struct Case {
+        int width, height, scale;
+    };
+    const Case cases[] = {
+        {480, 480, 7}, {640, 480, 3}, {480, 640, 12}, {800, 600, 24}, {320, 240, 7}};
+    // Two marked cells near the cursor's (20, 20), the cursor itself hidden.
+    const int marks[2][3] = {{21, 19, 0}, {18, 21, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " scale " +
+                     std::to_string(c.scale));
+        // Each size has a context of its own; the glyphs' lists go with the old one.
+        if (gl.isOpen()) g->m_gl.releaseLists();
+        gl.close();
+        if (!gl.open(c.width, c.height)) GTEST_SKIP() << "no headless OpenGL: " << gl.error();
+        g->_wm_size(c.height, c.width);
+        g->resizeScreen();
+        g->m_swa[1] = static_cast<int16_t>(c.scale);
+        for (const auto& m : marks)
+            g->setMapTyp(m[0], m[1], m[2]);
+        g->m_bTrainLock = 1;
+        g->m_iMsgWait = 0;
+        g->m_la[0] = MC::GAME_START + 10 * 86400000LL + 12 * 3600000LL;
+        g->paint(g->m_gl);
+        g->m_bTrainLock = 0;
+        // The cell picked at a pixel: row * 64 + column, -1 off the map.
+        auto pick = [&](int x, int y) {
+            int row = -1, col = -1, fy = 0, fx = 0;
+            return g->groundUnder(x, y, row, col, fy, fx) ? row * MC::MAP + col : -1;
+        };
+        const int marked[2] = {marks[0][0] * MC::MAP + marks[0][1],
+                               marks[1][0] * MC::MAP + marks[1][1]};
+        // Whether a cell picked fits the colour shown: the marked cell of that colour, or for
+        // a field any cell of the map but the marked ones.
+        auto fits = [&](int cell, int rgb) {
+            if (rgb == kOwnLand) return cell == marked[0];
+            if (rgb == kForest) return cell == marked[1];
+            return cell >= 0 && cell != marked[0] && cell != marked[1];
+        };
+        int seen[2] = {0, 0}, wrong = 0;
+        for (int y = 0; y < c.height; y++) {
+            for (int x = 0; x < c.width; x++) {
+                const int rgb = gl.rgbAt(x, y);
+                if (rgb != kOwnLand && rgb != kForest && rgb != kField) continue;
+                if (rgb == kOwnLand) seen[0]++;
+                if (rgb == kForest) seen[1]++;
+                // A pixel on the line between two cells may fall either way as the renderer
+                // rounds: one of its neighbours then picks the cell its colour shows.
+                bool right = fits(pick(x, y), rgb);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    right = right || fits(pick(x + dx, y + dy), rgb);
+                if (!right) wrong++;
+            }
+        }
+        EXPECT_GT(seen[0], 0);
+        EXPECT_GT(seen[1], 0);
+        EXPECT_EQ(wrong, 0);
+        for (const auto& m : marks)
+            g->setMapTyp(m[0], m[1], 2);
+    }
+    g->m_gl.releaseLists();
+}
+
+TEST_F(Mouse3D, AClickMovesTheCursorAndAClickOnItSelectsAsTheKey) {
+    int x = 0, y = 0;
+    // A click on another cell takes the cursor point to its middle; the view stays 3D.
+    ASSERT_TRUE(pixelOf(23 * 16 + 8, 18 * 16 + 8, x, y));
+    click(x, y);
+    EXPECT_EQ(g->m_sba[6], 1);
+    EXPECT_EQ(cursorY(), 23);
+    EXPECT_EQ(cursorX(), 18);
+    EXPECT_EQ(g->m_swa[2], 23 * 16 + 8);
+    EXPECT_EQ(g->m_swa[3], 18 * 16 + 8);
+    // The view is now centred there: the cursor cell lies under the middle of the window.
+    int r = 0, c = 0, fy = 0, fx = 0;
+    ASSERT_TRUE(g->groundUnder(g->getWidth() / 2, g->getHeight() / 2, r, c, fy, fx));
+    EXPECT_EQ(r, 23);
+    EXPECT_EQ(c, 18);
+    // The sea beyond the map's edge takes no click.
+    g->moveCursor3D(8, 8);
+    const std::vector<int64_t> corner = state();
+    click(0, g->getHeight() - 1);
+    EXPECT_EQ(state(), corner);
+
+    // A click on the cursor's cell is the select key.
+    restart3D();
+    select();
+    const std::vector<int64_t> keys = state();
+    restart3D();
+    ASSERT_TRUE(pixelOf(20 * 16 + 12, 20 * 16 + 3, x, y));
+    click(x, y);
+    EXPECT_EQ(state(), keys);
+}
+
+TEST_F(Mouse3D, WheelRightClickAndDragAreTheViewsOwnKeys) {
+    const std::pair<const char*, int> cases[] = {{"wheel away zooms in", keycode::kZoomIn},
+                                                 {"wheel back zooms out", keycode::kZoomOut},
+                                                 {"right click", keycode::kCancel}};
+    for (const auto& [name, key] : cases) {
+        SCOPED_TRACE(name);
+        press(key);
+        const std::vector<int64_t> keys = state();
+        restart3D();
+        if (key == keycode::kCancel) {
+            click(100, 100, PointerEvent::RIGHT);
+        } else {
+            wheel(key == keycode::kZoomIn ? 1.0f : -1.0f, 100, 100);
+        }
+        EXPECT_EQ(state(), keys);
+        restart3D();
+    }
+    // A drag carries the ground under the pointer along with it.
+    int x = 0, y = 0;
+    ASSERT_TRUE(pixelOf(21 * 16, 19 * 16, x, y));
+    int r = 0, c = 0, fy = 0, fx = 0;
+    ASSERT_TRUE(g->groundUnder(x, y, r, c, fy, fx));
+    drag(PointerEvent::LEFT, x, y, {{x + 30, y + 10}, {x + 90, y + 40}});
+    int r2 = 0, c2 = 0, fy2 = 0, fx2 = 0;
+    ASSERT_TRUE(g->groundUnder(x + 90, y + 40, r2, c2, fy2, fx2));
+    EXPECT_NEAR(fy2, fy, 2);
+    EXPECT_NEAR(fx2, fx, 2);
+    EXPECT_EQ(g->m_sba[6], 1);
+    EXPECT_EQ(g->m_iCmdNow, 0);
+}
+
+// ---- Timetables ----
+
+// A station at (20, 20), every half-hour of its day a ten-minute stop, its timetable open with
+// the slot cursor on midnight; and a junction at (30, 30).
+class MouseTimetable : public Mouse {
+protected:
+    void SetUp() override {
+        Mouse::SetUp();
+        if (HasFatalFailure()) return;
+        world();
+    }
+    void world() {
+        g->setMapTyp(20, 20, 5, 1);
+        g->StationY[1] = 20;
+        g->StationX[1] = 20;
+        for (int s = 0; s < 48; s++)
+            g->StationDD[48 + s] = 2;
+        g->setMapTyp(30, 30, 4, 0x46);
+        g->PointY[2] = 30;
+        g->PointX[2] = 30;
+    }
+    void openStation() {
+        cursorAt(20, 20);
+        select();
+        ASSERT_EQ(g->m_bStationDia, 1);
+        paint();
+    }
+    void openJunction() {
+        cursorAt(30, 30);
+        select();
+        ASSERT_EQ(g->m_bPointDia, 1);
+        paint();
+    }
+    // The middle of half-hour s on the strip as drawn.
+    void slotPoint(int s, int& x, int& y) const {
+        int x0 = 0, y0 = 0;
+        g->diaStripOrigin(x0, y0);
+        x = x0 + s * g->m_iDiaSize + g->m_iDiaSize / 2;
+        y = y0 + g->m_iDiaSize * 3 / 2;
+    }
+    void clickSlot(int s) {
+        int x = 0, y = 0;
+        slotPoint(s, x, y);
+        click(x, y);
+    }
+    void dragSlots(int from, int to) {
+        int x = 0, y = 0, tx = 0, ty = 0;
+        slotPoint(from, x, y);
+        slotPoint(to, tx, ty);
+        drag(PointerEvent::LEFT, x, y, {{(x + tx) / 2, y}, {tx, ty}});
+    }
+    void slotKeys(int n) {
+        if (n > 0) right(n);
+        if (n < 0) left(-n);
+    }
+    std::vector<int64_t> editor() const {
+        std::vector<int64_t> s(g->StationDD.begin() + 48, g->StationDD.begin() + 96);
+        s.insert(s.end(), g->PointDD.begin() + 12, g->PointDD.begin() + 18);
+        for (int v : {g->m_iDiaPos, g->m_iDiaPF, g->m_iDiaPS, g->m_bStationDia, g->m_bPointDia})
+            s.push_back(v);
+        return s;
+    }
+};
+
+TEST_F(MouseTimetable, ClicksAndDragsOnTheStripMarkWhatTheKeysMark) {
+    struct Case {
+        const char* name;
+        bool junction;
+        int command;  // the editor's command item
+        // Mouse: slot clicks (a >= 0 alone) or drags (a to b). Keys: the steps and selects.
+        std::vector<std::pair<int, int>> mouse;
+        std::vector<int> keys;  // presses of right (left when negative), then select
+    };
+    const Case cases[] = {
+        {"two clicks: a stop range in blocks", false, 0, {{10, -1}, {13, -1}}, {10, 3}},
+        {"a drag backwards", false, 0, {{13, 10}}, {13, -3}},
+        {"a click on one slot sets the anchor alone", false, 1, {{30, -1}}, {30}},
+        {"a drag, then a click further on repeats the blocks",
+         false,
+         0,
+         {{4, 6}, {15, -1}},
+         {4, 2, 2}},
+        {"blocks past midnight", false, 1, {{40, 45}, {2, -1}}, {40, 5, 0}},
+        {"a junction's curve", true, 1, {{5, 8}}, {5, 3}},
+        {"a junction's range back across its anchor", true, 1, {{20, -1}, {12, -1}}, {20, -8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.junction ? g->m_iWndPointCmd : g->m_iWndStationCmd;
+        c.junction ? openJunction() : openStation();
+        down(c.command);
+        for (int steps : c.keys) {
+            slotKeys(steps);
+            select();
+        }
+        const std::vector<int64_t> keys = editor();
+
+        restart();
+        world();
+        c.junction ? openJunction() : openStation();
+        // The command is chosen by pointing at it.
+        int x = 0, y = 0;
+        itemPoint(w, c.command, x, y);
+        hover(x, y);
+        ASSERT_EQ(g->m_tuw.cmdPos(w), c.command);
+        for (const auto& [a, b] : c.mouse) {
+            paint();
+            if (b < 0) {
+                clickSlot(a);
+            } else {
+                dragSlots(a, b);
+            }
+        }
+        EXPECT_EQ(editor(), keys);
+        restart();
+        world();
+    }
+}
+
+TEST_F(MouseTimetable, SlotsAreHitWhereTheStripDrawsThemAtEverySize) {
+    constexpr int kCyan = 0x00FFFF, kMagenta = 0xFF00FF;
+    for (const ViewCase& v : kViews) {
+        SCOPED_TRACE(std::to_string(v.width) + "x" + std::to_string(v.height));
+        g->_wm_size(v.height, v.width);
+        g->resizeScreen();
+        // Stops and turn-backs in turn, without marks: every slot's colour differs from its
+        // neighbours'.
+        for (int s = 0; s < 48; s++)
+            g->StationDD[48 + s] = static_cast<int8_t>(s % 2);
+        openStation();
+        int cyan = 0, magenta = 0;
+        for (int y = 0; y < v.height; y++) {
+            for (int x = 0; x < v.width; x++) {
+                // The commands' labels share the strip's colours: only the chart counts.
+                if (!g->onWindow(g->m_iWndDia, x, y)) continue;
+                const uint32_t p = g->m_g.getPixel(x, y);
+                const int s = g->slotAt(x, y);
+                if (p == packed(kCyan)) {
+                    cyan++;
+                    EXPECT_TRUE(s >= 0 && s % 2 == 0) << x << "," << y << ": " << s;
+                } else if (p == packed(kMagenta)) {
+                    magenta++;
+                    EXPECT_TRUE(s >= 0 && s % 2 == 1) << x << "," << y << ": " << s;
+                }
+            }
+        }
+        EXPECT_GT(cyan, 0);
+        EXPECT_GT(magenta, 0);
+        cancel();
+        ASSERT_EQ(g->m_bStationDia, 0);
     }
 }
 
