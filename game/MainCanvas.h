@@ -343,6 +343,8 @@ public:
     void initFont();
     void setScreen();
     void resizeScreen();
+    // Shows every screen in the other language at once and keeps the choice beside the save.
+    void switchLanguage();
     // The game clock when the map picture in the back buffer was drawn; -1 when it holds none.
     int64_t m_lPaintedClock = -1;
     // Which of the command menu and the editors were open when that picture was drawn.

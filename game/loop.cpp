@@ -90,6 +90,8 @@ void MainCanvas::wm_timer() {
                 openBrowser("personal/entry.php");
             } else if (r == 3) {
                 openBrowser("personal/");
+            } else if (r == 4) {
+                switchLanguage();
             }
             break;
         }
@@ -167,6 +169,8 @@ void MainCanvas::wm_timer() {
                 repaint();
             } else if (r == 3) {
                 openBrowser("personal/");
+            } else if (r == 4) {
+                switchLanguage();
             }
             break;
         }

@@ -13,10 +13,10 @@ void MainCanvas::putDT() {
     int hour = c.get(Calendar::HOUR_OF_DAY);
     int month = c.get(Calendar::MONTH) + 1;
     m_tuw.setString(m_iWndTime, 0, getTimeString_main(c));
-    m_tuw.setString(m_iWndDate, 0,
-                    jformat(Text::Date, {IntToString(c.get(Calendar::YEAR) - 1969, 2, ' '),
-                                         IntToString(month, 2, ' '),
-                                         IntToString(c.get(Calendar::DATE), 2, ' ')}));
+    m_tuw.setString(
+        m_iWndDate, 0,
+        jformat(Text::Date, {IntToString(c.get(Calendar::YEAR) - 1969, 2, ' '),
+                             jtext(monthName(month)), IntToString(c.get(Calendar::DATE), 2, ' ')}));
     if (hour != m_iBeforeHour) m_bRepaint = 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
         // The money book turns over first: the month's debt charge is the new month's first

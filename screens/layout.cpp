@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "device/Settings.h"
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
@@ -68,6 +69,31 @@ void MainCanvas::resizeScreen() {
     renewBlockSize(0);
     m_lPaintedClock = -1;  // the back buffer holds a picture of the old size
     m_bRepaint = 1;
+}
+
+void MainCanvas::switchLanguage() {
+    const Language from = texts::language();
+    const Language to = from == Language::Japanese ? Language::English : Language::Japanese;
+    // Every item that still shows the text the layout gave it takes that text in the new
+    // language; the texts the game writes (the date, amounts, messages) follow at their next
+    // refresh.
+    UxWnd2 before, after;
+    buildScreen(before);
+    texts::setLanguage(to);
+    buildScreen(after);
+    UxWnd2& t = m_tuw;
+    for (int n = 0; n < UxWnd::MAX; n++) {
+        if (t.m_iaC[n] == -2 || before.m_iaC[n] == -2 || after.m_iaC[n] == -2) continue;
+        const int items =
+            std::min({t.getTextCount(n), before.getTextCount(n), after.getTextCount(n)});
+        for (int i = 0; i < items; i++) {
+            if (t.m_t.m_sa[t.getText(n, i)] == before.m_t.m_sa[before.getText(n, i)])
+                t.setString(n, i, after.m_t.m_sa[after.getText(n, i)]);
+        }
+    }
+    m_bRepaint = 1;
+    // Should the file not be written, the language holds until the program ends.
+    device::writeSetting(device::SETTINGS_FILE, "lang", texts::languageName(to));
 }
 
 int MainCanvas::msgRow() const {
@@ -147,15 +173,19 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndTitleMenu, h, 0, kWhite, kBlack, jtext(Text::TitleContinue));
     t.addText(m_iWndTitleMenu, h * 2, 0, kWhite, kBlack, jtext(Text::TitleMore));
 
-    m_iWndTitleSonotaA = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
+    // The "more" menus end with the language switch, a fourth item; they stand a row higher
+    // than the title menu, so a message under them keeps its place.
+    m_iWndTitleSonotaA = t.add(H / 2 - h * 2, W / 2 - h * 5 / 2, h * 4, h * 5, kBlack);
     t.addText(m_iWndTitleSonotaA, 0, 0, kBlack, kWhite, jtext(Text::MoreLogin));
     t.addText(m_iWndTitleSonotaA, h, 0, kWhite, kBlack, jtext(Text::MoreNewId));
     t.addText(m_iWndTitleSonotaA, h * 2, 0, kWhite, kBlack, jtext(Text::MoreSite));
+    t.addText(m_iWndTitleSonotaA, h * 3, 0, kWhite, kBlack, jtext(Text::MoreLanguage));
 
-    m_iWndTitleSonotaB = t.add(H / 2 - h, W / 2 - h * 5 / 2, h * 3, h * 5, kBlack);
+    m_iWndTitleSonotaB = t.add(H / 2 - h * 2, W / 2 - h * 5 / 2, h * 4, h * 5, kBlack);
     t.addText(m_iWndTitleSonotaB, 0, 0, kBlack, kWhite, jtext(Text::MoreSend));
     t.addText(m_iWndTitleSonotaB, h, 0, kWhite, kBlack, jtext(Text::MoreReceive));
     t.addText(m_iWndTitleSonotaB, h * 2, 0, kWhite, kBlack, jtext(Text::MoreSite));
+    t.addText(m_iWndTitleSonotaB, h * 3, 0, kWhite, kBlack, jtext(Text::MoreLanguage));
 
     m_iWndTitleLogin = t.add(H / 2 - h, W / 2 - h * 10 / 2, h * 2, h * 10, kDarkBlue);
     t.addText(m_iWndTitleLogin, 0, 0, kWhite, kDarkBlue, "ID  ");
@@ -263,7 +293,7 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     // The date bar.
     m_iWndDate = t.add(0, 0, h, W * 13 / 20, kNone);
     t.addText(m_iWndDate, 0, 0, kWhite, kShadow,
-              jformat(Text::Date, {J_String("01"), J_String(" 4"), J_String(" 1")}));
+              jformat(Text::Date, {J_String("01"), jtext(Text::MonthApr), J_String(" 1")}));
 
     m_iWndTime = t.add(0, W * 14 / 20, h, W * 5 / 20, kNone);
     t.addText(m_iWndTime, 0, 0, kWhite, kShadow, "99:99");

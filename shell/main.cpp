@@ -18,9 +18,11 @@
 
 #include "device/Http.h"
 #include "device/Platform.h"
+#include "device/Settings.h"
 #include "game/MainCanvas.h"
 #include "shell/keymap.h"
 #include "shell/options.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -227,6 +229,10 @@ int main(int argc, char** argv) {
                      "platform\n");
         return 2;
     }
+    if (!opt.lang.empty() && !texts::parseLanguage(opt.lang)) {
+        std::fprintf(stderr, "valmore: --lang takes ja or en\n");
+        return 2;
+    }
     if (opt.width < kMinDrawingSize) opt.width = kMinDrawingSize;
     if (opt.height < kMinDrawingSize) opt.height = kMinDrawingSize;
 
@@ -238,6 +244,12 @@ int main(int argc, char** argv) {
     hangUp.sa_handler = onHangUp;
     sigaction(SIGHUP, &hangUp, nullptr);
     enterDataDir();
+    // The texts follow the player's choice, kept beside the save, unless this start names one.
+    const auto saved = device::readSetting(device::SETTINGS_FILE, "lang");
+    texts::setLanguage(texts::chooseLanguage(
+        {opt.lang.empty() ? nullptr : opt.lang.c_str(), std::getenv("VALMORE_LANG"),
+         saved ? saved->c_str() : nullptr, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+         std::getenv("LANG")}));
 
     SDL_DisplayMode dm;
     if (SDL_GetDesktopDisplayMode(0, &dm) != 0) {

@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -23,6 +24,16 @@ int readNumber(const std::string& s, size_t i) {
 ShellOptions parseOptions(const std::string& s) {
     ShellOptions o;
     for (size_t i = 0; i < s.size(); i++) {
+        if (s.compare(i, 6, "--lang") == 0 && (i == 0 || s[i - 1] == ' ')) {
+            // The language's name runs to the next blank; the letters of "lang" are no options.
+            size_t n = i + 6;
+            if (n < s.size() && (s[n] == '=' || s[n] == ' ')) n++;
+            const size_t end = std::min(s.find(' ', n), s.size());
+            o.lang = s.substr(n, end - n);
+            if (o.lang.empty()) o.lang = "?";  // given without a name
+            i = end;
+            continue;
+        }
         if (s[i] != '-' || i + 1 >= s.size()) continue;
         char c = s[i + 1];
         size_t n = i + 2;

@@ -12,9 +12,11 @@ struct ShellOptions {
     int layered = 0;  // 1 colour key (black is transparent), 2 alpha blending; they add up
     bool popup = false;
     bool tool = false;
+    std::string lang;  // --lang NAME (or --lang=NAME): empty when not given
 };
 
-// Reads every "-" option of the arguments after the program name, joined by blanks.
+// Reads every "-" option of the arguments after the program name, joined by blanks; "--lang"
+// takes the word after it.
 ShellOptions parseOptions(const std::string& args);
 
 // Fills in the default place for a screen of the given size.

@@ -61,3 +61,26 @@ TEST(GameDataDir, FollowsTheDesktopsDataFolder) {
 }
 
 }  // namespace
+
+// --lang takes the next word (or the one after "="), and its letters are no options of their own.
+TEST(LangOption, TakesTheWordAfterIt) {
+    const struct {
+        const char* args;
+        const char* lang;
+        int alpha;
+        bool popup;
+    } cases[] = {
+        {"", "", 0, false},
+        {"--lang en ", "en", 0, false},
+        {"-p --lang=ja ", "ja", 0, true},
+        {"--lang fr -a ", "fr", 2, false},
+        {"--lang ", "?", 0, false},
+        {"--lang -p ", "-p", 0, false},
+    };
+    for (const auto& c : cases) {
+        const ShellOptions o = parseOptions(c.args);
+        EXPECT_EQ(o.lang, c.lang) << c.args;
+        EXPECT_EQ(o.layered, c.alpha) << c.args;
+        EXPECT_EQ(o.popup, c.popup) << c.args;
+    }
+}

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/DJFont.h"
 #include "screen_states.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST_P(ScreenFit, EveryTextStaysInItsWindowAndUncoveredAtEverySize) {
         expectFits(std::string(GetParam().name) + " at " + std::to_string(s[0]) + "x" +
                    std::to_string(s[1]));
     }
+}
+
+// In English every text takes no more cells than its Japanese form, so the screens keep their
+// layout: each is checked at the smallest square and the widest common size.
+TEST_P(ScreenFit, EnglishTextsStayInTheirWindows) {
+    const Language was = texts::language();
+    texts::setLanguage(Language::English);
+    ScreenDriver d{*g};
+    g->wm_timer();
+    d.tick(24);
+    GetParam().open(d);
+    for (const auto& s : {std::pair{480, 480}, std::pair{1920, 1080}}) {
+        drawAt(s.first, s.second);
+        expectFits(std::string(GetParam().name) + " in English at " + std::to_string(s.first) +
+                   "x" + std::to_string(s.second));
+    }
+    texts::setLanguage(was);
 }
 
 std::string rowName(const ::testing::TestParamInfo<ScreenRow>& info) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,70 @@ TEST(TextsTest, PlacesTakeTheirArguments) {
     // A place with no argument is left out.
     EXPECT_EQ(bytesOf(jformat(Text::MsgCollision, {J_String("3")})),
               "\x8f\xd5\x93\xcb\x8e\x96\x8c\xcc(3,)");
+}
+
+// A text's places (%1, %2, ...) and the cells the rest takes: a byte is a half-width cell, so a
+// two-byte character takes two.
+struct Measure {
+    std::string places;
+    int cells = 0;
+};
+
+Measure measure(const std::string& sjis) {
+    Measure m;
+    for (std::size_t i = 0; i < sjis.size(); i++) {
+        const unsigned char b = static_cast<unsigned char>(sjis[i]);
+        if (((b >= 0x81 && b <= 0x9f) || b >= 0xe0) && i + 1 < sjis.size()) {
+            m.cells += 2;
+            i++;
+        } else if (b == '%' && i + 1 < sjis.size() && sjis[i + 1] >= '1' && sjis[i + 1] <= '9') {
+            m.places += sjis[++i];
+        } else {
+            m.cells++;
+        }
+    }
+    std::sort(m.places.begin(), m.places.end());
+    return m;
+}
+
+// Every English text fits in the cells of its Japanese form and takes the same places, so an
+// argument never needs more room in English either.
+TEST(TextsTest, EveryEnglishTextFitsItsJapaneseWidth) {
+    for (int i = 0; i < static_cast<int>(Text::Count); i++) {
+        const Text id = static_cast<Text>(i);
+        const Measure ja = measure(texts::get(id, Language::Japanese));
+        const Measure en = measure(texts::get(id, Language::English));
+        EXPECT_LE(en.cells, ja.cells) << "\"" << texts::utf8(id, Language::English) << "\" for \""
+                                      << texts::utf8(id, Language::Japanese) << "\"";
+        EXPECT_EQ(en.places, ja.places) << texts::utf8(id, Language::English);
+    }
+}
+
+// Locale, variable, option and the saved choice, strongest first.
+TEST(TextsTest, ChoosesTheLanguage) {
+    const struct {
+        texts::LanguageSources from;
+        Language want;
+    } cases[] = {
+        {{}, Language::English},  // no locale at all
+        {{.lang = "ja_JP.UTF-8"}, Language::Japanese},
+        {{.lang = "C.UTF-8"}, Language::English},
+        {{.lang = "en_GB.UTF-8"}, Language::English},
+        // LC_ALL, then LC_MESSAGES, then LANG; an empty one is unset.
+        {{.lcAll = "en_US.UTF-8", .lcMessages = "ja_JP", .lang = "ja_JP"}, Language::English},
+        {{.lcAll = "", .lcMessages = "ja_JP", .lang = "en_US"}, Language::Japanese},
+        {{.lcMessages = "fr_FR", .lang = "ja_JP"}, Language::English},
+        // The menu's choice beats the locale, the variable beats that, the option beats all.
+        {{.saved = "en", .lang = "ja_JP"}, Language::English},
+        {{.variable = "ja", .saved = "en"}, Language::Japanese},
+        {{.option = "en", .variable = "ja", .saved = "ja", .lang = "ja_JP"}, Language::English},
+        // A name that is no language counts as unset.
+        {{.variable = "fr", .lang = "ja_JP"}, Language::Japanese},
+        {{.saved = "english", .lang = "C"}, Language::English},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(texts::chooseLanguage(c.from), c.want) << "case " << n++;
 }
 
 // Whether a line of code has a string literal with a byte outside ASCII, before any comment.

@@ -28,5 +28,6 @@ constexpr bool inOrder(const Entry (&table)[N]) {
 }
 
 Table japanese();
+Table english();
 
 }  // namespace texts

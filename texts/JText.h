@@ -13,6 +13,11 @@ inline J_String jtext(Text id) {
     return J_String(texts::get(id));
 }
 
+// The name of month 1..12.
+inline Text monthName(int month) {
+    return static_cast<Text>(static_cast<int>(Text::MonthJan) + month - 1);
+}
+
 // A text with its places filled by the arguments' bytes, whatever they hold.
 inline J_String jformat(Text id, std::initializer_list<J_String> args) {
     std::vector<std::string_view> views;

@@ -13,6 +13,7 @@ constexpr Entry kJapanese[] = {
     {Text::MoreSite, "サイトへ"},
     {Text::MoreSend, "データ送信"},
     {Text::MoreReceive, "データ受信"},
+    {Text::MoreLanguage, "言語切替"},
 
     {Text::CmdTrack, "線路"},
     {Text::CmdStation, " 駅 "},
@@ -48,7 +49,19 @@ constexpr Entry kJapanese[] = {
     {Text::TrainStopped, "停車"},
     {Text::TrainOffMap, " 未配置"},
 
-    {Text::Date, "%1年%2月%3日"},
+    {Text::Date, "%1年%2%3日"},
+    {Text::MonthJan, " 1月"},
+    {Text::MonthFeb, " 2月"},
+    {Text::MonthMar, " 3月"},
+    {Text::MonthApr, " 4月"},
+    {Text::MonthMay, " 5月"},
+    {Text::MonthJun, " 6月"},
+    {Text::MonthJul, " 7月"},
+    {Text::MonthAug, " 8月"},
+    {Text::MonthSep, " 9月"},
+    {Text::MonthOct, "10月"},
+    {Text::MonthNov, "11月"},
+    {Text::MonthDec, "12月"},
 
     {Text::RankGameOver, "  10年間終了！"},
     {Text::RankThisScore, " 今回のSCORE"},

@@ -18,6 +18,7 @@ enum class Text : uint16_t {
     MoreSite,   // open the service's site
     MoreSend,   // send the saved game to the service
     MoreReceive,
+    MoreLanguage,  // switch the game's language
 
     // The command menu and its sub-menus.
     CmdTrack,
@@ -56,8 +57,20 @@ enum class Text : uint16_t {
     TrainStopped,
     TrainOffMap,  // a train list row's train that is not on the map
 
-    // The date bar: %1 year, %2 month, %3 day, each padded to two places.
+    // The date bar: %1 year and %3 day, each padded to two places, %2 the month's name.
     Date,
+    MonthJan,
+    MonthFeb,
+    MonthMar,
+    MonthApr,
+    MonthMay,
+    MonthJun,
+    MonthJul,
+    MonthAug,
+    MonthSep,
+    MonthOct,
+    MonthNov,
+    MonthDec,
 
     // The game's end and the ranking.
     RankGameOver,

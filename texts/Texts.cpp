@@ -17,11 +17,7 @@ constexpr std::size_t kTexts = static_cast<std::size_t>(Text::Count);
 std::atomic<Language> g_language{Language::Japanese};
 
 Table tableOf(Language lang) {
-    switch (lang) {
-        case Language::Japanese:
-            break;
-    }
-    return japanese();
+    return lang == Language::English ? english() : japanese();
 }
 
 // One UTF-8 text as Shift_JIS (Microsoft's code page 932, the one the font and the service
@@ -113,6 +109,32 @@ std::string format(Text id, Language lang, std::span<const std::string_view> arg
         }
     }
     return out;
+}
+
+std::optional<Language> parseLanguage(std::string_view name) {
+    if (name == "ja") return Language::Japanese;
+    if (name == "en") return Language::English;
+    return std::nullopt;
+}
+
+const char* languageName(Language lang) {
+    return lang == Language::English ? "en" : "ja";
+}
+
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* v : {lcAll, lcMessages, lang}) {
+        if (v == nullptr || v[0] == '\0') continue;
+        return std::strncmp(v, "ja", 2) == 0 ? Language::Japanese : Language::English;
+    }
+    return Language::English;
+}
+
+Language chooseLanguage(const LanguageSources& from) {
+    for (const char* v : {from.option, from.variable, from.saved}) {
+        if (v == nullptr) continue;
+        if (const auto lang = parseLanguage(v)) return *lang;
+    }
+    return languageOfLocale(from.lcAll, from.lcMessages, from.lang);
 }
 
 int unconvertible() {

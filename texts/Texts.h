@@ -4,14 +4,15 @@
 // first time a text is asked for.
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "texts/TextId.h"
 
-enum class Language : uint8_t { Japanese };
-constexpr int kLanguages = 1;
+enum class Language : uint8_t { Japanese, English };
+constexpr int kLanguages = 2;
 
 namespace texts {
 
@@ -19,6 +20,27 @@ namespace texts {
 // game's own texts.
 Language language();
 void setLanguage(Language lang);
+
+// "ja" or "en", the names the options, the environment and the settings file use; nothing for
+// any other name.
+std::optional<Language> parseLanguage(std::string_view name);
+const char* languageName(Language lang);
+
+// The language the player's locale asks for: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty decides, Japanese for ja..., English for anything else or for none.
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+// Where the program's language comes from, strongest first: the --lang option, VALMORE_LANG,
+// the choice saved from the menu, then the locale. A name that is no language counts as unset.
+struct LanguageSources {
+    const char* option = nullptr;
+    const char* variable = nullptr;
+    const char* saved = nullptr;
+    const char* lcAll = nullptr;
+    const char* lcMessages = nullptr;
+    const char* lang = nullptr;
+};
+Language chooseLanguage(const LanguageSources& from);
 
 // The Shift_JIS bytes of a text, NUL-terminated and kept for the whole run.
 const char* get(Text id);

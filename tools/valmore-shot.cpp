@@ -1,7 +1,7 @@
 // valmore-shot: draws one screen of the game headless and saves it as a PNG.
 //
 //   valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE] [-l | -L SAVE] [-H HOURS] [-S SCRIPT]
-//                [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]
+//                [-P track|buy|sell R1 C1 R2 C2] [-3] [--lang ja|en] [-o FILE]
 //
 // The game object boots at the given drawing size (480 x 480 by default). For the
 // game states (10 to 14) it then starts a new game, or with -l continues the player's
@@ -11,7 +11,8 @@
 // a scenario script (the format of valmore-sim); -P then opens a plan from the anchor cell (R1, C1)
 // to the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight. With -3 the
 // game screens are drawn in the 3D view, as the view key switches it on, rendered on an
-// OpenGL context without a display.
+// OpenGL context without a display. --lang draws the texts in that language (Japanese by
+// default).
 //
 // The game runs in a private working directory: a continued game is read from a copy of the
 // save, so the player's file is never rewritten, and a script's "save" writes only the file
@@ -32,6 +33,7 @@
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
 #include "shell/options.h"
+#include "texts/Texts.h"
 #include "tools/gl/HeadlessGL.h"
 #include "tools/sim/Scenario.h"
 
@@ -61,7 +63,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l | -L SAVE] [-H HOURS] "
-        "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [-o FILE]\n");
+        "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [--lang ja|en] [-o FILE]\n");
 }
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
@@ -103,6 +105,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.load = (dir.empty() ? std::string(".") : dir) + "/savedata.bin";
         } else if (a == "-L" && next) {
             o.load = next, i++;
+        } else if (a == "--lang" && next) {
+            const auto lang = texts::parseLanguage(next);
+            ok = lang.has_value(), i++;
+            if (ok) texts::setLanguage(*lang);
         } else if (a == "-3") {
             o.view3D = true;
         } else {

@@ -1,4 +1,4 @@
-// valmore-sim SCRIPT: builds a world from a scenario script, runs it headless and
+// valmore-sim [--lang ja|en] SCRIPT: builds a world from a scenario script, runs it headless and
 // prints the figures of the game at the end, one line each.
 //
 // The saved game of a "save" command is written in a private working directory and
@@ -14,10 +14,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "texts/Texts.h"
 #include "tools/sim/Scenario.h"
 
 namespace {
@@ -30,10 +32,17 @@ uint32_t stillClock() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: valmore-sim SCRIPT\n");
+    // --lang ja|en names the language of the game's texts; the figures are the same in both.
+    std::optional<Language> lang = Language::Japanese;
+    if (argc == 4 && std::strcmp(argv[1], "--lang") == 0) {
+        lang = texts::parseLanguage(argv[2]);
+        argv += 2, argc -= 2;
+    }
+    if (argc != 2 || !lang) {
+        std::fprintf(stderr, "usage: valmore-sim [--lang ja|en] SCRIPT\n");
         return 2;
     }
+    texts::setLanguage(*lang);
     std::ifstream script(argv[1]);
     if (!script) {
         std::fprintf(stderr, "valmore-sim: cannot read %s\n", argv[1]);
