@@ -28,6 +28,14 @@ ignores_a_resting_pointer
                        the window opens under a pointer that rests over the title menu's
                        third item and never moves: select still starts a new game, the
                        menu's first item.
+lays_track_with_the_mouse
+                       a new game started with a click on "始めから", paused and quit; then
+                       continued twice from that save: once played with the mouse alone (a
+                       click on "続きから", the right button for the command menu, clicks on
+                       "線路" and "敷設", on the track's two end cells and on the cost
+                       question's "はい"), once with the keys that stand for those clicks. Both
+                       saves hold the same game: the track on every cell between the two, and
+                       the funds reduced by its price alike.
 uploads_after_a_login  a login typed on the title (the password shown as stars while typed)
                        survives continuing the game and quitting it: the next run logs in
                        with the saved ID and password, and the upload's body carries them and
@@ -300,6 +308,24 @@ class Game:
             before = self.picture()
             self.press(key)
             self.wait_still(f"after {key}", changed_from=before)
+
+    def point(self, x, y):
+        """Moves the pointer to (x, y) of the window; returns the picture once it settles (a
+        menu item lights up, the map outlines a cell)."""
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        return self.wait_still(f"pointing at ({x}, {y})")
+
+    def click(self, x, y, button=1):
+        """Clicks at (x, y) of the window and waits until the window shows its effect."""
+        before = self.point(x, y)
+        self.xdotool("click", str(button))
+        self.wait_still(f"after a click at ({x}, {y})", changed_from=before)
+
+    def click_until(self, x, y, wanted, what):
+        """Clicks at (x, y) of the window and waits for the caption to show its effect."""
+        self.point(x, y)
+        self.xdotool("click", "1")
+        return self.wait_title(wanted, what)
 
     def tap_until(self, key, wanted, what):
         """Taps a key whose effect the caption shows, and waits for it."""
@@ -884,10 +910,95 @@ def resting_pointer(program, display, data_home, workdir):
         game.stop()
 
 
+# Where the mouse test's window shows what it clicks: a 640 x 480 window at the screen's
+# corner, its map cells 480 * 8 / scale / 20 pixels wide, counted from the bottom-left corner.
+MOUSE_WINDOW = ("-w640", "-h480", "-x0", "-y0")
+MOUSE_W, MOUSE_H = 640, 480
+NEW_GAME_ITEM, CONTINUE_ITEM = (320, 215), (320, 263)  # "始めから", "続きから" on the title
+RAIL_ITEM, LAY_ITEM = (92, 80), (205, 80)  # "線路" in the command menu, then "敷設"
+YES_ANSWER = (208, 322)  # the cost question's "はい"
+TRACK_CELLS = 10
+
+
+def cell_point(rec, y, x):
+    """The middle of map cell (y, x) in the mouse test's window, for the view the save holds."""
+    scale, bottom, left = rec["m_swa"][1], rec["m_swa"][8], rec["m_swa"][9]
+    short = min(MOUSE_W, MOUSE_H)
+    size = max(3, short // 64, short * 8 // scale // 20)
+    return (x - left) * size + size // 2, MOUSE_H - (y - bottom) * size - size // 2 - 1
+
+
+def mouse_track(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    # A new game started by a click, paused at once and quit: both plays below continue it with
+    # the clock held, so nothing but their own commands changes the world.
+    game = Game(program, display, data_home, workdir, 1, args=MOUSE_WINDOW)
+    try:
+        title_screen(game)
+        game.click_until(*NEW_GAME_ITEM, in_game(NEW_GAME_SPEED), "a new game by a click")
+        game.tap_until("F1", in_game(held=True), "paused")
+        game.press("ctrl+q")
+        status = game.wait_exit("the quit key")
+        check(status == 0, f"the quit key ended the program with status {status}: "
+                           f"{game.stderr()}")
+    finally:
+        game.stop()
+    start = read_save(data_dir)
+    rec = parse_record(start)
+    y0, x0 = rec["m_swa"][6], rec["m_swa"][7]
+    x1 = x0 + TRACK_CELLS - 1
+
+    def lay(run, by_mouse):
+        with open(os.path.join(data_dir, SAVE_NAME), "wb") as f:
+            f.write(start)
+        game = Game(program, display, data_home, workdir, run, args=MOUSE_WINDOW)
+        try:
+            title_screen(game)
+            if by_mouse:
+                game.click_until(*CONTINUE_ITEM, in_game(held=True), "continued by a click")
+                game.wait_still("the continued game")
+                # The right button opens the command menu; "線路", "敷設"; the anchor on the
+                # cursor's cell, the far end nine cells right; "はい".
+                game.click(MOUSE_W - 40, MOUSE_H // 2, button=3)
+                game.click(*RAIL_ITEM)
+                game.click(*LAY_ITEM)
+                game.click(*cell_point(rec, y0, x0))
+                game.click(*cell_point(rec, y0, x1))
+                game.click(*YES_ANSWER)
+            else:
+                game.tap("Down")
+                game.tap_until("Return", in_game(held=True), "continued by the keys")
+                game.wait_still("the continued game")
+                game.tap("Escape")
+                game.tap("Return", 3)
+                game.tap("Right", x1 - x0)
+                game.tap("Return", 2)
+            game.press("ctrl+q")
+            status = game.wait_exit("the quit key")
+            check(status == 0, f"the quit key ended the program with status {status}: "
+                               f"{game.stderr()}")
+        finally:
+            game.stop()
+        return read_save(data_dir)
+
+    clicked = parse_record(lay(2, True))
+    keyed = parse_record(lay(3, False))
+    for x in range(x0, x1 + 1):
+        check(kind(clicked, y0, x) == KIND_TRACK, f"the clicks laid no track on ({y0}, {x})")
+    check(kind(clicked, y0, x0 - 1) != KIND_TRACK and kind(clicked, y0, x1 + 1) != KIND_TRACK,
+          "the clicked track runs past its two end cells")
+    check(clicked["m_la"][1] < rec["m_la"][1],
+          f"the funds are {clicked['m_la'][1]} after the track, {rec['m_la'][1]} before")
+    differ = [name for name, _, _ in RECORD_LAYOUT if clicked[name] != keyed[name]]
+    check(not differ, f"the game played by the mouse differs from the keys' in {differ}: funds "
+                      f"{clicked['m_la'][1]} and {keyed['m_la'][1]}")
+
+
 TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
          "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d,
          "waits_for_a_silent_service": silent_service,
-         "uploads_after_a_login": upload_after_login, "ignores_a_resting_pointer": resting_pointer}
+         "uploads_after_a_login": upload_after_login, "ignores_a_resting_pointer": resting_pointer,
+         "lays_track_with_the_mouse": mouse_track}
 
 
 def main():
