@@ -42,8 +42,8 @@ std::unique_ptr<MainCanvas> makeGame(int width, int height, int scale, int numbe
         g->TrainClr[n] = 0x3355AA + n * 0x040404;
     }
     g->m_bPutTNo = static_cast<int8_t>(numbers);
-    g->m_sba[5] = 1;  // the fund window is shown
-    g->m_swa[1] = static_cast<int16_t>(scale);
+    g->m_sba[SB_FUND] = 1;  // the fund window is shown
+    g->m_swa[SW_SCALE] = static_cast<int16_t>(scale);
     g->renewBlockSize(0);
     return g;
 }

@@ -34,8 +34,8 @@ struct Moment {
 
 // The record is marked as a whole save, as saving the game marks it.
 Moment take(MainCanvas& g) {
-    g.m_sba[0] = 1;
-    g.m_sba[1] = 1;
+    g.m_sba[SB_SAVED] = 1;
+    g.m_sba[SB_WHOLE] = 1;
     return {g.getSaveRecord(1), g.RND_type, g.RND_count, g.m_iBeforeMonth};
 }
 
@@ -51,7 +51,7 @@ bool restore(MainCanvas& g, const Moment& m) {
 // One game hour as the simulation tool runs it, the pause of a collision released.
 void runHours(MainCanvas& g, int hours) {
     for (int h = 0; h < hours; h++) {
-        g.m_sba[3] = 0;
+        g.m_sba[SB_HOLD] = 0;
         g.nextFrame(MainCanvas::HOUR_MS);
     }
 }
@@ -178,7 +178,7 @@ void BM_BusyScenarioGame(benchmark::State& state) {
     for (auto _ : state) {
         auto g = std::make_unique<MainCanvas>();
         runScript(*g, script);
-        if (g->m_la[0] != MainCanvas::GAME_END) state.SkipWithError("the game did not end");
+        if (g->m_la[LA_CLOCK] != MainCanvas::GAME_END) state.SkipWithError("the game did not end");
     }
     state.counters["game_hours_per_s"] =
         benchmark::Counter(static_cast<double>(MainCanvas::GAME_END - MainCanvas::GAME_START) /

@@ -84,17 +84,19 @@ std::string ReplyInput::login(const std::vector<int8_t>& reply) {
 // A score reply fills the result window; only a success records the score as sent.
 std::string ReplyInput::score(const std::vector<int8_t>& reply) {
     MainCanvas& g = *m_game;
-    const int64_t score = g.m_la[1] + g.m_la[3];
-    const int8_t sent = g.m_sba[2];
-    const int64_t best = g.m_la[4];
+    const int64_t score = g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS];
+    const int8_t sent = g.m_sba[SB_RANK_SENT];
+    const int64_t best = g.m_la[LA_SENT];
     g.rankReply(reply, score);
     const bool ok = !reply.empty() && reply[0] == '0';
     std::string fault;
-    if (ok && (g.m_sba[2] != 1 || g.m_la[4] != score)) fault = "a taken score is not recorded";
-    if (!ok && (g.m_sba[2] != sent || g.m_la[4] != best)) fault = "a refused score is recorded";
+    if (ok && (g.m_sba[SB_RANK_SENT] != 1 || g.m_la[LA_SENT] != score))
+        fault = "a taken score is not recorded";
+    if (!ok && (g.m_sba[SB_RANK_SENT] != sent || g.m_la[LA_SENT] != best))
+        fault = "a refused score is recorded";
     paintState(14);
-    g.m_sba[2] = sent;
-    g.m_la[4] = best;
+    g.m_sba[SB_RANK_SENT] = sent;
+    g.m_la[LA_SENT] = best;
     return fault;
 }
 

@@ -88,14 +88,14 @@ inline const char* takeAndPlay(MainCanvas& g, const uint8_t* data, size_t size) 
         return "a continued game does not save back to the bytes it came from";
 
     // Play on from the record, as a player who releases the pause would.
-    g.m_sba[3] = 0;
+    g.m_sba[SB_HOLD] = 0;
     for (int h = 0; h < kHours; h++)
         g.nextFrame(MainCanvas::HOUR_MS);
 
     // Whatever the game made of it saves as a whole record that continues.
-    g.m_sba[0] = 1;
-    g.m_sba[1] = 1;
-    g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] & 1);
+    g.m_sba[SB_SAVED] = 1;
+    g.m_sba[SB_WHOLE] = 1;
+    g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] & 1);
     const std::vector<int8_t> played = g.getSaveRecord(1);
     if (g.setSaveRecord(played, 1) != 1) return "a game played on from a record does not continue";
     return nullptr;

@@ -13,6 +13,7 @@
 #include "device/Http.h"
 #include "device/J_String.h"
 #include "device/Primitive.h"
+#include "game/names.h"
 #include "texts/TextId.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
@@ -106,7 +107,7 @@ public:
     int m_bYesNo = 0, m_iYesNoPos = 0, m_iYesNoY = 0;
 
     // ---- In-game command state ----
-    int m_iCmdNow = 0;
+    int m_iCmdNow = CMD_NONE;
     int m_iCursor = 0;
     int m_bCmd = 0, m_bCRail = 0, m_bCStation = 0, m_bCTochi = 0, m_bCFunc = 0;
     int m_bTrain = 0, m_bCTrain = 0, m_bBuyTrain = 0, m_bTrainCmd = 0, m_bTrainLock = 0;
@@ -562,9 +563,9 @@ public:
     // new or continued game never starts on a choice left over from the last one.
     void resetCommands();
     // A cost question or the purchase window shows the fund window while it waits, whatever
-    // the player chose with the fund window key (bit 0 of m_sba[5]), which stays as it was.
+    // the player chose with the fund window key (bit 0 of m_sba[SB_FUND]), which stays as it was.
     int m_bFundAsked = 0;
-    bool fundShown() const { return (m_sba[5] & 1) != 0 || m_bFundAsked != 0; }
+    bool fundShown() const { return (m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0; }
     // The money panel is shown (its key toggles it; not saved).
     int m_bMoney = 0;
     // The prompt line: the running command and what select does next; empty when there is

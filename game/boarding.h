@@ -3,6 +3,8 @@
 // its ring and level. The boarding walk and the rules it is checked against share it.
 #include <cstdint>
 
+#include "game/names.h"
+
 namespace boarding {
 
 // Boarding weight of each hour of the day.
@@ -10,11 +12,11 @@ inline constexpr int kHourWeight[24] = {15, 5,  2,  1,  5,  10, 30, 40, 50, 40, 
                                         10, 10, 10, 10, 15, 25, 35, 40, 40, 30, 25, 20};
 
 inline bool isResidential(int typ) {
-    return typ >= 6 && typ <= 12;
+    return typ >= CELL_HOME && typ <= CELL_HOME_TOP;
 }
 
 inline bool isOffice(int typ) {
-    return typ >= 13 && typ <= 19;
+    return typ >= CELL_OFFICE && typ <= CELL_OFFICE_TOP;
 }
 
 // The cell index of (y, x), or -1 off the map.

@@ -12,10 +12,6 @@ bool onMap(int y, int x) {
     return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
 }
 
-bool isBuilding(int t) {
-    return t >= 6 && t <= 19;
-}
-
 int step(int from, int to) {
     return to > from ? 1 : (to < from ? -1 : 0);
 }
@@ -50,9 +46,9 @@ bool MainCanvas::isBuyLand(int y, int x) const {
 // weight of a building's level; owned land and anything off the map are never developed.
 int MainCanvas::eviction(int y, int x) const {
     const int t = getMapTyp(y, x);
-    if (t == 1 || t == 2) return 0;
-    if (t == 3) return 2;
-    if (isBuilding(t)) return pow_2((t <= 12 ? t - 6 : t - 13) + 1);
+    if (t == CELL_VACANT || t == CELL_FIELD) return 0;
+    if (t == CELL_FOREST) return 2;
+    if (isBuilding(t)) return pow_2((t <= CELL_HOME_TOP ? t - CELL_HOME : t - CELL_OFFICE) + 1);
     return INT_MAX;
 }
 
@@ -66,8 +62,8 @@ void MainCanvas::selectRegion(int y, int x, int w, int v, int s) {
     const int sx = step(x, v);
     for (int r = y;; r += sy) {
         for (int c = x;; c += sx) {
-            const int my = r + m_swa[8];
-            const int mx = c + m_swa[9];
+            const int my = r + m_swa[SW_SCROLL_Y];
+            const int mx = c + m_swa[SW_SCROLL_X];
             const int t = getMapTyp(my, mx);
             if (!onMap(my, mx)) {
                 // Nothing to trade beyond the edge.
@@ -75,12 +71,12 @@ void MainCanvas::selectRegion(int y, int x, int w, int v, int s) {
                 if (isBuyLand(my, mx)) {
                     if (s == -1) addPlanCell(my, mx, 0);
                     m_sqwCost += getLandValue(my, mx);
-                    if (t == 3) m_sqwCost += 100;
+                    if (t == CELL_FOREST) m_sqwCost += 100;
                     m_sqwCost += getBuildingPrice(t);
                     if (s == 0) setMapTyp(my, mx, 0, 0);
                 }
             } else if (s == -2 || s == -3) {
-                if (t == 0) {
+                if (t == CELL_OWN) {
                     if (s == -2) addPlanCell(my, mx, 0);
                     m_sqwCost += getLandValue(my, mx);
                     if (s == -3) setMapTyp(my, mx, 1, 0);
@@ -95,16 +91,18 @@ void MainCanvas::selectRegion(int y, int x, int w, int v, int s) {
 // Buys the land of the open region; the whole price, clearing included, becomes assets.
 void MainCanvas::buyTochi() {
     if (m_iFY < 0) return;
-    selectRegion(m_iFY - m_swa[8], m_iFX - m_swa[9], m_swa[4], m_swa[5], 0);
-    m_la[3] += m_sqwCost;
+    selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
+                 m_swa[SW_SCREEN_X], 0);
+    m_la[LA_ASSETS] += m_sqwCost;
     addFund(-m_sqwCost, BOOK_BUILDING);
 }
 
 // Sells the owned land of the open region for 95% of its land prices.
 void MainCanvas::sellTochi() {
     if (m_iFY < 0) return;
-    selectRegion(m_iFY - m_swa[8], m_iFX - m_swa[9], m_swa[4], m_swa[5], -3);
-    m_la[3] -= m_sqwCost;
+    selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
+                 m_swa[SW_SCREEN_X], -3);
+    m_la[LA_ASSETS] -= m_sqwCost;
     addFund(m_sqwCost * 95 / 100, BOOK_SALES);
 }
 
@@ -146,18 +144,18 @@ void MainCanvas::develop() {
             const int ny[4] = {ty - 1, ty + 1, ty, ty};
             const int nx[4] = {tx, tx, tx - 1, tx + 1};
             for (int k = 0; k < 4; k++) {
-                if (getMapTyp(ny[k], nx[k]) >= 13) bonus = 0;
+                if (getMapTyp(ny[k], nx[k]) >= CELL_OFFICE) bonus = 0;
             }
             // Offices gather beside offices; the doubling stops at the largest demand there is.
             for (int k = 0; k < 4; k++) {
-                if (getMapTyp(ny[k], nx[k]) >= 14)
+                if (getMapTyp(ny[k], nx[k]) >= CELL_OFFICE + 1)
                     demand = demand > INT_MAX / 2 ? INT_MAX : demand * 2;
             }
         }
         const int64_t root = Math::sqrt(RND_get(demand));
         int64_t level = root / (abs(dy) * 50 + 10 + abs(dx) * 50) - resist + bonus;
         if (level < 0) continue;
-        if (level < resist && getMapTyp(ty, tx) != 3) continue;
+        if (level < resist && getMapTyp(ty, tx) != CELL_FOREST) continue;
         level = std::min<int64_t>(level, 6);
         if (office) {
             StationPDO[i] = 0;
@@ -168,14 +166,14 @@ void MainCanvas::develop() {
     }
 
     for (int n = 0; n < 16; n++) {
-        if (m_swa[0] < 0 || m_swa[0] >= CELLS) m_swa[0] = 0;
-        const int c = RndMap[m_swa[0]];
+        if (m_swa[SW_SWEEP] < 0 || m_swa[SW_SWEEP] >= CELLS) m_swa[SW_SWEEP] = 0;
+        const int c = RndMap[m_swa[SW_SWEEP]];
         if (c >= 0 && c < CELLS) {
             const int y = c / MAP;
             const int x = c % MAP;
             const int level = getMapVal(y, x);
             const int j = getMapPrm(y, x);
-            if (getMapTyp(y, x) == 5) {
+            if (getMapTyp(y, x) == CELL_STATION) {
                 // A station's own level climbs toward a target set by last month's passengers.
                 if (j >= 0 && j < STATIONS) {
                     const int target = Math::sqrt(StationPLM[j]) / 4;
@@ -186,14 +184,14 @@ void MainCanvas::develop() {
                 if (level < nei - 1) setMapVal(c, nei - 1);
             }
         }
-        m_swa[0]++;
-        if (m_swa[0] == CELLS) m_swa[0] = 0;
+        m_swa[SW_SWEEP]++;
+        if (m_swa[SW_SWEEP] == CELLS) m_swa[SW_SWEEP] = 0;
     }
 }
 
 // Sets the funds and shows them.
 void MainCanvas::setFund(int64_t l) {
-    m_la[1] = l;
+    m_la[LA_FUNDS] = l;
     setFund();
 }
 
@@ -201,14 +199,14 @@ void MainCanvas::setFund(int64_t l) {
 // the funds.
 void MainCanvas::addFund(int64_t l, int kind) {
     book(kind, l);
-    setFund(m_la[1] + l);
+    setFund(m_la[LA_FUNDS] + l);
 }
 
 // Refreshes the fund window: the funds, red while in debt, and the assets.
 void MainCanvas::setFund() {
-    m_tuw.setString(m_iWndFund, 1, LongToFundString(m_la[1], 14));
-    m_tuw.setTextFC(m_iWndFund, 1, m_la[1] < 0 ? 0xFF3333 : 0xFFFFFF);
-    m_tuw.setString(m_iWndFund, 3, LongToFundString(m_la[3], 14));
+    m_tuw.setString(m_iWndFund, 1, LongToFundString(m_la[LA_FUNDS], 14));
+    m_tuw.setTextFC(m_iWndFund, 1, m_la[LA_FUNDS] < 0 ? 0xFF3333 : 0xFFFFFF);
+    m_tuw.setString(m_iWndFund, 3, LongToFundString(m_la[LA_ASSETS], 14));
 }
 
 // Enters an amount that moved the funds in this month's book under its kind.

@@ -199,8 +199,8 @@ void MainCanvas::wm_timer() {
             // The commands take the keys first; the clock moves only on the paths that let
             // it, and the end of the game is found after it moved.
             if (gameFrame()) {
-                nextFrame(d * pow_2(m_sba[4] - 1));
-                if (m_la[0] == GAME_END) {
+                nextFrame(d * pow_2(m_sba[SB_SPEED] - 1));
+                if (m_la[LA_CLOCK] == GAME_END) {
                     saveInBackground();
                     drawRank();
                     m_iState = 11;
@@ -209,7 +209,7 @@ void MainCanvas::wm_timer() {
             }
             break;
         case 11:
-            if (m_la[1] + m_la[3] > m_la[4]) {
+            if (m_la[LA_FUNDS] + m_la[LA_ASSETS] > m_la[LA_SENT]) {
                 int r = checkYesNoKey(0, 0);
                 if (r == 1 && !m_sNickName && LoginID[0] != 0) {
                     // The entry screen shows the nickname: a login fetches it first.
@@ -298,7 +298,7 @@ void MainCanvas::boot() {
 
 // Enters the game from the title: a new world, or the saved one for "continue".
 void MainCanvas::startGame(int bNet) {
-    m_sba[2] = 0;
+    m_sba[SB_RANK_SENT] = 0;
     // Every game starts at the free map cursor with every menu on its first item and an empty
     // money book.
     resetCommands();
@@ -308,7 +308,7 @@ void MainCanvas::startGame(int bNet) {
     m_bSaveDue = 0;
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
-            m_sba[2] = 0;
+            m_sba[SB_RANK_SENT] = 0;
             m_iState = 2;
             m_tuw.startCmd(m_iWndTitleMenu);
             // The file stays as it is; the title says why no game continues.
@@ -326,7 +326,7 @@ void MainCanvas::startGame(int bNet) {
     putDT();
     m_iState = 10;
     m_bRepaint = 1;
-    if (m_la[0] == GAME_END && m_sba[2] == 0) {
+    if (m_la[LA_CLOCK] == GAME_END && m_sba[SB_RANK_SENT] == 0) {
         // A finished game whose score was never sent goes straight to the result.
         saveInBackground();
         drawRank();
@@ -342,20 +342,20 @@ void MainCanvas::nextFrame(int ms) {
         m_iMsgWait--;
         if (m_iMsgWait == 0) m_bRepaint = 1;
     }
-    if (ms <= 0 || m_sba[3] > 0) return;
+    if (ms <= 0 || m_sba[SB_HOLD] > 0) return;
     int64_t left = ms;
     for (;;) {
         int64_t step = left < HOUR_MS ? left : HOUR_MS;
         int h = getHour(static_cast<int>(step));
         if (h != getHour()) {
-            step = static_cast<int64_t>(h) * HOUR_MS - m_la[0];
+            step = static_cast<int64_t>(h) * HOUR_MS - m_la[LA_CLOCK];
             renewPassenger(h % 24);
             develop();
         }
         int64_t adv = advanceTrain(step, ts);
-        m_la[0] += adv;
+        m_la[LA_CLOCK] += adv;
         left -= adv;
-        if (m_la[0] == GAME_END || adv != step || left <= 0) break;
+        if (m_la[LA_CLOCK] == GAME_END || adv != step || left <= 0) break;
     }
     putDT();
 }
@@ -376,7 +376,7 @@ void MainCanvas::putMsg(Text text, int t) {
 
 // The whole game hour the clock would stand in after ms more game milliseconds.
 int MainCanvas::getHour(int ms) const {
-    return static_cast<int>((m_la[0] + ms) / HOUR_MS);
+    return static_cast<int>((m_la[LA_CLOCK] + ms) / HOUR_MS);
 }
 
 // Receives the text typed into the entry box.
@@ -464,7 +464,7 @@ void MainCanvas::putNoGameMsg() {
 int MainCanvas::saveWhilePlaying() {
     const std::array<int8_t, 7> before = m_sba;
     const int ok = saveGame(1, 0);
-    m_sba[3] = before[3];
+    m_sba[SB_HOLD] = before[3];
     if (ok == 0) {
         m_sba = before;
         putSaveFailMsg(100);
@@ -493,9 +493,9 @@ J_String MainCanvas::windowTitle() const {
     J_String title("Valmore");
     if (m_iState != 10) return title;
     J_String speed;
-    speed += static_cast<int32_t>(m_sba[4]);
+    speed += static_cast<int32_t>(m_sba[SB_SPEED]);
     title += jformat(Text::CaptionSpeed, {speed});
-    if (m_sba[3] > 0) title += jtext(Text::CaptionPaused);
+    if (m_sba[SB_HOLD] > 0) title += jtext(Text::CaptionPaused);
     return title;
 }
 

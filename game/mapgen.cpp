@@ -2,12 +2,7 @@
 // residential clusters, a few offices near the centre and the development order.
 #include "game/MainCanvas.h"
 
-namespace {
-
-constexpr int kField = 2;
-constexpr int kForest = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 // Grows forest into fields beside forest, whole passes over the map, until at least 500 cells
 // turned.
@@ -17,11 +12,11 @@ static void growForest(MainCanvas& g) {
     while (count < 500) {
         for (int y = 0; y < MainCanvas::MAP; y++) {
             for (int x = 0; x < MainCanvas::MAP; x++) {
-                if (g.getMapTyp(y, x) != kField) continue;
+                if (g.getMapTyp(y, x) != CELL_FIELD) continue;
                 for (const auto& d : kNeighbours) {
-                    if (g.getMapTyp(y + d[0], x + d[1]) != kForest) continue;
+                    if (g.getMapTyp(y + d[0], x + d[1]) != CELL_FOREST) continue;
                     if (g.RND_get(8) == 0) {
-                        g.setMapTyp(y, x, kForest);
+                        g.setMapTyp(y, x, CELL_FOREST);
                         count++;
                         break;
                     }
@@ -35,21 +30,21 @@ static void growForest(MainCanvas& g) {
 void MainCanvas::createMap() {
     for (int y = 0; y < MAP; y++) {
         for (int x = 0; x < MAP; x++) {
-            setMapTyp(y, x, kField, 0);
+            setMapTyp(y, x, CELL_FIELD, 0);
             m_sbaMapVal[y * MAP + x] = 0;
         }
     }
     for (int i = 0; i < 2; i++) {
         int y = RND_get(64);
         int x = RND_get(64);
-        setMapTyp(y, x, kForest);
+        setMapTyp(y, x, CELL_FOREST);
     }
     growForest(*this);
     for (int count = 0; count < 100;) {
         int y = RND_get(64);
         int x = RND_get(64);
-        if (getMapTyp(y, x) == kField) {
-            setMapTyp(y, x, kForest);
+        if (getMapTyp(y, x) == CELL_FIELD) {
+            setMapTyp(y, x, CELL_FOREST);
             count++;
         }
     }
@@ -60,8 +55,8 @@ void MainCanvas::createMap() {
         for (int k = 0; k < 6; k++) {
             int y = cy + RND_get(7) - 3;
             int x = cx + RND_get(7) - 3;
-            if (getMapTyp(y, x) == kField) {
-                setMapTyp(y, x, RND_get(5) / 4 + 6);
+            if (getMapTyp(y, x) == CELL_FIELD) {
+                setMapTyp(y, x, RND_get(5) / 4 + CELL_HOME);
                 count++;
             }
         }
@@ -69,8 +64,8 @@ void MainCanvas::createMap() {
     for (int count = 0; count < 5;) {
         int y = RND_get(24) + 20;
         int x = RND_get(24) + 20;
-        if (getMapTyp(y, x) == kField) {
-            setMapTyp(y, x, RND_get(5) / 4 + 13);
+        if (getMapTyp(y, x) == CELL_FIELD) {
+            setMapTyp(y, x, RND_get(5) / 4 + CELL_OFFICE);
             count++;
         }
     }

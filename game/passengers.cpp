@@ -423,7 +423,7 @@ void MainCanvas::renewPassenger(int nt) {
     RandomRun draws(RND_type, RND_count);
     for (int yx = 0; yx < CELLS; yx++) {
         const int typ = m_sbaMapTyp[yx];
-        if (typ < 6 || typ > 19) continue;
+        if (!isBuilding(typ)) continue;
         int a = m_sbaMapPr2[yx];
         a += -a / 8 - 8;
         m_sbaMapPr2[yx] = static_cast<int8_t>(a < 0 ? 0 : a);

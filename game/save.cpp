@@ -125,7 +125,7 @@ bool onMap(int v) {
 
 // Both flags of a record that holds the whole world.
 bool isWhole(const SaveRecord& r) {
-    return r.m_sba[0] == 1 && r.m_sba[1] == 1;
+    return r.m_sba[SB_SAVED] == 1 && r.m_sba[SB_WHOLE] == 1;
 }
 
 // The header: the save flags, the ranking flag, the clock hold (a save keeps only the pause
@@ -135,7 +135,7 @@ bool checkHeader(const SaveRecord& r) {
     for (int i : {0, 1, 2, 3, 6}) {
         if (!within(r.m_sba[i], 0, 1)) return false;
     }
-    return within(r.m_sba[4], 1, 25);
+    return within(r.m_sba[SB_SPEED], 1, 25);
 }
 
 // The view slots: sweep position, scale, 3D cursor and the map cursor cell, which the
@@ -143,7 +143,7 @@ bool checkHeader(const SaveRecord& r) {
 // offset; the 3D view recentres those when it is left, so there they may be stale.
 bool checkSlots(const SaveRecord& r) {
     const auto& s = r.m_swa;
-    const bool cursor2D = r.m_sba[6] != 0 || (onMap(s[4] + s[8]) && onMap(s[5] + s[9]));
+    const bool cursor2D = r.m_sba[SB_3D] != 0 || (onMap(s[4] + s[8]) && onMap(s[5] + s[9]));
     return within(s[0], 0, MainCanvas::CELLS - 1) && within(s[1], 3, 48) && within(s[2], 0, 1023) &&
            within(s[3], 0, 1023) && onMap(s[6]) && onMap(s[7]) && cursor2D;
 }
@@ -212,7 +212,7 @@ bool checkMap(const SaveRecord& r) {
     std::vector<int> railCells;
     if (!scanCells(r, railCells)) return false;
     for (int yx : railCells) {
-        if (r.m_sbaMapTyp[yx] == 4) {
+        if (r.m_sbaMapTyp[yx] == CELL_TRACK) {
             if (!isTrackMask(r.m_sbaMapPrm[yx])) return false;
             continue;
         }
@@ -236,7 +236,7 @@ bool checkStations(const SaveRecord& r) {
         if (r.StationY[i] == -1) continue;
         if (!onMap(r.StationY[i]) || !onMap(r.StationX[i])) return false;
         int yx = r.StationY[i] * MainCanvas::MAP + r.StationX[i];
-        if (r.m_sbaMapTyp[yx] != 5 || r.m_sbaMapPrm[yx] != i) return false;
+        if (r.m_sbaMapTyp[yx] != CELL_STATION || r.m_sbaMapPrm[yx] != i) return false;
     }
     for (int8_t rule : r.StationDD) {
         if (!within(rule, 0, 5)) return false;
@@ -428,7 +428,7 @@ int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
     }
     if (!whole || all == 0) {
         // No game continues from this record: no score has been sent for the next one.
-        m_la[4] = 0;
+        m_la[LA_SENT] = 0;
         return 0;
     }
     forBody(take, *this, from);
@@ -442,9 +442,9 @@ int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
 // Saves the game: the flags first (only the player's pause survives; the record says whether
 // it is whole), then the record, locally as the save file or to the online service.
 int MainCanvas::saveGame(int all, int bNet) {
-    m_sba[3] = static_cast<int8_t>(m_sba[3] & 1);
-    m_sba[0] = 1;
-    m_sba[1] = static_cast<int8_t>(all != 0 ? 1 : 0);
+    m_sba[SB_HOLD] = static_cast<int8_t>(m_sba[SB_HOLD] & 1);
+    m_sba[SB_SAVED] = 1;
+    m_sba[SB_WHOLE] = static_cast<int8_t>(all != 0 ? 1 : 0);
     // The service keeps whole games only.
     if (bNet != 0) return all != 0 ? uploadGame() : 0;
     // A record still on its way to the disk lands first, so that it never overwrites this one.
@@ -461,12 +461,12 @@ int MainCanvas::saveGame(int all, int bNet) {
 // writer thread, so that no frame waits for the disk: the record is made here, all of it from
 // one moment of the game. A failure is told on a later frame (takeSaveError).
 void MainCanvas::saveInBackground() {
-    const int8_t hold = m_sba[3];
-    m_sba[3] = static_cast<int8_t>(hold & 1);
-    m_sba[0] = 1;
-    m_sba[1] = 1;
+    const int8_t hold = m_sba[SB_HOLD];
+    m_sba[SB_HOLD] = static_cast<int8_t>(hold & 1);
+    m_sba[SB_SAVED] = 1;
+    m_sba[SB_WHOLE] = 1;
     std::vector<int8_t> record = getSaveRecord(1);
-    m_sba[3] = hold;  // the windows that hold the clock are still open
+    m_sba[SB_HOLD] = hold;  // the windows that hold the clock are still open
     // The writer does not follow the working folder, which may change before it writes.
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(Connector::SCRATCHPAD_FILE, ec);
@@ -505,7 +505,7 @@ int MainCanvas::readLocalSave(int all) {
     std::vector<int8_t> bytes;
     if (!readSaveFile(bytes)) {
         // No save yet: nothing to continue and no score sent.
-        m_la[4] = 0;
+        m_la[LA_SENT] = 0;
         m_iLoadFail = 1;
         return 0;
     }

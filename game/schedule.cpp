@@ -11,9 +11,9 @@ constexpr int kShortStop = -600000;
 
 }  // namespace
 
-// The half-hour slot of the day (0..47) at game time m_la[0] + ms.
+// The half-hour slot of the day (0..47) at game time m_la[LA_CLOCK] + ms.
 int MainCanvas::getDiaTime(int ms) const {
-    const int s = static_cast<int>((m_la[0] + ms) / 1000 / 60 / 30 % kSlots);
+    const int s = static_cast<int>((m_la[LA_CLOCK] + ms) / 1000 / 60 / 30 % kSlots);
     // A clock before 1970 never arises in play; keep the slot an index all the same.
     return s < 0 ? s + kSlots : s;
 }
@@ -80,7 +80,7 @@ void MainCanvas::applyStopRule(int n, int st, int t) {
     }
     int64_t sp = kShortStop;
     if (found) {
-        sp = (m_la[0] + t) % kDayMs - static_cast<int64_t>(k + 1) * kSlotMs;
+        sp = (m_la[LA_CLOCK] + t) % kDayMs - static_cast<int64_t>(k + 1) * kSlotMs;
         if (sp > kShortStop) sp = kShortStop;
     }
     // With no departure mark anywhere in the day the train makes a ten-minute stop.

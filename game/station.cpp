@@ -7,10 +7,10 @@
 // Returns the slot, or -1 when every slot is taken or the cell cannot hold a station (track,
 // a station, off the map); then nothing changes.
 int MainCanvas::constructStation() {
-    const int cy = m_swa[6];
-    const int cx = m_swa[7];
+    const int cy = m_swa[SW_CURSOR_Y];
+    const int cx = m_swa[SW_CURSOR_X];
     const int typ = getMapTyp(cy, cx);
-    if (typ < 0 || typ == 4 || typ == 5) return -1;
+    if (typ < 0 || typ == CELL_TRACK || typ == CELL_STATION) return -1;
     const int i = searchFreeStation();
     if (i < 0) return -1;
     StationY[i] = static_cast<int8_t>(cy);
@@ -19,13 +19,13 @@ int MainCanvas::constructStation() {
         StationDD[i * 48 + s] = 2;
     StationPLM[i] = 0;
     StationPTM[i] = 0;
-    if (typ != 0) {
+    if (typ != CELL_OWN) {
         const int land = getLandValue(cy, cx);
-        m_la[3] += land;
+        m_la[LA_ASSETS] += land;
         addFund(-land, BOOK_BUILDING);
     }
     setMapTyp(cy, cx, 5, i);
-    m_la[3] += 16000;
+    m_la[LA_ASSETS] += 16000;
     addFund(-20000, BOOK_BUILDING);
     return i;
 }
@@ -34,9 +34,9 @@ int MainCanvas::constructStation() {
 // its schedule and counters until a new station takes it. Returns 1, or 0 when the cell
 // holds no station.
 int MainCanvas::removeStation() {
-    const int cy = m_swa[6];
-    const int cx = m_swa[7];
-    if (getMapTyp(cy, cx) != 5) return 0;
+    const int cy = m_swa[SW_CURSOR_Y];
+    const int cx = m_swa[SW_CURSOR_X];
+    if (getMapTyp(cy, cx) != CELL_STATION) return 0;
     const int i = searchStationIndex(cy, cx);
     if (i >= 0) StationY[i] = -1;
     setMapTyp(cy, cx, 0, 0);

@@ -118,8 +118,8 @@ void MainCanvas::addPlanCell(int y, int x, int bits) {
 // on an unchanged map is exactly the run last planned. Planning records the cells to draw.
 void MainCanvas::extendRail(int d, int s) {
     d &= 7;
-    const int ty = m_swa[4] + m_swa[8];
-    const int tx = m_swa[5] + m_swa[9];
+    const int ty = m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y];
+    const int tx = m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X];
     const int through = (1 << d) + (1 << opposite(d));
     auto dist = [&](int y, int x) { return (y - ty) * (y - ty) + (x - tx) * (x - tx); };
     int64_t price = 0;
@@ -130,13 +130,13 @@ void MainCanvas::extendRail(int d, int s) {
     int px = m_iFX;
     if (s == 0) m_iPlanCount = 0;
     // No plan open, or an anchor on a station: a station never becomes track.
-    if (!onMap(py, px) || getMapTyp(py, px) == 5) {
+    if (!onMap(py, px) || getMapTyp(py, px) == CELL_STATION) {
         m_sqwCost = 0;
         return;
     }
     while (cur < prev) {
         const int typ = getMapTyp(py, px);
-        if (typ == 4) {
+        if (typ == CELL_TRACK) {
             const int mask = getMapPrm(py, px) & 0xFF;
             if (countBitByte(mask) == 1) {
                 // A track end is joined only where the joint bends by 45 degrees at most.
@@ -172,10 +172,10 @@ void MainCanvas::extendRail(int d, int s) {
         int bits = through;
         const int ntyp = getMapTyp(ny, nx);
         const int nmask = getMapPrm(ny, nx) & 0xFF;
-        const bool blocked = cur >= prev || (typ == 4 && k > 0) ||
-                             (ntyp == 4 && countBitByte(nmask) != 1 &&
+        const bool blocked = cur >= prev || (typ == CELL_TRACK && k > 0) ||
+                             (ntyp == CELL_TRACK && countBitByte(nmask) != 1 &&
                               checkAddPoint(1 << opposite(d), nmask) == -1) ||
-                             !onMap(ny, nx) || ntyp == 5;
+                             !onMap(ny, nx) || ntyp == CELL_STATION;
         if (blocked) {
             prev = -1;
             if (k == 0) break;
@@ -187,12 +187,12 @@ void MainCanvas::extendRail(int d, int s) {
         }
 
         int cost = 36;
-        if (typ == 3) {
+        if (typ == CELL_FOREST) {
             cost = 136;
-        } else if (typ >= 6 && typ <= 19) {
+        } else if (isBuilding(typ)) {
             cost = getBuildingPrice(typ);
         }
-        if (typ == 4) {
+        if (typ == CELL_TRACK) {
             bits = (1 << d) | (getMapPrm(py, px) & 0xFF);
             price += cost / 2;
             if (k > 0) prev = -2;
@@ -201,7 +201,7 @@ void MainCanvas::extendRail(int d, int s) {
         }
         // Land not yet owned is bought with the run; a track cell's price counts again too.
         int land = 0;
-        if (typ != 0) {
+        if (typ != CELL_OWN) {
             land = getLandValue(py, px);
             price += land;
         }
@@ -210,7 +210,7 @@ void MainCanvas::extendRail(int d, int s) {
             addPlanCell(py, px, bits);
         } else {
             setMapTyp(py, px, 4, bits);
-            m_la[3] += land;
+            m_la[LA_ASSETS] += land;
             m_iFY = py;
             m_iFX = px;
         }
@@ -224,16 +224,18 @@ void MainCanvas::extendRail(int d, int s) {
 // Lays the planned run from the anchor toward the cursor and pays for it; the anchor moves
 // to the new end so that the next run continues from there.
 void MainCanvas::constructRail() {
-    extendRail(getDirection(m_swa[4] + m_swa[8], m_swa[5] + m_swa[9], m_iFY, m_iFX), 1);
+    extendRail(getDirection(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
+                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X], m_iFY, m_iFX),
+               1);
     addFund(-m_sqwCost, BOOK_BUILDING);
 }
 
 // Removes the track at the cursor cell for 100, leaving owned land; its neighbours lose the
 // bits that pointed at it. Returns 1, or 0 when the cell holds no track.
 int MainCanvas::removeRail() {
-    const int cy = m_swa[6];
-    const int cx = m_swa[7];
-    if (getMapTyp(cy, cx) != 4) return 0;
+    const int cy = m_swa[SW_CURSOR_Y];
+    const int cx = m_swa[SW_CURSOR_X];
+    if (getMapTyp(cy, cx) != CELL_TRACK) return 0;
     const int m = getMapPrm(cy, cx) & 0xFF;
     for (int d = 0; d < 8; d++) {
         if (m & (1 << d)) removeRail_main(1 << opposite(d), getVY(d), getVX(d));
@@ -250,9 +252,9 @@ int MainCanvas::removeRail() {
 // Takes bit p from the track beside the cursor at offset (w, v); track left with no bit
 // becomes owned land. A neighbour without that bit keeps its mask: removing never adds track.
 void MainCanvas::removeRail_main(int p, int w, int v) {
-    const int ny = m_swa[6] + w;
-    const int nx = m_swa[7] + v;
-    if (getMapTyp(ny, nx) != 4) return;
+    const int ny = m_swa[SW_CURSOR_Y] + w;
+    const int nx = m_swa[SW_CURSOR_X] + v;
+    if (getMapTyp(ny, nx) != CELL_TRACK) return;
     const int mask = getMapPrm(ny, nx) & 0xFF & ~p;
     if (mask == 0) {
         setMapTyp(ny, nx, 0, 0);

@@ -135,7 +135,7 @@ private:
             g_.TrainSP[n] += dt;
         } else {
             g_.TrainC[n] += dt;
-            g_.m_la[2] += static_cast<int64_t>(dt) * (g_.TrainTyp[n] + 2);
+            g_.m_la[LA_RUNNING] += static_cast<int64_t>(dt) * (g_.TrainTyp[n] + 2);
         }
     }
 
@@ -200,7 +200,7 @@ private:
                 y += static_cast<int32_t>(ny);
                 g_.putMsg(jformat(Text::MsgCollision, {x, y}), 1000);
                 destroy(n, t);
-                g_.m_sba[3] = 1;
+                g_.m_sba[SB_HOLD] = 1;
                 return true;
             }
         }
@@ -241,7 +241,8 @@ private:
         const int ay = ny + MainCanvas::getVY(w);
         const int ax = nx + MainCanvas::getVX(w);
         const int ahead = onMap(ay, ax) ? ay * MainCanvas::MAP + ax : -1;
-        if (ahead < 0 || g_.m_sbaMapTyp[ahead] != 4 || bitCount(g_.m_sbaMapPrm[ahead]) == 1)
+        if (ahead < 0 || g_.m_sbaMapTyp[ahead] != CELL_TRACK ||
+            bitCount(g_.m_sbaMapPrm[ahead]) == 1)
             g_.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
         g_.m_bRepaint = 1;
         return false;
@@ -298,11 +299,11 @@ int MainCanvas::advanceTrain(int ms, int64_t ls) {
     // The fares and the running cost settle together: nothing reads the funds while the
     // trains move, so the sum is what paying each fare on the way would leave.
     const int64_t fares = pass.finish(t);
-    const int64_t running = m_la[2] / kCostUnit;
+    const int64_t running = m_la[LA_RUNNING] / kCostUnit;
     book(BOOK_FARES, fares);
     book(BOOK_RUNNING, -running);
-    setFund(m_la[1] + (fares - running));
-    m_la[2] %= kCostUnit;
+    setFund(m_la[LA_FUNDS] + (fares - running));
+    m_la[LA_RUNNING] %= kCostUnit;
     return t;
 }
 
@@ -315,11 +316,11 @@ bool MainCanvas::buyTrain() {
 // assets together cover the price. False, with nothing changed, otherwise.
 bool MainCanvas::buyTrain(int n, int t) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -2 || t < 0 || t >= MODELS) return false;
-    if (m_la[1] + m_la[3] < getTrainPrice(t)) return false;
+    if (m_la[LA_FUNDS] + m_la[LA_ASSETS] < getTrainPrice(t)) return false;
     TrainY[n] = -1;
     TrainTyp[n] = static_cast<int8_t>(t);
     TrainClr[n] = BuyTrainClr[t];
-    m_la[3] += getTrainValue(t);
+    m_la[LA_ASSETS] += getTrainValue(t);
     addFund(-getTrainPrice(t), BOOK_BUILDING);
     return true;
 }
@@ -330,7 +331,7 @@ int MainCanvas::sellTrain(int n) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -1) return 0;
     const int t = TrainTyp[n];
     TrainY[n] = -2;
-    m_la[3] -= getTrainValue(t);
+    m_la[LA_ASSETS] -= getTrainValue(t);
     addFund(getTrainRefund(t), BOOK_SALES);
     return 1;
 }
@@ -339,7 +340,7 @@ int MainCanvas::sellTrain(int n) {
 // cell's track directions, for 500. Returns 1, or 0 when refused.
 int MainCanvas::placeTrain(int n, int y, int x, int v) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -1) return 0;
-    if (getMapTyp(y, x) != 4 || getMapTrain(y, x) != -1) return 0;
+    if (getMapTyp(y, x) != CELL_TRACK || getMapTrain(y, x) != -1) return 0;
     if (v < 0 || v > 7 || (getMapPrm(y, x) & (1 << v)) == 0) return 0;
     TrainY[n] = static_cast<int8_t>(y);
     TrainX[n] = static_cast<int8_t>(x);
@@ -365,7 +366,7 @@ int MainCanvas::turnTrain(int n, int v) {
     if (n < 0 || n >= TRAINS || TrainY[n] < 0 || v < 0 || v > 7) return 0;
     const int y = TrainY[n];
     const int x = TrainX[n];
-    const int m = getMapTyp(y, x) == 4 ? getMapPrm(y, x) : 0;
+    const int m = getMapTyp(y, x) == CELL_TRACK ? getMapPrm(y, x) : 0;
     if (v != TrainV[n] && (m & (1 << v)) == 0) return 0;
     TrainV[n] = static_cast<int8_t>(v);
     return 1;

@@ -69,9 +69,9 @@ void MainCanvas::addMapPr2(int y, int x, int a) {
 // Sets a cell's land level; on land the player owns, the asset total follows the price.
 void MainCanvas::setMapVal(int yx, int v) {
     int t = m_sbaMapTyp[yx];
-    if (t == 0 || t == 4 || t == 5) {
-        m_la[3] -= pow_2_8(m_sbaMapVal[yx]) / 4;
-        m_la[3] += pow_2_8(v) / 4;
+    if (t == CELL_OWN || t == CELL_TRACK || t == CELL_STATION) {
+        m_la[LA_ASSETS] -= pow_2_8(m_sbaMapVal[yx]) / 4;
+        m_la[LA_ASSETS] += pow_2_8(v) / 4;
     }
     m_sbaMapVal[yx] = static_cast<int8_t>(v);
 }
@@ -99,7 +99,8 @@ int MainCanvas::searchPointIndex(int y, int x) const {
 }
 
 int MainCanvas::searchPointIndex() const {
-    return searchPointIndex(m_swa[4] + m_swa[8], m_swa[5] + m_swa[9]);
+    return searchPointIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
+                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
 }
 
 // The lowest station slot at the cell; free slots never match.
@@ -112,7 +113,8 @@ int MainCanvas::searchStationIndex(int y, int x) const {
 }
 
 int MainCanvas::searchStationIndex() const {
-    return searchStationIndex(m_swa[4] + m_swa[8], m_swa[5] + m_swa[9]);
+    return searchStationIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
+                              m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
 }
 
 int MainCanvas::searchFreePoint() const {
@@ -138,19 +140,19 @@ int MainCanvas::searchFreeTrain() const {
 
 // Sets up a new world: start values, a generated map, empty tables and the model colours.
 void MainCanvas::newGame() {
-    m_sba[2] = 0;
-    m_sba[4] = 12;
-    m_la[0] = GAME_START;
-    m_la[3] = 0;
-    m_swa[8] = m_swa[9] = -1;
-    m_swa[1] = 7;
-    m_swa[4] = m_swa[5] = 9;
-    m_swa[6] = m_swa[7] = 8;
-    m_swa[2] = m_swa[3] = 136;
+    m_sba[SB_RANK_SENT] = 0;
+    m_sba[SB_SPEED] = 12;
+    m_la[LA_CLOCK] = GAME_START;
+    m_la[LA_ASSETS] = 0;
+    m_swa[SW_SCROLL_Y] = m_swa[SW_SCROLL_X] = -1;
+    m_swa[SW_SCALE] = 7;
+    m_swa[SW_SCREEN_Y] = m_swa[SW_SCREEN_X] = 9;
+    m_swa[SW_CURSOR_Y] = m_swa[SW_CURSOR_X] = 8;
+    m_swa[SW_FINE_Y] = m_swa[SW_FINE_X] = 136;
     setFund(100000);
     clearBook();
-    m_swa[0] = 0;
-    m_la[2] = 0;
+    m_swa[SW_SWEEP] = 0;
+    m_la[LA_RUNNING] = 0;
     createMap();
     TrainY.fill(-2);
     PointY.fill(-1);

@@ -14,10 +14,10 @@ constexpr int kSaveFailFrames = 200;
 
 // Fills the result window and, for a new record, opens the yes/no question on "yes".
 void MainCanvas::drawRank() {
-    const int64_t score = m_la[1] + m_la[3];
-    m_tuw.setString(m_iWndRank, 2, LongToFundString(m_la[4], 14));
+    const int64_t score = m_la[LA_FUNDS] + m_la[LA_ASSETS];
+    m_tuw.setString(m_iWndRank, 2, LongToFundString(m_la[LA_SENT], 14));
     m_tuw.setString(m_iWndRank, 4, LongToFundString(score, 14));
-    if (score > m_la[4]) {
+    if (score > m_la[LA_SENT]) {
         m_tuw.setString(m_iWndRank, 5, jtext(Text::RankAskSend));
         openYesNo();
     } else {
@@ -41,7 +41,7 @@ void MainCanvas::openYesNo() {
 void MainCanvas::sendRank() {
     if (m_bSend == 1) return;
     m_bSend = 1;
-    const int64_t score = m_la[1] + m_la[3];
+    const int64_t score = m_la[LA_FUNDS] + m_la[LA_ASSETS];
     J_String body("ap=");
     body += APPLICATION_ID;
     body += "&re=0&sc=";
@@ -59,7 +59,7 @@ void MainCanvas::sendRank() {
 // the score stays unsent, so the finished game offers sending it again. The game is saved after
 // a reply; a score exchange the player abandoned leaves the save as it was.
 void MainCanvas::rankDone(const std::vector<int8_t>* reply) {
-    rankReply(reply != nullptr ? *reply : std::vector<int8_t>(), m_la[1] + m_la[3]);
+    rankReply(reply != nullptr ? *reply : std::vector<int8_t>(), m_la[LA_FUNDS] + m_la[LA_ASSETS]);
     if (reply != nullptr && saveGame(1, 0) == 0) putSaveFailMsg(kSaveFailFrames);
     m_tuw.startCmd(m_iWndRankResultCmd);
     m_iState = 14;
@@ -81,8 +81,8 @@ void MainCanvas::rankReply(const std::vector<int8_t>& bytes, int64_t score) {
         } else {
             m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::RankRegistered));
         }
-        m_sba[2] = 1;
-        m_la[4] = score;
+        m_sba[SB_RANK_SENT] = 1;
+        m_la[LA_SENT] = score;
     } else {
         m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::CommFailed));
     }

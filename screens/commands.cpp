@@ -21,7 +21,7 @@ bool cancelled() {
 
 // What funds and assets together can pay: every affordability test compares with it.
 int64_t score(const MainCanvas& g) {
-    return g.m_la[1] + g.m_la[3];
+    return g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS];
 }
 
 // Puts a cost question until it is answered, with the fund window shown beside it and the
@@ -45,12 +45,13 @@ void hideFund(MainCanvas& g) {
 void pricePlan(MainCanvas& g) {
     if (g.m_iFY == -1) return;
     if (g.m_iFT == 0) {
-        g.extendRail(MainCanvas::getDirection(g.m_swa[4] + g.m_swa[8], g.m_swa[5] + g.m_swa[9],
-                                              g.m_iFY, g.m_iFX),
-                     0);
+        g.extendRail(
+            MainCanvas::getDirection(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y],
+                                     g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X], g.m_iFY, g.m_iFX),
+            0);
     } else {
-        g.selectRegion(g.m_iFY - g.m_swa[8], g.m_iFX - g.m_swa[9], g.m_swa[4], g.m_swa[5],
-                       g.m_iFT == 1 ? -1 : -2);
+        g.selectRegion(g.m_iFY - g.m_swa[SW_SCROLL_Y], g.m_iFX - g.m_swa[SW_SCROLL_X],
+                       g.m_swa[SW_SCREEN_Y], g.m_swa[SW_SCREEN_X], g.m_iFT == 1 ? -1 : -2);
     }
 }
 
@@ -65,42 +66,42 @@ void answerCost(MainCanvas& g) {
     hideFund(g);
     g.m_iCursor = 1;
     switch (g.m_iCmdNow) {
-        case 102:
+        case CMD_LAY_TRACK_ASK:
             // The plan goes on from the new end of the track.
             if (yes) g.constructRail();
-            g.m_iCmdNow = 101;
+            g.m_iCmdNow = CMD_LAY_TRACK_END;
             break;
-        case 111:
+        case CMD_REMOVE_TRACK_ASK:
             if (yes) g.removeRail();
-            g.m_iCmdNow = 110;
+            g.m_iCmdNow = CMD_REMOVE_TRACK;
             break;
-        case 201:
-            g.m_iCmdNow = 200;
+        case CMD_BUILD_STATION_ASK:
+            g.m_iCmdNow = CMD_BUILD_STATION;
             if (yes) {
                 if (g.constructStation() == -1) g.putMsg(Text::MsgStationLimit, 1000);
                 g.m_iFY = -1;
             }
             break;
-        case 211:
+        case CMD_REMOVE_STATION_ASK:
             if (yes) g.removeStation();
-            g.m_iCmdNow = 210;
+            g.m_iCmdNow = CMD_REMOVE_STATION;
             break;
-        case 52:
+        case CMD_BUY_LAND_ASK:
             if (yes) {
                 g.buyTochi();
                 g.m_iFY = -1;
-                g.m_iCmdNow = 50;
+                g.m_iCmdNow = CMD_BUY_LAND;
             } else {
-                g.m_iCmdNow = 51;
+                g.m_iCmdNow = CMD_BUY_LAND_END;
             }
             break;
-        case 62:
+        case CMD_SELL_LAND_ASK:
             if (yes) {
                 g.sellTochi();
                 g.m_iFY = -1;
-                g.m_iCmdNow = 60;
+                g.m_iCmdNow = CMD_SELL_LAND;
             } else {
-                g.m_iCmdNow = 61;
+                g.m_iCmdNow = CMD_SELL_LAND_END;
             }
             break;
         default:
@@ -128,7 +129,7 @@ void purchase(MainCanvas& g) {
     } else {
         if (r == 1) g.putTrainList();
         g.m_bBuyTrain = 0;
-        g.m_iCmdNow = 0;
+        g.m_iCmdNow = CMD_NONE;
         g.m_iMsgWait = 0;
         hideFund(g);
     }
@@ -166,9 +167,12 @@ bool commandMenu(MainCanvas& g) {
         if (*sub.flag != 1) continue;
         const int r = g.checkWndKey(sub.window);
         if (r == 0) return false;
-        if (sub.flag == &g.m_bCRail && r > 0) startCommand(g, r == 1 ? 100 : 110);
-        if (sub.flag == &g.m_bCStation && r > 0) startCommand(g, r == 1 ? 200 : 210);
-        if (sub.flag == &g.m_bCTochi && r > 0) startCommand(g, r == 1 ? 50 : 60);
+        if (sub.flag == &g.m_bCRail && r > 0)
+            startCommand(g, r == 1 ? CMD_LAY_TRACK : CMD_REMOVE_TRACK);
+        if (sub.flag == &g.m_bCStation && r > 0)
+            startCommand(g, r == 1 ? CMD_BUILD_STATION : CMD_REMOVE_STATION);
+        if (sub.flag == &g.m_bCTochi && r > 0)
+            startCommand(g, r == 1 ? CMD_BUY_LAND : CMD_SELL_LAND);
         if (sub.flag == &g.m_bCFunc && r == 1) g.m_bPutTNo = static_cast<int8_t>(!g.m_bPutTNo);
         g.m_tuw.endCmd(sub.window);
         *sub.flag = 0;
@@ -201,7 +205,7 @@ bool commandMenu(MainCanvas& g) {
             if (r < 0) {
                 // Back to the free map cursor, which lets the clock run again.
                 g.m_bCmd = 0;
-                g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] - kHold);
+                g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
                 g.m_iCursor = 1;
             }
             break;
@@ -213,45 +217,45 @@ bool commandMenu(MainCanvas& g) {
 // Select on the free map cursor: a train on the cell opens its command window, a junction or
 // a station its timetable editor.
 void chooseOnMap(MainCanvas& g) {
-    const int y = g.m_swa[6];
-    const int x = g.m_swa[7];
+    const int y = g.m_swa[SW_CURSOR_Y];
+    const int x = g.m_swa[SW_CURSOR_X];
     const int typ = g.getMapTyp(y, x);
     const int n = g.getMapTrain(y, x);
     if (n != -1) {
         g.m_iTrainNo = n;
         g.m_bTrainCmd = 1;
         g.m_iCursor = 0;
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
-    } else if (typ == 4 && MainCanvas::countBitByte(g.getMapPrm(y, x)) == 3) {
+    } else if (typ == CELL_TRACK && MainCanvas::countBitByte(g.getMapPrm(y, x)) == 3) {
         g.m_bPointDia = 1;
         g.m_bPointCmd = 1;
         g.m_iDiaPF = -1;
         g.m_iDiaPS = 1;
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
     }
-    if (typ == 5) {
+    if (typ == CELL_STATION) {
         g.m_bStationDia = 1;
         g.m_bStationCmd = 1;
         g.m_iDiaPF = -1;
         g.m_iDiaPS = 1;
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
     }
 }
 
 // Cancel at a command's first step: back to the command menu.
 void backToMenu(MainCanvas& g) {
-    g.m_iCmdNow = 0;
+    g.m_iCmdNow = CMD_NONE;
     g.m_iCursor = 0;
     g.m_bCmd = 1;
 }
 
 // Sets the plan's anchor on the cursor cell.
 void setAnchor(MainCanvas& g, int kind) {
-    g.m_iFY = g.m_swa[4] + g.m_swa[8];
-    g.m_iFX = g.m_swa[5] + g.m_swa[9];
+    g.m_iFY = g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y];
+    g.m_iFX = g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X];
     g.m_iFT = kind;
 }
 
@@ -259,12 +263,12 @@ void setAnchor(MainCanvas& g, int kind) {
 // where the first corner was chosen.
 void dropRegion(MainCanvas& g, int code) {
     g.m_iCmdNow = code;
-    g.m_swa[8] = static_cast<int16_t>(g.m_iPYB);
-    g.m_swa[9] = static_cast<int16_t>(g.m_iPXB);
-    g.m_swa[4] = static_cast<int8_t>(g.m_iFY - g.m_swa[8]);
-    g.m_swa[5] = static_cast<int8_t>(g.m_iFX - g.m_swa[9]);
-    g.m_swa[6] = static_cast<int16_t>(g.m_swa[4] + g.m_swa[8]);
-    g.m_swa[7] = static_cast<int16_t>(g.m_swa[5] + g.m_swa[9]);
+    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(g.m_iPYB);
+    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(g.m_iPXB);
+    g.m_swa[SW_SCREEN_Y] = static_cast<int8_t>(g.m_iFY - g.m_swa[SW_SCROLL_Y]);
+    g.m_swa[SW_SCREEN_X] = static_cast<int8_t>(g.m_iFX - g.m_swa[SW_SCROLL_X]);
+    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y]);
+    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X]);
     g.m_iFY = -1;
 }
 
@@ -272,37 +276,37 @@ void dropRegion(MainCanvas& g, int code) {
 bool mapCursor(MainCanvas& g) {
     const int r = g.checkCursorKey();
     if (r == 0) return true;
-    const int y = g.m_swa[6];
-    const int x = g.m_swa[7];
+    const int y = g.m_swa[SW_CURSOR_Y];
+    const int x = g.m_swa[SW_CURSOR_X];
     const int typ = g.getMapTyp(y, x);
     bool acted = true;
     if (r < 0) {
         switch (g.m_iCmdNow) {
-            case 100:
+            case CMD_LAY_TRACK:
                 backToMenu(g);
                 g.to2D();
                 break;
-            case 101:
-                g.m_iCmdNow = 100;
+            case CMD_LAY_TRACK_END:
+                g.m_iCmdNow = CMD_LAY_TRACK;
                 g.m_iFY = -1;
                 break;
-            case 51:
-                dropRegion(g, 50);
+            case CMD_BUY_LAND_END:
+                dropRegion(g, CMD_BUY_LAND);
                 break;
-            case 61:
-                dropRegion(g, 60);
+            case CMD_SELL_LAND_END:
+                dropRegion(g, CMD_SELL_LAND);
                 break;
-            case 310:
-                g.m_iCmdNow = 0;
+            case CMD_PLACE_TRAIN:
+                g.m_iCmdNow = CMD_NONE;
                 g.m_bTrain = 1;
                 g.m_iCursor = 0;
                 break;
-            case 0:
+            case CMD_NONE:
                 // The command menu holds the clock for everything started from it.
                 g.m_iCursor = 0;
                 g.m_bCmd = 1;
                 g.to2D();
-                g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
+                g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
                 break;
             default:
                 backToMenu(g);
@@ -312,83 +316,83 @@ bool mapCursor(MainCanvas& g) {
         return true;
     }
     switch (g.m_iCmdNow) {
-        case 100:
-            g.m_iCmdNow = 101;
+        case CMD_LAY_TRACK:
+            g.m_iCmdNow = CMD_LAY_TRACK_END;
             setAnchor(g, 0);
             break;
-        case 101:
+        case CMD_LAY_TRACK_END:
             // Track must cost strictly less than funds and assets together.
             pricePlan(g);
             acted = g.m_sqwCost < score(g);
             if (acted) {
-                g.m_iCmdNow = 102;
+                g.m_iCmdNow = CMD_LAY_TRACK_ASK;
                 g.m_iCursor = 0;
                 ask(g, Text::AskCost, g.m_sqwCost);
             }
             break;
-        case 110:
-            acted = typ == 4;
+        case CMD_REMOVE_TRACK:
+            acted = typ == CELL_TRACK;
             if (acted) {
-                g.m_iCmdNow = 111;
+                g.m_iCmdNow = CMD_REMOVE_TRACK_ASK;
                 g.m_iCursor = 0;
                 ask(g, Text::AskCost, kRailRemoval);
             }
             break;
-        case 200: {
-            acted = (typ >= 0 && typ <= 3) || (typ >= 6 && typ <= 19);
+        case CMD_BUILD_STATION: {
+            acted = (typ >= CELL_OWN && typ <= CELL_FOREST) || isBuilding(typ);
             if (!acted) break;
             // Land the player does not own yet is bought with the station.
-            const int64_t cost = kStationPrice + (typ != 0 ? g.getLandValue(y, x) : 0);
+            const int64_t cost = kStationPrice + (typ != CELL_OWN ? g.getLandValue(y, x) : 0);
             if (score(g) < cost) {
                 g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
                 return false;
             }
-            g.m_iCmdNow = 201;
+            g.m_iCmdNow = CMD_BUILD_STATION_ASK;
             g.m_iCursor = 0;
             ask(g, Text::AskCost, cost);
             break;
         }
-        case 210:
-            acted = typ == 5;
+        case CMD_REMOVE_STATION:
+            acted = typ == CELL_STATION;
             if (acted) {
-                g.m_iCmdNow = 211;
+                g.m_iCmdNow = CMD_REMOVE_STATION_ASK;
                 g.m_iCursor = 0;
                 ask(g, Text::AskCost, kStationRemoval);
             }
             break;
-        case 50:
-        case 60:
+        case CMD_BUY_LAND:
+        case CMD_SELL_LAND:
             g.m_iCmdNow = g.m_iCmdNow + 1;
-            setAnchor(g, g.m_iCmdNow == 51 ? 1 : 2);
-            g.m_iPYB = g.m_swa[8];
-            g.m_iPXB = g.m_swa[9];
+            setAnchor(g, g.m_iCmdNow == CMD_BUY_LAND_END ? 1 : 2);
+            g.m_iPYB = g.m_swa[SW_SCROLL_Y];
+            g.m_iPXB = g.m_swa[SW_SCROLL_X];
             break;
-        case 51:
+        case CMD_BUY_LAND_END:
             pricePlan(g);
             if (score(g) < g.m_sqwCost) {
                 g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
                 return false;
             }
-            g.m_iCmdNow = 52;
+            g.m_iCmdNow = CMD_BUY_LAND_ASK;
             ask(g, Text::AskCost, g.m_sqwCost);
             break;
-        case 61:
+        case CMD_SELL_LAND_END:
             // A sale brings 95% of the land's price, whatever the funds.
             pricePlan(g);
-            g.m_iCmdNow = 62;
+            g.m_iCmdNow = CMD_SELL_LAND_ASK;
             ask(g, Text::AskSale, g.m_sqwCost * 95 / 100);
             break;
-        case 310:
-            acted = typ == 4 && g.getMapTrain(y, x) == -1;
+        case CMD_PLACE_TRAIN:
+            acted = typ == CELL_TRACK && g.getMapTrain(y, x) == -1;
             if (acted) {
-                g.m_iCmdNow = 311;
+                g.m_iCmdNow = CMD_TURN_TRAIN;
                 g.m_iArrow = MainCanvas::nextVector(g.getMapPrm(y, x) & 0xFF, 0);
                 g.m_iCursor = 0;
             }
             break;
-        case 0:
+        case CMD_NONE:
             g.to2D();
             chooseOnMap(g);
             acted = false;  // it asks for its own repaint
@@ -407,19 +411,19 @@ void trainCommand(MainCanvas& g) {
     const int r = g.m_iWndTrainCmd >= 0 ? g.checkWndKey(g.m_iWndTrainCmd) : 0;
     if (r == 0) return;
     if (r < 0) {
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] - kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
         g.m_iCursor = 1;
         g.m_iTrainNo = -1;
     } else if (r == 1) {
         // Following a train lets the clock run.
         g.m_bTrainLock = 1;
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] - kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
     } else if (r == 2 && g.m_iTrainNo >= 0 && g.m_iTrainNo < MainCanvas::TRAINS) {
         g.m_iArrow = g.TrainV[g.m_iTrainNo];
     } else if (r == 3) {
         // The train leaves the map and stays owned; the move costs 500.
         g.removeTrain(g.m_iTrainNo);
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] - kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
         g.m_iCursor = 1;
         g.m_iTrainNo = -1;
     }
@@ -432,14 +436,14 @@ void centreOnTrain(MainCanvas& g) {
     const int n = g.m_iTrainNo;
     const int B = g.m_iBlockSize;
     if (n < 0 || n >= MainCanvas::TRAINS || g.TrainY[n] < 0 || B < 1) return;
-    g.m_swa[6] = g.TrainY[n];
-    g.m_swa[7] = g.TrainX[n];
-    g.m_swa[4] = static_cast<int16_t>(g.getHeight() / B / 2);
-    g.m_swa[5] = static_cast<int16_t>(g.getWidth() / B / 2);
-    g.m_swa[8] = static_cast<int16_t>(g.m_swa[6] - g.m_swa[4]);
-    g.m_swa[9] = static_cast<int16_t>(g.m_swa[7] - g.m_swa[5]);
-    g.m_swa[2] = static_cast<int16_t>(g.m_swa[6] * 16 + 8);
-    g.m_swa[3] = static_cast<int16_t>(g.m_swa[7] * 16 + 8);
+    g.m_swa[SW_CURSOR_Y] = g.TrainY[n];
+    g.m_swa[SW_CURSOR_X] = g.TrainX[n];
+    g.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(g.getHeight() / B / 2);
+    g.m_swa[SW_SCREEN_X] = static_cast<int16_t>(g.getWidth() / B / 2);
+    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(g.m_swa[SW_CURSOR_Y] - g.m_swa[SW_SCREEN_Y]);
+    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(g.m_swa[SW_CURSOR_X] - g.m_swa[SW_SCREEN_X]);
+    g.m_swa[SW_FINE_Y] = static_cast<int16_t>(g.m_swa[SW_CURSOR_Y] * 16 + 8);
+    g.m_swa[SW_FINE_X] = static_cast<int16_t>(g.m_swa[SW_CURSOR_X] * 16 + 8);
 }
 
 // Following a train: the function keys work, and select or cancel brings the train command
@@ -451,7 +455,7 @@ void trainFollow(MainCanvas& g) {
         // A message about the run ends with it, as a key on the map ends one.
         g.m_iMsgWait = 0;
         g.m_bTrainLock = 0;
-        g.m_sba[3] = static_cast<int8_t>(g.m_sba[3] + kHold);
+        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
         g.m_bTrainCmd = 1;
         centreOnTrain(g);
         g.repaint();
@@ -467,7 +471,7 @@ bool trainList(MainCanvas& g) {
         if (r == 0) return false;
         if (r == 1) {
             g.m_bTrain = 0;
-            g.m_iCmdNow = 310;
+            g.m_iCmdNow = CMD_PLACE_TRAIN;
             g.m_iCursor = 1;
         } else if (r == 2) {
             g.sellTrain(slot);
@@ -480,14 +484,14 @@ bool trainList(MainCanvas& g) {
     }
     const int r = g.checkTrainListKey();
     if (r < 0) {
-        g.m_iCmdNow = 0;
+        g.m_iCmdNow = CMD_NONE;
         g.m_tuw.swapTextColor(g.m_iWndTrainList, g.m_iTrainC);
         g.m_bTrain = 0;
         g.m_bCmd = 1;
         g.repaint();
     } else if (r == 1 && slot >= 0 && slot < MainCanvas::TRAINS) {
         if (g.TrainY[slot] == -2) {
-            g.m_iCmdNow = 300;
+            g.m_iCmdNow = CMD_BUY_TRAIN;
             g.m_bBuyTrain = 1;
             g.m_bYesNo = 1;
             g.m_iYesNoPos = 0;
@@ -507,16 +511,16 @@ bool trainList(MainCanvas& g) {
 void directionChoice(MainCanvas& g) {
     const int r = g.checkArrowKey();
     if (r == 0) return;
-    if (g.m_iCmdNow == 311) {
+    if (g.m_iCmdNow == CMD_TURN_TRAIN) {
         const int n = g.m_iTrainC + g.m_iTrainS;
-        if (r > 0 && g.placeTrain(n, g.m_swa[6], g.m_swa[7], g.m_iArrow) == 1) {
+        if (r > 0 && g.placeTrain(n, g.m_swa[SW_CURSOR_Y], g.m_swa[SW_CURSOR_X], g.m_iArrow) == 1) {
             // Placing costs 500, with no test of the funds.
             g.m_iArrow = -1;
-            g.m_iCmdNow = 0;
+            g.m_iCmdNow = CMD_NONE;
             g.m_bTrain = 1;
             g.putTrainList();
         } else {
-            g.m_iCmdNow = 310;
+            g.m_iCmdNow = CMD_PLACE_TRAIN;
             g.m_iCursor = 1;
             g.m_iArrow = -1;
         }
@@ -535,7 +539,7 @@ bool MainCanvas::gameFrame() {
     // The fund window and the money panel are switched in every mode; the map is drawn anew,
     // as a window switched off leaves nothing to keep.
     if (m_sbaKey[kFundKey] == 1) {
-        m_sba[5] = static_cast<int8_t>(m_sba[5] ^ 1);
+        m_sba[SB_FUND] = static_cast<int8_t>(m_sba[SB_FUND] ^ 1);
         m_lPaintedClock = -1;
         repaint();
     }
@@ -548,7 +552,7 @@ bool MainCanvas::gameFrame() {
         answerCost(*this);
         return false;
     }
-    if (m_iCmdNow == 300) {
+    if (m_iCmdNow == CMD_BUY_TRAIN) {
         purchase(*this);
         return false;
     }
@@ -598,7 +602,7 @@ void MainCanvas::resetCommands() {
     m_bPointDia = m_bPointCmd = m_bStationDia = m_bStationCmd = 0;
     m_bYesNo = m_iYesNoPos = m_iYesNoY = 0;
     m_bFundAsked = 0;
-    m_iCmdNow = 0;
+    m_iCmdNow = CMD_NONE;
     m_iTrainC = m_iTrainS = 0;
     m_iBuyTrain = m_iBuyTrainClr = 0;
     m_iDiaPos = 0;
@@ -618,24 +622,34 @@ J_String MainCanvas::commandPrompt() const {
         Text text;
     };
     static const Step kSteps[] = {
-        {100, Text::PromptTrackStart},          {101, Text::PromptTrackEnd},
-        {102, Text::PromptTrackChoose},         {110, Text::PromptTrackRemove},
-        {111, Text::PromptTrackRemoveChoose},   {200, Text::PromptStationBuild},
-        {201, Text::PromptStationBuildChoose},  {210, Text::PromptStationRemove},
-        {211, Text::PromptStationRemoveChoose}, {50, Text::PromptLandBuyCorner},
-        {51, Text::PromptLandBuyOpposite},      {52, Text::PromptLandBuyChoose},
-        {60, Text::PromptLandSellCorner},       {61, Text::PromptLandSellOpposite},
-        {62, Text::PromptLandSellChoose},       {310, Text::PromptTrainPlace},
-        {311, Text::PromptTrainPlaceDirection},
+        {CMD_LAY_TRACK, Text::PromptTrackStart},
+        {CMD_LAY_TRACK_END, Text::PromptTrackEnd},
+        {CMD_LAY_TRACK_ASK, Text::PromptTrackChoose},
+        {CMD_REMOVE_TRACK, Text::PromptTrackRemove},
+        {CMD_REMOVE_TRACK_ASK, Text::PromptTrackRemoveChoose},
+        {CMD_BUILD_STATION, Text::PromptStationBuild},
+        {CMD_BUILD_STATION_ASK, Text::PromptStationBuildChoose},
+        {CMD_REMOVE_STATION, Text::PromptStationRemove},
+        {CMD_REMOVE_STATION_ASK, Text::PromptStationRemoveChoose},
+        {CMD_BUY_LAND, Text::PromptLandBuyCorner},
+        {CMD_BUY_LAND_END, Text::PromptLandBuyOpposite},
+        {CMD_BUY_LAND_ASK, Text::PromptLandBuyChoose},
+        {CMD_SELL_LAND, Text::PromptLandSellCorner},
+        {CMD_SELL_LAND_END, Text::PromptLandSellOpposite},
+        {CMD_SELL_LAND_ASK, Text::PromptLandSellChoose},
+        {CMD_PLACE_TRAIN, Text::PromptTrainPlace},
+        {CMD_TURN_TRAIN, Text::PromptTrainPlaceDirection},
     };
-    const bool question = m_iCmdNow == 102 || m_iCmdNow == 111 || m_iCmdNow == 201 ||
-                          m_iCmdNow == 211 || m_iCmdNow == 52 || m_iCmdNow == 62;
+    const bool question = m_iCmdNow == CMD_LAY_TRACK_ASK || m_iCmdNow == CMD_REMOVE_TRACK_ASK ||
+                          m_iCmdNow == CMD_BUILD_STATION_ASK ||
+                          m_iCmdNow == CMD_REMOVE_STATION_ASK || m_iCmdNow == CMD_BUY_LAND_ASK ||
+                          m_iCmdNow == CMD_SELL_LAND_ASK;
     // The menus, the editors and the windows of a train say what they do themselves.
     if (!question && (m_bCmd == 1 || m_bPointDia == 1 || m_bStationDia == 1 || m_bTrainCmd == 1))
         return J_String("");
     if (!question && m_bTrainLock == 1) return jtext(Text::PromptTrainLock);
     if (!question && m_iCursor == 0 && m_bTrain == 1) return J_String("");
-    if (!question && m_iCursor == 0 && m_iArrow != -1 && m_iCmdNow != 311)
+    if (!question && m_iCursor == 0 && m_iArrow != -1 && m_iCmdNow != CMD_TURN_TRAIN)
         return jtext(Text::PromptTrainDirection);
     for (const Step& step : kSteps) {
         if (step.code == m_iCmdNow) return jtext(step.text);

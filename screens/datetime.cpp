@@ -9,7 +9,7 @@
 // Refreshes the date and time windows from the game clock and rolls the month over.
 void MainCanvas::putDT() {
     Calendar c = Calendar::getInstance();
-    c.setTimeInMillis(m_la[0]);
+    c.setTimeInMillis(m_la[LA_CLOCK]);
     int hour = c.get(Calendar::HOUR_OF_DAY);
     int month = c.get(Calendar::MONTH) + 1;
     m_tuw.setString(m_iWndTime, 0, getTimeString_main(c));
@@ -24,10 +24,10 @@ void MainCanvas::putDT() {
         turnBook();
         // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
         // runs up, so the funds never leave 64 bits.
-        if (m_la[1] < 0 && m_la[1] > DEBT_FLOOR) {
-            const int64_t before = m_la[1];
-            m_la[1] = std::max(m_la[1] + m_la[1] / 100, DEBT_FLOOR);
-            book(BOOK_INTEREST, m_la[1] - before);
+        if (m_la[LA_FUNDS] < 0 && m_la[LA_FUNDS] > DEBT_FLOOR) {
+            const int64_t before = m_la[LA_FUNDS];
+            m_la[LA_FUNDS] = std::max(m_la[LA_FUNDS] + m_la[LA_FUNDS] / 100, DEBT_FLOOR);
+            book(BOOK_INTEREST, m_la[LA_FUNDS] - before);
         }
         for (int i = 0; i < STATIONS; i++) {
             StationPLM[i] = StationPTM[i];

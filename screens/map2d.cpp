@@ -60,18 +60,18 @@ void MainCanvas::putMap(Graphics& g) {
     // map (or no train at all) leaves the view where it is, so the cursor stays on the map.
     if (B > 0 && m_bTrainLock != 0 && m_iTrainNo >= 0 && m_iTrainNo < TRAINS &&
         TrainY[m_iTrainNo] >= 0) {
-        m_swa[6] = TrainY[m_iTrainNo];
-        m_swa[7] = TrainX[m_iTrainNo];
-        m_swa[4] = static_cast<int16_t>(H / B / 2);
-        m_swa[5] = static_cast<int16_t>(W / B / 2);
-        m_swa[8] = static_cast<int16_t>(m_swa[6] - m_swa[4]);
-        m_swa[9] = static_cast<int16_t>(m_swa[7] - m_swa[5]);
-        m_swa[2] = static_cast<int16_t>(m_swa[6] * 16 + 8);
-        m_swa[3] = static_cast<int16_t>(m_swa[7] * 16 + 8);
+        m_swa[SW_CURSOR_Y] = TrainY[m_iTrainNo];
+        m_swa[SW_CURSOR_X] = TrainX[m_iTrainNo];
+        m_swa[SW_SCREEN_Y] = static_cast<int16_t>(H / B / 2);
+        m_swa[SW_SCREEN_X] = static_cast<int16_t>(W / B / 2);
+        m_swa[SW_SCROLL_Y] = static_cast<int16_t>(m_swa[SW_CURSOR_Y] - m_swa[SW_SCREEN_Y]);
+        m_swa[SW_SCROLL_X] = static_cast<int16_t>(m_swa[SW_CURSOR_X] - m_swa[SW_SCREEN_X]);
+        m_swa[SW_FINE_Y] = static_cast<int16_t>(m_swa[SW_CURSOR_Y] * 16 + 8);
+        m_swa[SW_FINE_X] = static_cast<int16_t>(m_swa[SW_CURSOR_X] * 16 + 8);
     }
 
     // While the 3D view is on, its scene takes the map's place.
-    if (m_sba[6] != 0) {
+    if (m_sba[SB_3D] != 0) {
         putMap3D(g);
         return;
     }
@@ -83,8 +83,8 @@ void MainCanvas::putMap(Graphics& g) {
     if (B < 1) return;
 
     // Only screen cells that show a map cell are visited: rows and columns clipped to the map.
-    const int oy = m_swa[8];
-    const int ox = m_swa[9];
+    const int oy = m_swa[SW_SCROLL_Y];
+    const int ox = m_swa[SW_SCROLL_X];
     const int rowFirst = std::max(0, -oy);
     const int rowEnd = std::min((H + B - 1) / B, MAP - oy);
     const int colFirst = std::max(0, -ox);
@@ -114,7 +114,7 @@ void MainCanvas::putMap(Graphics& g) {
     for (int sr = rowFirst; sr < rowEnd && sr * B + F < H; sr++) {
         const int base = (sr + oy) * MAP;
         for (int sc = colFirst; sc < colEnd; sc++) {
-            if (m_sbaMapTyp[base + sc + ox] == 4) {
+            if (m_sbaMapTyp[base + sc + ox] == CELL_TRACK) {
                 putRail(sr, sc, m_sbaMapPrm[base + sc + ox], kTrack);
             }
         }
@@ -216,9 +216,9 @@ void MainCanvas::putCursor(Graphics& g) {
     const int B = m_iBlockSize;
 
     // A white frame around a black one marks the cursor cell in the 2D view.
-    if (m_sba[6] == 0) {
-        const int cx = m_swa[5] * B;
-        const int cy = H - (m_swa[4] + 1) * B;
+    if (m_sba[SB_3D] == 0) {
+        const int cx = m_swa[SW_SCREEN_X] * B;
+        const int cy = H - (m_swa[SW_SCREEN_Y] + 1) * B;
         m_tug.setColor(kWhite);
         g.drawRect(cx - 1, cy - 1, B + 2, B + 2);
         m_tug.setColor(kBlack);
@@ -228,9 +228,9 @@ void MainCanvas::putCursor(Graphics& g) {
     // The cursor's map cell as (column,row), each right-aligned in two characters, in the
     // lower right corner, lifted above the fund window while that is shown.
     J_String text("(");
-    text += IntToString(m_swa[7], 2, ' ');
+    text += IntToString(m_swa[SW_CURSOR_X], 2, ' ');
     text += ",";
-    text += IntToString(m_swa[6], 2, ' ');
+    text += IntToString(m_swa[SW_CURSOR_Y], 2, ' ');
     text += ")";
     m_tuw.setString(m_iWndCoordinate, 0, text);
     if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX)
@@ -241,8 +241,8 @@ void MainCanvas::putCursor(Graphics& g) {
 
     if (m_iFY == -1) return;
     // A yellow frame inside a black one marks the plan's anchor cell.
-    const int ax = (m_iFX - m_swa[9]) * B;
-    const int ay = H - (m_iFY - m_swa[8] + 1) * B;
+    const int ax = (m_iFX - m_swa[SW_SCROLL_X]) * B;
+    const int ay = H - (m_iFY - m_swa[SW_SCROLL_Y] + 1) * B;
     m_tug.setColor(kBlack);
     g.drawRect(ax - 1, ay - 1, B + 2, B + 2);
     m_tug.setColor(kPlan);
@@ -253,11 +253,13 @@ void MainCanvas::putCursor(Graphics& g) {
     } else if (m_iFT == 1 || m_iFT == 2) {
         // The land region between anchor and cursor: grey frames on the cells that buying (or
         // selling) would take.
-        selectRegion(m_iFY - m_swa[8], m_iFX - m_swa[9], m_swa[4], m_swa[5], m_iFT == 1 ? -1 : -2);
+        selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
+                     m_swa[SW_SCREEN_X], m_iFT == 1 ? -1 : -2);
         m_tug.setColor(kRegion);
         for (int i = 0; i < m_iPlanCount; i++) {
             const int yx = m_swaPlanYX[i];
-            g.drawRect((yx % MAP - m_swa[9]) * B, H - (yx / MAP - m_swa[8] + 1) * B, B, B);
+            g.drawRect((yx % MAP - m_swa[SW_SCROLL_X]) * B,
+                       H - (yx / MAP - m_swa[SW_SCROLL_Y] + 1) * B, B, B);
         }
     }
 }
@@ -266,11 +268,14 @@ void MainCanvas::putCursor(Graphics& g) {
 // colour. Only a track plan has a run to show; a land region draws nothing here.
 void MainCanvas::putPlan() {
     if (m_iFY == -1 || m_iFT != 0) return;
-    extendRail(getDirection(m_swa[4] + m_swa[8], m_swa[5] + m_swa[9], m_iFY, m_iFX), 0);
+    extendRail(getDirection(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
+                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X], m_iFY, m_iFX),
+               0);
     // Cells come in drawing order; a junction shows its new bit first, then its full mask.
     for (int i = 0; i < m_iPlanCount; i++) {
         const int yx = m_swaPlanYX[i];
-        putRail(yx / MAP - m_swa[8], yx % MAP - m_swa[9], m_baPlanBits[i], kPlan);
+        putRail(yx / MAP - m_swa[SW_SCROLL_Y], yx % MAP - m_swa[SW_SCROLL_X], m_baPlanBits[i],
+                kPlan);
     }
 }
 
@@ -284,8 +289,8 @@ void MainCanvas::drawArrow() {
     const int F = m_fontM ? m_fontM->getHeight() : 0;
     const int dy = getVY(m_iArrow);
     const int dx = getVX(m_iArrow);
-    const int cy = getHeight() - m_swa[4] * B - B / 2;
-    const int cx = m_swa[5] * B + B / 2;
+    const int cy = getHeight() - m_swa[SW_SCREEN_Y] * B - B / 2;
+    const int cx = m_swa[SW_SCREEN_X] * B + B / 2;
     int h = std::max(B / 2, F / 3);
     if (abs(dy) + abs(dx) == 2) h = h * 2 / 3;
     const int bx = cx - dx * (h - 1);
@@ -305,31 +310,31 @@ int MainCanvas::renewBlockSize(int step) {
     const int F = m_fontM ? m_fontM->getHeight() : 0;
     m_tuw.setY(m_iWndFund, H - F * 13 / 6);
 
-    m_swa[1] = static_cast<int16_t>(m_swa[1] + step);
-    if (m_swa[1] < 1) m_swa[1] = 7;
+    m_swa[SW_SCALE] = static_cast<int16_t>(m_swa[SW_SCALE] + step);
+    if (m_swa[SW_SCALE] < 1) m_swa[SW_SCALE] = 7;
     const int S = std::min(W, H);
     const int Bmin = std::max(3, S / 64);
-    const int B = std::max(Bmin, S * 8 / m_swa[1] / 20);
+    const int B = std::max(Bmin, S * 8 / m_swa[SW_SCALE] / 20);
     const int before = m_iBlockSize;
     m_iBlockSize = B;
 
     // The cursor moves down (or left) on the map until its cell fits below the date bar (or
     // inside the width). On the map's first row or column the view scrolls instead, so the
     // cursor never leaves the map.
-    while (H < (m_swa[4] + 1) * B + F) {
-        m_swa[4]--;
-        if (m_swa[6] > 0) {
-            m_swa[6]--;
+    while (H < (m_swa[SW_SCREEN_Y] + 1) * B + F) {
+        m_swa[SW_SCREEN_Y]--;
+        if (m_swa[SW_CURSOR_Y] > 0) {
+            m_swa[SW_CURSOR_Y]--;
         } else {
-            m_swa[8]++;
+            m_swa[SW_SCROLL_Y]++;
         }
     }
-    while (W < (m_swa[5] + 1) * B) {
-        m_swa[5]--;
-        if (m_swa[7] > 0) {
-            m_swa[7]--;
+    while (W < (m_swa[SW_SCREEN_X] + 1) * B) {
+        m_swa[SW_SCREEN_X]--;
+        if (m_swa[SW_CURSOR_X] > 0) {
+            m_swa[SW_CURSOR_X]--;
         } else {
-            m_swa[9]++;
+            m_swa[SW_SCROLL_X]++;
         }
     }
     keep3dCursorCell();

@@ -218,13 +218,13 @@ void MainCanvas::setPrimitiveTrainClr(int color) {
 
 // Places the cursor pin on the fine cursor and the cursor frame around the cursor cell.
 void MainCanvas::set3dCursor() {
-    const int X = m_swa[3];
-    const int Y = m_swa[2];
+    const int X = m_swa[SW_FINE_X];
+    const int Y = m_swa[SW_FINE_Y];
     const int pin[9] = {X, Y, 0, X + 5, Y - 5, 30, X - 5, Y + 5, 30};
     for (int k = 0; k < 9; k++)
         m_prCursorP.m_vertex[k] = pin[k];
-    const int x0 = m_swa[7] * 16;
-    const int y0 = m_swa[6] * 16;
+    const int x0 = m_swa[SW_CURSOR_X] * 16;
+    const int y0 = m_swa[SW_CURSOR_Y] * 16;
     // A white square with a black one just inside it.
     for (int s = 0; s < 2; s++) {
         const int a = 1 + s;
@@ -272,9 +272,9 @@ void MainCanvas::putMap3D(Graphics& g) {
     }
     Graphics3D& g3 = m_tug.m_g3;
     int width = 0, height = 0;
-    getViewSize3D(m_swa[1], getWidth(), getHeight(), width, height);
-    const float X = m_swa[3];
-    const float Y = m_swa[2];
+    getViewSize3D(m_swa[SW_SCALE], getWidth(), getHeight(), width, height);
+    const float X = m_swa[SW_FINE_X];
+    const float Y = m_swa[SW_FINE_Y];
     const Camera camera(X, Y, width, height);
     const ViewBox view(X, Y, camera, width, height);
     // Where the sea fills the whole view behind the map, the frame is cleared to the sea's
@@ -292,7 +292,7 @@ void MainCanvas::putMap3D(Graphics& g) {
     ambient.setIntensity(4.0f);
     g3.addLight(ambient, &m_trans);
     Light sun;
-    if (getSunLight(m_la[0], sun)) g3.addLight(sun, &m_trans);
+    if (getSunLight(m_la[LA_CLOCK], sun)) g3.addLight(sun, &m_trans);
 
     // The sea lies under the ground, so drawing it after the ground gives the same picture
     // while the renderer skips the pixels the ground already covers.
@@ -344,8 +344,8 @@ bool MainCanvas::groundUnder(int x, int y, int& row, int& col, int& fy, int& fx)
     const int H = getHeight();
     if (W < 1 || H < 1 || x < 0 || x >= W || y < 0 || y >= H) return false;
     int width = 0, height = 0;
-    getViewSize3D(m_swa[1], W, H, width, height);
-    const Camera camera(m_swa[3], m_swa[2], width, height);
+    getViewSize3D(m_swa[SW_SCALE], W, H, width, height);
+    const Camera camera(m_swa[SW_FINE_X], m_swa[SW_FINE_Y], width, height);
     double gx = 0, gy = 0;
     camera.ground(x, y, W, H, gx, gy);
     fx = static_cast<int>(std::floor(gx));

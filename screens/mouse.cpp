@@ -27,7 +27,7 @@ Target menu(int window) {
 
 Target gameTarget(const MainCanvas& g) {
     if (isCostQuestion(g.m_iCmdNow)) return {Target::Cost, g.m_iWndMsg, 0};
-    if (g.m_iCmdNow == 300) {
+    if (g.m_iCmdNow == CMD_BUY_TRAIN) {
         if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
         return {Target::YesNo, g.m_iWndBuyTrain, 1};
     }
@@ -67,7 +67,8 @@ Target screenTarget(const MainCanvas& g) {
         case 10:
             return gameTarget(g);
         case 11:
-            if (g.m_la[1] + g.m_la[3] > g.m_la[4]) return {Target::YesNo, 0, 0};
+            if (g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS] > g.m_la[LA_SENT])
+                return {Target::YesNo, 0, 0};
             return {Target::Dismiss, -1, 0};
         case 12:
             return menu(g.m_iWndEntryCmd);
@@ -115,19 +116,19 @@ void trainRowTo(MainCanvas& g, int r) {
 // view scrolls where the keys would scroll it. A step that moves nothing ends that direction.
 void walkCursorTo(MainCanvas& g, int row, int col) {
     for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
-        const int r = g.m_swa[4] + g.m_swa[8];
+        const int r = g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y];
         if (r == row) break;
         g.stepCursor2D(r < row ? kUp : kDown);
-        if (g.m_swa[4] + g.m_swa[8] == r) break;
+        if (g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y] == r) break;
     }
     for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
-        const int c = g.m_swa[5] + g.m_swa[9];
+        const int c = g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X];
         if (c == col) break;
         g.stepCursor2D(c < col ? kRight : kLeft);
-        if (g.m_swa[5] + g.m_swa[9] == c) break;
+        if (g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X] == c) break;
     }
-    g.m_swa[6] = static_cast<int16_t>(g.m_swa[4] + g.m_swa[8]);
-    g.m_swa[7] = static_cast<int16_t>(g.m_swa[5] + g.m_swa[9]);
+    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y]);
+    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X]);
 }
 
 // Walks the timetable's slot cursor toward half-hour `slot` with the arrow keys' own steps:
@@ -158,8 +159,8 @@ bool MainCanvas::cellUnder(int x, int y, int& row, int& col) const {
     // The top strip belongs to the date and time windows.
     if (B < 1 || x < 0 || x >= getWidth() || y < F || y >= H) return false;
     // Screen row sr covers pixel rows H - (sr + 1) * B to H - sr * B - 1.
-    row = (H - 1 - y) / B + m_swa[8];
-    col = x / B + m_swa[9];
+    row = (H - 1 - y) / B + m_swa[SW_SCROLL_Y];
+    col = x / B + m_swa[SW_SCROLL_X];
     return row >= 0 && row < MAP && col >= 0 && col < MAP;
 }
 
@@ -224,7 +225,7 @@ namespace {
 void hoverAt(MainCanvas& g, int x, int y) {
     int row = 0, col = 0;
     const int cell =
-        g.m_sba[6] == 0 && g.cellUnder(x, y, row, col) ? row * MainCanvas::MAP + col : -1;
+        g.m_sba[SB_3D] == 0 && g.cellUnder(x, y, row, col) ? row * MainCanvas::MAP + col : -1;
     g.m_bHover = cell >= 0 ? 1 : 0;
     if (cell != g.m_iHoverCell) {
         g.m_iHoverCell = cell;
@@ -242,7 +243,7 @@ namespace {
 // 2D about the cell under the pointer. Returns whether it pressed a key.
 bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     PointerHold& h = g.m_hold;
-    const bool flat = g.m_sba[6] == 0;
+    const bool flat = g.m_sba[SB_3D] == 0;
     switch (e.kind) {
         case PointerEvent::Move:
             if (h.button != 0 && h.target == Target::Map && h.moved(e.x, e.y)) {
@@ -278,8 +279,8 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
             h.target = Target::Map;
             h.x = e.x;
             h.y = e.y;
-            h.a = flat ? g.m_swa[8] : g.m_swa[2];
-            h.b = flat ? g.m_swa[9] : g.m_swa[3];
+            h.a = flat ? g.m_swa[SW_SCROLL_Y] : g.m_swa[SW_FINE_Y];
+            h.b = flat ? g.m_swa[SW_SCROLL_X] : g.m_swa[SW_FINE_X];
             return false;
         case PointerEvent::Release:
             break;
@@ -298,7 +299,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     }
     int fy = 0, fx = 0;
     if (!g.groundUnder(was.x, was.y, row, col, fy, fx)) return false;
-    if (row == g.m_swa[6] && col == g.m_swa[7]) {
+    if (row == g.m_swa[SW_CURSOR_Y] && col == g.m_swa[SW_CURSOR_X]) {
         tap(kSelect);
         return true;
     }
@@ -469,10 +470,11 @@ void MainCanvas::pointerFrame() {
 // A light frame on the cell under the pointer, where the cursor has its dark one.
 void MainCanvas::putHover(Graphics& g) {
     int row = 0, col = 0;
-    if (m_bHover == 0 || m_sba[6] != 0 || !cellUnder(m_pointer.x(), m_pointer.y(), row, col)) {
+    if (m_bHover == 0 || m_sba[SB_3D] != 0 || !cellUnder(m_pointer.x(), m_pointer.y(), row, col)) {
         return;
     }
     const int B = m_iBlockSize;
     m_tug.setColor(kWhite);
-    g.drawRect((col - m_swa[9]) * B, getHeight() - (row - m_swa[8] + 1) * B, B, B);
+    g.drawRect((col - m_swa[SW_SCROLL_X]) * B, getHeight() - (row - m_swa[SW_SCROLL_Y] + 1) * B, B,
+               B);
 }

@@ -80,7 +80,7 @@ void MainCanvas::paint(Graphics& g) {
             m_tuw.put(m_iWndTime);
             m_tuw.put(m_iWndRank);
             // No answer to choose while the nickname is fetched.
-            if (m_la[4] < m_la[1] + m_la[3] && !exchangeBusy()) {
+            if (m_la[LA_SENT] < m_la[LA_FUNDS] + m_la[LA_ASSETS] && !exchangeBusy()) {
                 m_tuw.setY(m_iWndYesNo, getHeight() / 2 + h * 6 / 2);
                 m_tuw.put(m_iWndYesNo);
             }
@@ -128,9 +128,9 @@ void MainCanvas::paintGame() {
     // the last picture shows.
     const int mode = m_bCmd | m_bPointDia << 1 | m_bStationDia << 2;
     const bool keepMap = mode != 0 && mode == m_iPaintedMode && m_bRepaint == 1;
-    if (!keepMap || m_lPaintedClock != m_la[0] || m_sba[6] != 0) {
+    if (!keepMap || m_lPaintedClock != m_la[LA_CLOCK] || m_sba[SB_3D] != 0) {
         putMap(*m_tug.m_g);
-        m_lPaintedClock = m_la[0];
+        m_lPaintedClock = m_la[LA_CLOCK];
     }
     m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);

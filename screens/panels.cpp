@@ -79,7 +79,7 @@ void MainCanvas::putTrainState() {
     if (n < 0 || n >= TRAINS) return;
     if (TrainSP[n] < 0) {
         m_tuw.setString(m_iWndTrainState, 0, jtext(Text::TrainStopped));
-        m_tuw.setString(m_iWndTrainState, 1, getTimeString(m_la[0] - TrainSP[n]));
+        m_tuw.setString(m_iWndTrainState, 1, getTimeString(m_la[LA_CLOCK] - TrainSP[n]));
     } else {
         m_tuw.setString(m_iWndTrainState, 0,
                         jformat(Text::TrainPassengers, {IntToString(getTrainP(n), 3, ' ')}));

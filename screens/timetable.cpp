@@ -76,7 +76,7 @@ void MainCanvas::pointDiaFrame() {
     } else if (r < 0) {
         m_bPointDia = 0;
         repaint();
-        m_sba[3] = static_cast<int8_t>(m_sba[3] - kHold);
+        m_sba[SB_HOLD] = static_cast<int8_t>(m_sba[SB_HOLD] - kHold);
     }
 }
 
@@ -112,7 +112,7 @@ void MainCanvas::stationDiaFrame() {
             m_iDiaPF = -1;
         } else {
             m_bStationDia = 0;
-            m_sba[3] = static_cast<int8_t>(m_sba[3] - kHold);
+            m_sba[SB_HOLD] = static_cast<int8_t>(m_sba[SB_HOLD] - kHold);
         }
     }
     if (r != 0) repaint();
@@ -215,8 +215,9 @@ void MainCanvas::putDiaHint() {
 // What the open editor edits: a junction or a station, with its cell as (column, row) the way
 // the coordinate window shows the cursor's.
 J_String MainCanvas::diaTitle() const {
-    return jformat(m_bStationDia == 1 ? Text::DiaTitleStation : Text::DiaTitleJunction,
-                   {IntToString(m_swa[7], 2, ' '), IntToString(m_swa[6], 2, ' ')});
+    return jformat(
+        m_bStationDia == 1 ? Text::DiaTitleStation : Text::DiaTitleJunction,
+        {IntToString(m_swa[SW_CURSOR_X], 2, ' '), IntToString(m_swa[SW_CURSOR_Y], 2, ' ')});
 }
 
 // What select does next: start a range at the cursor's half-hour, write the chosen command

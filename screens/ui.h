@@ -11,8 +11,9 @@ constexpr int kFundKey = 16, kMoneyKey = 17;
 // Whether the running command waits on its cost question (track laid or removed, a station
 // built or removed, land bought or sold): select or a click answers it.
 constexpr bool isCostQuestion(int cmdNow) {
-    return cmdNow == 102 || cmdNow == 111 || cmdNow == 201 || cmdNow == 211 || cmdNow == 52 ||
-           cmdNow == 62;
+    return cmdNow == CMD_LAY_TRACK_ASK || cmdNow == CMD_REMOVE_TRACK_ASK ||
+           cmdNow == CMD_BUILD_STATION_ASK || cmdNow == CMD_REMOVE_STATION_ASK ||
+           cmdNow == CMD_BUY_LAND_ASK || cmdNow == CMD_SELL_LAND_ASK;
 }
 
 // Colours as 0xRRGGBB: menu text, menu background, and the grey of what cannot be chosen.

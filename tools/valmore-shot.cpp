@@ -154,17 +154,17 @@ bool writePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
 // with the view scrolled to put the cursor near the middle of the screen.
 void openPlan(MainCanvas& g, const Options& o) {
     const int block = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
-    g.m_swa[8] = static_cast<int16_t>(o.plan[2] - g.getHeight() / block / 2);
-    g.m_swa[9] = static_cast<int16_t>(o.plan[3] - g.getWidth() / block / 2);
-    g.m_swa[4] = static_cast<int16_t>(o.plan[2] - g.m_swa[8]);
-    g.m_swa[5] = static_cast<int16_t>(o.plan[3] - g.m_swa[9]);
-    g.m_swa[6] = static_cast<int16_t>(o.plan[2]);
-    g.m_swa[7] = static_cast<int16_t>(o.plan[3]);
+    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(o.plan[2] - g.getHeight() / block / 2);
+    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(o.plan[3] - g.getWidth() / block / 2);
+    g.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(o.plan[2] - g.m_swa[SW_SCROLL_Y]);
+    g.m_swa[SW_SCREEN_X] = static_cast<int16_t>(o.plan[3] - g.m_swa[SW_SCROLL_X]);
+    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(o.plan[2]);
+    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(o.plan[3]);
     g.m_iFY = o.plan[0];
     g.m_iFX = o.plan[1];
     g.m_iFT = o.planKind;
-    g.m_iPYB = g.m_swa[8];
-    g.m_iPXB = g.m_swa[9];
+    g.m_iPYB = g.m_swa[SW_SCROLL_Y];
+    g.m_iPXB = g.m_swa[SW_SCROLL_X];
     g.m_iCursor = 1;
 }
 
@@ -281,9 +281,9 @@ int shoot(const Options& o, const fs::path& home) {
             return 1;
         }
         game->m_gl.m_bContext = true;
-        game->m_sba[6] = 1;
-        game->m_swa[2] = static_cast<int16_t>(game->m_swa[6] * 16 + 8);
-        game->m_swa[3] = static_cast<int16_t>(game->m_swa[7] * 16 + 8);
+        game->m_sba[SB_3D] = 1;
+        game->m_swa[SW_FINE_Y] = static_cast<int16_t>(game->m_swa[SW_CURSOR_Y] * 16 + 8);
+        game->m_swa[SW_FINE_X] = static_cast<int16_t>(game->m_swa[SW_CURSOR_X] * 16 + 8);
     }
     game->paint(in3D ? static_cast<Graphics&>(game->m_gl) : game->m_g);
 

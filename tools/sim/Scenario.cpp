@@ -41,14 +41,14 @@ bool number(const std::string& s, long& v) {
 
 // Puts the 2D cursor on a map cell with the scroll offset 0.
 void cursor(MainCanvas& g, int y, int x) {
-    g.m_swa[8] = g.m_swa[9] = 0;
-    g.m_swa[4] = g.m_swa[6] = static_cast<int16_t>(y);
-    g.m_swa[5] = g.m_swa[7] = static_cast<int16_t>(x);
+    g.m_swa[SW_SCROLL_Y] = g.m_swa[SW_SCROLL_X] = 0;
+    g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+    g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
 }
 
 // One clock-routine frame of one game hour, as a player who releases any pause would see it.
 void runHour(MainCanvas& g) {
-    g.m_sba[3] = 0;
+    g.m_sba[SB_HOLD] = 0;
     g.nextFrame(MainCanvas::HOUR_MS);
 }
 
@@ -229,11 +229,11 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
             g.StationDD[i * 48 + a[2]] = static_cast<int8_t>(a[3]);
         } else if (cmd == "run") {
             if (!want(1)) continue;
-            for (long h = 0; h < a[0] && g.m_la[0] != MainCanvas::GAME_END; h++)
+            for (long h = 0; h < a[0] && g.m_la[LA_CLOCK] != MainCanvas::GAME_END; h++)
                 runHour(g);
         } else if (cmd == "end") {
             if (!want(0)) continue;
-            while (g.m_la[0] != MainCanvas::GAME_END)
+            while (g.m_la[LA_CLOCK] != MainCanvas::GAME_END)
                 runHour(g);
         } else if (cmd == "save") {
             if (w.size() != 2) {
@@ -259,7 +259,7 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
 
 void Scenario::report(const MainCanvas& g, std::ostream& out) {
     Calendar c = Calendar::getInstance();
-    c.setTimeInMillis(g.m_la[0]);
+    c.setTimeInMillis(g.m_la[LA_CLOCK]);
     char date[64];
     std::snprintf(date, sizeof date, "%02d/%02d/%02d %02d:%02d", c.get(Calendar::YEAR) - 1969,
                   c.get(Calendar::MONTH) + 1, c.get(Calendar::DATE), c.get(Calendar::HOUR_OF_DAY),
@@ -273,9 +273,9 @@ void Scenario::report(const MainCanvas& g, std::ostream& out) {
         if (g.TrainY[n] >= 0) trains++;
     }
     out << "date " << date << "\n";
-    out << "funds " << g.m_la[1] << "\n";
-    out << "assets " << g.m_la[3] << "\n";
-    out << "score " << g.m_la[1] + g.m_la[3] << "\n";
+    out << "funds " << g.m_la[LA_FUNDS] << "\n";
+    out << "assets " << g.m_la[LA_ASSETS] << "\n";
+    out << "score " << g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS] << "\n";
     out << "passengers " << passengers << "\n";
     out << "trains " << trains << "\n";
 }
