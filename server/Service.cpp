@@ -33,7 +33,6 @@ constexpr int kRegistrationBudget = 2;
 constexpr std::string_view kBodyPaths[] = {"/personal/auth.php", "/personal/rank.php",
                                            "/personal/pd_send.php", "/personal/pd_receive.php",
                                            "/personal/entry.php"};
-const char* const kTryLater = "登録できませんでした。しばらくしてからもう一度お試しください。";
 
 int64_t now() {
     return static_cast<int64_t>(std::time(nullptr));
@@ -69,6 +68,21 @@ std::optional<int64_t> decimal(std::string_view text) {
 void sendPage(httplib::Response& res, int status, const std::string& html) {
     res.status = status;
     res.set_content(html, kPage);
+}
+
+// The language a page is shown in. A language the address asks for is kept for the player's
+// next pages in a cookie.
+PageLang pageLang(const httplib::Request& req, httplib::Response& res) {
+    const std::string asked = req.get_param_value("lang");
+    const PageLang lang = pageLanguage(asked, req.get_header_value("Cookie"),
+                                       req.get_header_value("Accept-Language"));
+    if (asked == "ja" || asked == "en") {
+        res.set_header("Set-Cookie", std::string("lang=") + langName(lang) +
+                                         "; Path=/personal/; Max-Age=31536000; SameSite=Lax");
+    }
+    // Caches keep a page per language.
+    res.set_header("Vary", "Accept-Language, Cookie");
+    return lang;
 }
 
 // Reads a request body as it arrives, up to the limit. False when it did not come whole or
@@ -251,38 +265,36 @@ std::string Service::receiveExchange(std::string_view body, const std::string& a
     return record ? kOk + *record : kRefused;
 }
 
-std::optional<std::string> Service::registerAccount(const std::string& id, const std::string& pass,
-                                                    const std::string& nickname,
-                                                    const std::string& address) {
-    if (!isValidLogin(id)) return "ID は半角英数字と _ - . で 1〜15 文字にしてください。";
-    if (!isValidPassword(pass))
-        return "パスワードは空白、& と = を除く半角英数字・記号で 4〜15 文字にしてください。";
-    if (!isValidNickname(nickname))
-        return "ニックネームは 1〜20 文字で、ゲームで表示できる文字にしてください。";
+std::optional<Refusal> Service::registerAccount(const std::string& id, const std::string& pass,
+                                                const std::string& nickname,
+                                                const std::string& address) {
+    if (!isValidLogin(id)) return Refusal::BadId;
+    if (!isValidPassword(pass)) return Refusal::BadPassword;
+    if (!isValidNickname(nickname)) return Refusal::BadNickname;
     // Each account costs a hash: an address makes only so many.
-    if (!m_registrations.take(address)) return kTryLater;
+    if (!m_registrations.take(address)) return Refusal::TryLater;
     const std::string hash = hashPassword(pass);
-    if (hash.empty()) return kTryLater;
+    if (hash.empty()) return Refusal::TryLater;
     switch (m_store.addAccount(id, hash, nickname, now())) {
         case Store::Created::Ok:
             return std::nullopt;
         case Store::Created::Taken:
-            return "その ID はすでに使われています。";
+            return Refusal::Taken;
         case Store::Created::Failed:
             break;
     }
-    return kTryLater;
+    return Refusal::TryLater;
 }
 
-void Service::entryForm(std::string_view body, const std::string& address, httplib::Response& res) {
+void Service::entryForm(std::string_view body, const std::string& address, httplib::Response& res,
+                        PageLang lang) {
     const std::string id = formField(body, "id");
     const std::string nick = formField(body, "nick");
-    std::optional<std::string> refusal =
-        registerAccount(id, formField(body, "pass"), nick, address);
+    std::optional<Refusal> refusal = registerAccount(id, formField(body, "pass"), nick, address);
     if (refusal) {
-        sendPage(res, 400, entryPage(*refusal, id, nick));
+        sendPage(res, 400, entryPage(refusalText(*refusal, lang), id, nick, lang));
     } else {
-        sendPage(res, 200, entryDonePage(id, nick));
+        sendPage(res, 200, entryDonePage(id, nick, lang));
     }
 }
 
@@ -333,7 +345,7 @@ bool Service::install(httplib::Server& http) {
         request::closeAfterReply();
         res.status = status;
         res.set_header("Connection", "close");
-        res.set_content(errorPage(status), kPage);
+        res.set_content(errorPage(status, pageLang(req, res)), kPage);
         return httplib::Server::HandlerResponse::Handled;
     });
 
@@ -360,11 +372,11 @@ bool Service::install(httplib::Server& http) {
     http.Get("/personal", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("/personal/");
     });
-    http.Get("/personal/", [](const httplib::Request&, httplib::Response& res) {
-        sendPage(res, 200, frontPage());
+    http.Get("/personal/", [](const httplib::Request& req, httplib::Response& res) {
+        sendPage(res, 200, frontPage(pageLang(req, res)));
     });
-    http.Get("/personal/entry.php", [](const httplib::Request&, httplib::Response& res) {
-        sendPage(res, 200, entryPage("", "", ""));
+    http.Get("/personal/entry.php", [](const httplib::Request& req, httplib::Response& res) {
+        sendPage(res, 200, entryPage("", "", "", pageLang(req, res)));
     });
     // Credentials come from the posted body only, never from the address line, which ends up
     // in logs and browser histories.
@@ -372,20 +384,21 @@ bool Service::install(httplib::Server& http) {
                                             const httplib::ContentReader& read) {
         std::string body;
         if (!readBody(read, body, res.status)) return;
-        entryForm(body, clientAddress(req), res);
+        entryForm(body, clientAddress(req), res, pageLang(req, res));
     });
     http.Get("/personal/putrank.php", [this](const httplib::Request& req, httplib::Response& res) {
+        const PageLang lang = pageLang(req, res);
         if (req.get_param_value("ap") != MainCanvas::APPLICATION_ID) {
-            sendPage(res, 404, errorPage(404));
+            sendPage(res, 404, errorPage(404, lang));
             return;
         }
         // A page number that is not one shows the first page.
         std::optional<int64_t> asked = decimal(req.get_param_value("page"));
         const int64_t page = asked && *asked >= 1 && *asked <= INT32_MAX ? *asked : 1;
         const int64_t players = m_store.rankedPlayers();
-        sendPage(
-            res, 200,
-            rankingPage(m_store.ranking((page - 1) * kRanksPerPage, kRanksPerPage), page, players));
+        sendPage(res, 200,
+                 rankingPage(m_store.ranking((page - 1) * kRanksPerPage, kRanksPerPage), page,
+                             players, lang));
     });
     // For the operator's monitoring: the database reads and writes.
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
@@ -394,14 +407,14 @@ bool Service::install(httplib::Server& http) {
         res.set_content(ok ? "ok\n" : "database unavailable\n", "text/plain");
     });
 
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         // A request that broke a bound is named for it.
         if (request::headersTooLarge()) res.status = 431;
         if (request::bodyTooLarge()) res.status = 413;
         if (request::timedOut()) res.status = 408;
         if (request::headersTooLarge() || request::bodyTooLarge() || request::timedOut())
             request::closeAfterReply();
-        if (res.body.empty()) res.set_content(errorPage(res.status), kPage);
+        if (res.body.empty()) res.set_content(errorPage(res.status, pageLang(req, res)), kPage);
     });
     // Pages never run scripts or load anything from elsewhere.
     http.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {

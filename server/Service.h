@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "server/Log.h"
+#include "server/Pages.h"
 #include "server/Store.h"
 
 namespace httplib {
@@ -87,13 +88,14 @@ public:
     std::string sendExchange(std::string_view body, const std::string& address = "");
     std::string receiveExchange(std::string_view body, const std::string& address = "");
 
-    // Registration: the refusal shown to the player, or nothing when the account was made.
-    std::optional<std::string> registerAccount(const std::string& id, const std::string& pass,
-                                               const std::string& nickname,
-                                               const std::string& address = "");
+    // Registration: why it was refused, or nothing when the account was made.
+    std::optional<Refusal> registerAccount(const std::string& id, const std::string& pass,
+                                           const std::string& nickname,
+                                           const std::string& address = "");
     // The registration form as posted (fields from the body only): the page with the account
     // made or the refusal.
-    void entryForm(std::string_view body, const std::string& address, httplib::Response& res);
+    void entryForm(std::string_view body, const std::string& address, httplib::Response& res,
+                   PageLang lang = PageLang::Japanese);
     // The client behind the request: the trusted front's X-Real-IP, or the peer.
     std::string clientAddress(const httplib::Request& req) const;
 

@@ -83,3 +83,65 @@ TEST(Pages, ChromiumShowsTheRankingAndTheFormWithEveryTextEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pages' language: the address's choice, then the cookie it left, then the browser's
+// preference between Japanese and English; Japanese when the browser names neither.
+TEST(PageLanguage, FollowsTheAddressTheCookieAndAcceptLanguage) {
+    using server::PageLang;
+    const struct {
+        const char *asked, *cookies, *accept;
+        PageLang want;
+    } cases[] = {
+        {"", "", "", PageLang::Japanese},
+        {"", "", "en-US,en;q=0.9", PageLang::English},
+        {"", "", "ja,en-US;q=0.7,en;q=0.3", PageLang::Japanese},
+        {"", "", "fr-FR, ja;q=0.8, en;q=0.5", PageLang::Japanese},
+        {"", "", "fr-FR", PageLang::English},
+        {"", "", "en, ja", PageLang::English},
+        {"", "", "JA-jp", PageLang::Japanese},
+        {"", "", "ja;q=0, *;q=0.5", PageLang::English},
+        {"", "", "jam", PageLang::English},  // another language, not a dialect of Japanese
+        {"", "theme=dark; lang=en", "ja", PageLang::English},
+        {"", "xlang=en", "ja", PageLang::Japanese},
+        {"ja", "lang=en", "en", PageLang::Japanese},
+        {"en", "", "ja", PageLang::English},
+        {"de", "", "ja", PageLang::Japanese},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(server::pageLanguage(c.asked, c.cookies, c.accept), c.want)
+            << "asked " << c.asked << ", cookies " << c.cookies << ", accept " << c.accept;
+}
+
+// A page served in English links to itself in Japanese, and the choice made by that link
+// stays with the browser.
+TEST(PageLanguage, ServedPagesSwitchAndRememberTheChoice) {
+    TestService srv;
+    httplib::Client c("127.0.0.1", srv.port);
+    auto en = c.Get("/personal/putrank.php?ap=tarvo", {{"Accept-Language", "en-US,en;q=0.9"}});
+    ASSERT_TRUE(en);
+    EXPECT_NE(en->body.find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_NE(en->body.find("<h1>Ranking</h1>"), std::string::npos);
+    EXPECT_NE(en->body.find("href=\"putrank.php?ap=tarvo&amp;page=1&amp;lang=ja\""),
+              std::string::npos)
+        << en->body;
+    auto ja = c.Get("/personal/putrank.php?ap=tarvo&page=1&lang=ja",
+                    {{"Accept-Language", "en-US,en;q=0.9"}});
+    ASSERT_TRUE(ja);
+    EXPECT_NE(ja->body.find("<h1>ランキング</h1>"), std::string::npos);
+    const std::string cookie = ja->get_header_value("Set-Cookie");
+    EXPECT_EQ(cookie.rfind("lang=ja;", 0), 0u) << cookie;
+    auto entry =
+        c.Get("/personal/entry.php", {{"Accept-Language", "en-US"}, {"Cookie", "lang=ja"}});
+    ASSERT_TRUE(entry);
+    EXPECT_NE(entry->body.find("<h1>ID新規取得</h1>"), std::string::npos);
+    // A refused registration says why in the page's language.
+    auto refused = c.Post("/personal/entry.php", {{"Accept-Language", "en"}},
+                          httplib::Params{{"id", "a b"}, {"pass", "secret"}, {"nick", "x"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("An ID is 1 to 15"), std::string::npos) << refused->body;
+}
+
+}  // namespace

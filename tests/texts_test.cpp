@@ -121,9 +121,8 @@ TEST(TextsTest, ChoosesTheLanguage) {
         {{.variable = "fr", .lang = "ja_JP"}, Language::Japanese},
         {{.saved = "english", .lang = "C"}, Language::English},
     };
-    int n = 0;
-    for (const auto& c : cases)
-        EXPECT_EQ(texts::chooseLanguage(c.from), c.want) << "case " << n++;
+    for (size_t n = 0; n < std::size(cases); n++)
+        EXPECT_EQ(texts::chooseLanguage(cases[n].from), cases[n].want) << "case " << n;
 }
 
 // Whether a line of code has a string literal with a byte outside ASCII, before any comment.
