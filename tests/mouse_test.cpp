@@ -173,11 +173,17 @@ protected:
         // takes more frames than a click.
         for (size_t i = 1; i < g->m_la.size(); i++)
             s.push_back(g->m_la[i]);
-        for (int v : {g->m_iState, g->m_iCmdNow, g->m_iCursor, g->m_bCmd, g->m_bCRail,
-                      g->m_bCStation, g->m_bCTochi, g->m_bCFunc, g->m_bTrain, g->m_bTrainCmd,
-                      g->m_bPointDia, g->m_bStationDia, g->m_iFY, g->m_iFX, g->m_iFT,
-                      g->m_iBlockSize, g->m_iMsgWait, g->m_bYesNo, g->m_iYesNoPos})
+        for (int v :
+             {g->m_iState,     g->m_iCmdNow,     g->m_iCursor, g->m_bCmd,      g->m_bCRail,
+              g->m_bCStation,  g->m_bCTochi,     g->m_bCFunc,  g->m_bTrain,    g->m_bTrainCmd,
+              g->m_bPointDia,  g->m_bStationDia, g->m_iFY,     g->m_iFX,       g->m_iFT,
+              g->m_iBlockSize, g->m_iMsgWait,    g->m_bYesNo,  g->m_iYesNoPos, g->m_bCTrain,
+              g->m_bBuyTrain,  g->m_iTrainNo,    g->m_iTrainC, g->m_iArrow})
             s.push_back(v);
+        for (int n = 0; n < MC::TRAINS; n++) {
+            for (int v : {g->TrainY[n], g->TrainX[n], g->TrainV[n], g->TrainTyp[n]})
+                s.push_back(v);
+        }
         for (int w : {g->m_iWndCmd, g->m_iWndCRail})
             s.push_back(g->m_tuw.cmdPos(w));
         for (int i = 0; i < MC::CELLS; i++) {
@@ -850,6 +856,113 @@ TEST_F(Mouse, MenuItemsAreHitWhereTheyAreDrawnAtEverySize) {
         EXPECT_EQ(g->m_bCmd, 0);
         EXPECT_EQ(g->m_iCursor, 1);
     }
+}
+
+TEST_F(Mouse, EveryCostQuestionTakesItsAnswersByClickAsByTheKeys) {
+    struct Question {
+        const char* name;
+        int code;
+        int menu, item;  // the command menu's item, then the sub-menu's
+        int stretch;     // cells right from the plan's first point to its second; -1 for none
+        void (*world)(MC&);
+    };
+    const Question questions[] = {
+        {"laying track", 102, 0, 0, 3, nullptr},
+        {"removing track", 111, 0, 1, -1, [](MC& g) { g.setMapTyp(20, 20, 4, 0x11); }},
+        {"building a station", 201, 1, 0, -1, nullptr},
+        {"removing a station", 211, 1, 1, -1,
+         [](MC& g) {
+             g.setMapTyp(20, 20, 5, 1);
+             g.StationY[1] = 20;
+             g.StationX[1] = 20;
+         }},
+        {"buying land", 52, 3, 0, 2, nullptr},
+        {"selling land", 62, 3, 1, 2,
+         [](MC& g) {
+             for (int x = 20; x <= 22; x++)
+                 g.setMapTyp(20, x, 0);
+         }},
+    };
+    // The keys ask the question on the cursor's cell (20, 20).
+    auto ask = [this](const Question& q) {
+        if (q.world) q.world(*g);
+        cancel();
+        down(q.menu);
+        select();
+        down(q.item);
+        select();
+        if (q.stretch >= 0) {
+            select();
+            right(q.stretch);
+        }
+        select();
+        ASSERT_EQ(g->m_iCmdNow, q.code);
+    };
+    enum Answer { YES, NO, RIGHT_BUTTON };
+    for (const Question& q : questions) {
+        for (const Answer a : {YES, NO, RIGHT_BUTTON}) {
+            SCOPED_TRACE(std::string(q.name) + (a == YES ? ", yes" : a == NO ? ", no" : ", right"));
+            ask(q);
+            const std::vector<int64_t> asked = state();
+            const int cell = g->getMapTyp(20, 20);
+            if (a == YES) select();
+            if (a == NO) {
+                right();
+                select();
+            }
+            if (a == RIGHT_BUTTON) cancel();
+            const std::vector<int64_t> keys = state();
+            EXPECT_NE(keys, asked);
+            // Only "はい" builds, removes, buys or sells.
+            EXPECT_EQ(g->getMapTyp(20, 20) != cell, a == YES);
+
+            restart();
+            ask(q);
+            if (a == RIGHT_BUTTON) {
+                click(g->getWidth() / 2, g->getHeight() / 2, PointerEvent::RIGHT);
+            } else {
+                clickItem(g->m_iWndYesNo, a == YES ? 0 : 1);
+            }
+            EXPECT_EQ(state(), keys);
+            restart();
+        }
+    }
+}
+
+TEST_F(Mouse, BuyingPlacingAndTurningATrainByClicksMatchesTheKeys) {
+    // A track from east to west on the row below the cursor.
+    auto lay = [this] { track(19, 15, 2, 10, 0x44); };
+    lay();
+    cancel();
+    down(2);
+    select();  // the train list
+    select();  // its first slot, empty: the purchase window
+    select();  // "はい"
+    ASSERT_EQ(g->TrainY[0], -1);
+    select();  // the train just bought: its menu
+    select();  // "配置": a cell for it
+    down();
+    select();  // the track's cell: its direction
+    ASSERT_EQ(g->m_iCmdNow, 311);
+    right();
+    select();
+    ASSERT_EQ(g->TrainY[0], 19);
+    const std::vector<int64_t> keys = state();
+
+    restart();
+    lay();
+    click(5, 5, PointerEvent::RIGHT);
+    clickItem(g->m_iWndCmd, 2);
+    clickItem(g->m_iWndTrainList, 0);
+    clickItem(g->m_iWndYesNo, 0);
+    clickItem(g->m_iWndTrainList, 0);
+    clickItem(g->m_iWndCTrain, 0);
+    clickCell(19, 20);
+    ASSERT_EQ(g->m_iCmdNow, 311);
+    // The wheel turns the arrow as an arrow key does; a click anywhere sets it.
+    wheel(1);
+    click(g->getWidth() / 2, g->getHeight() / 2);
+    EXPECT_EQ(state(), keys);
 }
 
 TEST_F(Mouse, AClickOnAnAnswerChoosesItAndSelects) {
