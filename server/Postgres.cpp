@@ -37,7 +37,7 @@ std::string oneLine(std::string text) {
 const SqlDialect kPostgres = {
     .beginWrite = "BEGIN",
     .beginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-    .forUpdate = " FOR UPDATE",
+    .forUpdate = " FOR NO KEY UPDATE",
     .foldedLoginIs = "lower(login) = lower(?)",
     .oneWriterPerProcess = false,
 };

@@ -43,6 +43,7 @@ struct SqlDialect {
     const char* beginRead;
     // Ends a SELECT that reads the rows its transaction is about to change, locking them
     // against other writers until the commit (nothing in SQLite, whose writers take turns).
+    // The lock leaves rows that refer to them free to be written meanwhile.
     const char* forUpdate;
     // Compares the login column with a parameter without regard to letter case.
     const char* foldedLoginIs;
