@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -170,6 +171,9 @@ int64_t lifted(int64_t score) {
 // Failed-login, budget and checked-password rows are swept after this many new ones, so tries
 // on many IDs or from many addresses take no lasting room.
 constexpr int kSweepEvery = 1024;
+// How long a request waits for one of the process's open connections when the database takes
+// no new one.
+constexpr std::chrono::seconds kConnectionWait{5};
 // A transaction that clashed with another is run again this many times in all.
 constexpr int kTransactionTries = 5;
 // A budget's tokens are counted in thousandths.
@@ -336,9 +340,18 @@ public:
         m_c = store.connect(error);
         if (!m_c) {
             if (store.m_errorLog) store.m_errorLog("cannot open the database: " + error);
-            std::lock_guard<std::mutex> again(store.m_lock);
+            std::unique_lock<std::mutex> again(store.m_lock);
             store.m_open--;
             store.m_returned.notify_one();
+            // A database that turns new connections away while this process has some open
+            // (its limit of connections reached) still serves through those: one is waited
+            // for rather than the request refused.
+            if (store.m_open > 0 && store.m_returned.wait_for(again, kConnectionWait, [&store] {
+                    return !store.m_idle.empty();
+                })) {
+                m_c = std::move(store.m_idle.back());
+                store.m_idle.pop_back();
+            }
         }
     }
     ~Lease() {

@@ -268,6 +268,36 @@ TEST_P(StoreTest, ADatabaseOfANewerServerIsRefused) {
     EXPECT_EQ(db->schemaVersion(), server::Store::SCHEMA_VERSION + 1);
 }
 
+// A role the database allows only two connections: a process that may open eight serves every
+// request of eight threads through the two it has.
+TEST(StorePostgres, ServesThroughTheConnectionsTheDatabaseAllows) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    ThrowawayPostgres& pg = ThrowawayPostgres::shared();
+    const std::string role = "limited_" + std::to_string(getpid());
+    ASSERT_TRUE(pg.sql("postgres", "CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 2"))
+        << pg.lastError;
+    ASSERT_TRUE(pg.sql("postgres", "CREATE DATABASE " + role + " OWNER " + role)) << pg.lastError;
+    std::string error;
+    std::unique_ptr<server::Store> store = server::Store::open(pg.uri(role, role), error, 8);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->addAccount("alice", "h", "A", 0), server::Store::Created::Ok);
+    const int64_t id = store->findAccount("alice")->id;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 10; k++) {
+                if (store->findAccount("alice") && store->addScore(id, t * 10 + k, "", k))
+                    answered++;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(answered.load(), 80);
+    EXPECT_EQ(store->scoresSent(), 80);
+}
+
 // A database written by the first servers: every score kept, no counts. It opens with its
 // players ranked as before, its submission counts right, and the out-of-range best gone.
 TEST(StoreUpgrade, AnOldDatabaseIsBroughtUpToDate) {

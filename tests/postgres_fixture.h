@@ -42,8 +42,8 @@ public:
         if (!sql("postgres", "CREATE DATABASE " + name)) return "";
         return uri(name);
     }
-    std::string uri(const std::string& database) const {
-        return "postgresql://valmore@/" + database + "?host=" + m_dir.string() +
+    std::string uri(const std::string& database, const std::string& role = "valmore") const {
+        return "postgresql://" + role + "@/" + database + "?host=" + m_dir.string() +
                "&port=" + std::to_string(kPort);
     }
     // Runs statements in a database as the cluster's owner; false with the reason in failure.
