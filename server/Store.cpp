@@ -190,10 +190,9 @@ struct Reset {
 struct Store::Connection {
     std::unique_ptr<SqlDatabase> db;
     std::unique_ptr<SqlStatement> findAccount, foldedTaken, addAccount, lockAccount, addScore, best,
-        newBest, raiseBest, countSent, prune, bump, sumAbove, leafAbove, children, players, page,
-        sentAll, kept, putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut,
-        healthGet, budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut,
-        checkedSweep;
+        newBest, raiseBest, countSent, prune, bump, above, children, players, page, sentAll, kept,
+        putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut, healthGet,
+        budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut, checkedSweep;
     int triesSinceSweep = 0, budgetsSinceSweep = 0, checkedSinceSweep = 0;
     std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
 
@@ -227,10 +226,16 @@ struct Store::Connection {
             "INSERT INTO rank_counts (level, prefix, players) VALUES (?, ?, ?) "
             "ON CONFLICT (level, prefix) DO UPDATE SET players = rank_counts.players + "
             "excluded.players");
-        sumAbove = d.prepare(
-            "SELECT COALESCE(SUM(players), 0) FROM rank_counts "
-            "WHERE level = ? AND prefix > ? AND prefix <= ?");
-        leafAbove = d.prepare("SELECT COUNT(*) FROM best_scores WHERE score > ? AND score <= ?");
+        // The ranges above a score on every level, and the players above it in its own
+        // smallest range, in one statement (see aboveScore).
+        std::string ranges;
+        for (int level : kLevels) {
+            ranges += std::string(ranges.empty() ? "" : " OR ") +
+                      "(level = " + std::to_string(level) + " AND prefix > ? AND prefix <= ?)";
+        }
+        above =
+            d.prepare("SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE " + ranges +
+                      ") + (SELECT COUNT(*) FROM best_scores WHERE score > ? AND score <= ?)");
         children = d.prepare(
             "SELECT prefix, players FROM rank_counts WHERE level = ? AND prefix BETWEEN ? AND ? "
             "ORDER BY prefix DESC");
@@ -280,12 +285,12 @@ struct Store::Connection {
             "ON CONFLICT (digest) DO UPDATE SET expires_at = excluded.expires_at");
         checkedSweep = d.prepare("DELETE FROM checked_passwords WHERE expires_at <= ?");
         for (auto* s :
-             {&findAccount, &foldedTaken, &addAccount, &lockAccount, &addScore,  &best,
-              &newBest,     &raiseBest,   &countSent,  &prune,       &bump,      &sumAbove,
-              &leafAbove,   &children,    &players,    &page,        &sentAll,   &kept,
-              &putSave,     &getSave,     &trySeed,    &tryGet,      &tryPut,    &tryClear,
-              &trySweep,    &healthPut,   &healthGet,  &budgetSeed,  &budgetGet, &budgetPut,
-              &budgetSweep, &checkedGet,  &checkedPut, &checkedSweep}) {
+             {&findAccount, &foldedTaken, &addAccount,  &lockAccount, &addScore,  &best,
+              &newBest,     &raiseBest,   &countSent,   &prune,       &bump,      &above,
+              &children,    &players,     &page,        &sentAll,     &kept,      &putSave,
+              &getSave,     &trySeed,     &tryGet,      &tryPut,      &tryClear,  &trySweep,
+              &healthPut,   &healthGet,   &budgetSeed,  &budgetGet,   &budgetPut, &budgetSweep,
+              &checkedGet,  &checkedPut,  &checkedSweep}) {
             if (!*s) return false;
         }
         return true;
@@ -504,21 +509,16 @@ std::optional<Account> Store::findAccount(const std::string& login) {
 // tree, then the few players in its own smallest range.
 int64_t Store::aboveScore(Connection& c, int64_t score) {
     const int64_t u = lifted(score);
-    int64_t above = 0;
+    int i = 1;
     for (int level : kLevels) {
         const int64_t parentFirst = level == kLevels[0] ? 0 : (u >> (level + 8)) << 8;
         const int64_t parentLast = level == kLevels[0] ? INT64_MAX : parentFirst + kFanout - 1;
-        c.sumAbove->bind(1, level);
-        c.sumAbove->bind(2, u >> level);
-        c.sumAbove->bind(3, parentLast);
-        const int64_t n = Connection::numberOf(*c.sumAbove);
-        if (n < 0) return -1;
-        above += n;
+        c.above->bind(i++, u >> level);
+        c.above->bind(i++, parentLast);
     }
-    c.leafAbove->bind(1, score);
-    c.leafAbove->bind(2, (((u >> 8) << 8) | (kFanout - 1)) - kScoreBase);
-    const int64_t n = Connection::numberOf(*c.leafAbove);
-    return n < 0 ? -1 : above + n;
+    c.above->bind(i++, score);
+    c.above->bind(i, (((u >> 8) << 8) | (kFanout - 1)) - kScoreBase);
+    return Connection::numberOf(*c.above);
 }
 
 // Moves one player's best from one score to another on every level of the tree; either may
