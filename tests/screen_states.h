@@ -3,9 +3,11 @@
 // title and online screens, the map with every menu, panel, editor, question and message, and
 // the end screens. A screen is one row of kScreens; a new window or state gets a row there.
 
+#include <initializer_list>
 #include <string>
 
 #include "in_game.h"
+#include "texts/JText.h"
 
 // Drives a booted game object (480 x 480 at boot) with the keys and the test clock.
 struct ScreenDriver {
@@ -30,8 +32,10 @@ struct ScreenDriver {
     void down(int n = 1) { press(keycode::kDown, n); }
     void right(int n = 1) { press(keycode::kRight, n); }
 
-    // Shows a text in the message window as the game's flows do.
-    void message(const char* text, int wait) { g.putMsg(J_String(sjis(text).c_str()), wait); }
+    // Shows a text in the message window, in the game's language, as the game's flows do.
+    void message(Text text, int wait, std::initializer_list<J_String> args = {}) {
+        g.putMsg(jformat(text, args), wait);
+    }
 
     // From the title into a new game on a plain map, with a station at (20, 20), a junction at
     // (30, 30), a train running up the track at (24, 24), an owned train off the map in slot 2,
@@ -155,54 +159,54 @@ inline const ScreenRow kScreens[] = {
     {"logging in",
      [](ScreenDriver& d) {
          d.loginForm();
-         d.message("ログイン中……", -1);
+         d.message(Text::MsgLoggingIn, -1);
          d.g.m_iState = 5;
      }},
     {"login refused",
      [](ScreenDriver& d) {
          d.loginForm();
-         d.message("ID又はPASSが違います", -1);
+         d.message(Text::MsgLoginRefused, -1);
      }},
     {"logged in",
      [](ScreenDriver& d) {
          d.loginForm();
-         d.message("ログインしました", -1);
+         d.message(Text::MsgLoggedIn, -1);
      }},
     {"online menu with a page that would not open",
      [](ScreenDriver& d) {
          d.otherMenu(false);
-         d.message("ページを開けません", 100);
+         d.message(Text::MsgPageFailed, 100);
      }},
     {"login without an answer",
      [](ScreenDriver& d) {
          d.loginForm();
-         d.message("通信に失敗しました", -1);
+         d.message(Text::CommFailed, -1);
      }},
     {"game sent",
      [](ScreenDriver& d) {
          d.otherMenu(true);
-         d.message("データ送信完了", -1);
+         d.message(Text::MsgSent, -1);
      }},
     {"sending the game",
      [](ScreenDriver& d) {
          d.otherMenu(true);
-         d.message("データ送信中……", -1);
+         d.message(Text::MsgSending, -1);
          d.g.m_iState = 7;
      }},
     {"sending failed",
      [](ScreenDriver& d) {
          d.otherMenu(true);
-         d.message("データ送信に失敗しました", -1);
+         d.message(Text::MsgSendFailed, -1);
      }},
     {"receiving failed",
      [](ScreenDriver& d) {
          d.otherMenu(true);
-         d.message("データ受信に失敗しました", -1);
+         d.message(Text::MsgReceiveFailed, -1);
      }},
     {"nothing saved to send",
      [](ScreenDriver& d) {
          d.otherMenu(true);
-         d.message("セーブが読めません", -1);
+         d.message(Text::MsgSaveUnreadable, -1);
      }},
     {"map", [](ScreenDriver& d) { d.newGame(); }},
     {"map with funds",
@@ -279,7 +283,7 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.trackPlan();
          d.select();
-         d.message("費用:99,999,999,999  決定？", -1);
+         d.message(Text::AskCost, -1, {J_String("99,999,999,999")});
      }},
     {"train window",
      [](ScreenDriver& d) {
@@ -387,7 +391,7 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.trainWindow();
          d.select();
-         d.message("衝突事故(63,63)", 1000);
+         d.message(Text::MsgCollision, 1000, {J_String("63"), J_String("63")});
          d.select();
      }},
     {"speed while following a train",
@@ -401,17 +405,17 @@ inline const ScreenRow kScreens[] = {
      [](ScreenDriver& d) {
          d.newGame();
          d.funds();
-         d.message("衝突事故(63,63)", 1000);
+         d.message(Text::MsgCollision, 1000, {J_String("63"), J_String("63")});
      }},
     {"game speed",
      [](ScreenDriver& d) {
          d.newGame();
-         d.message("ゲームスピード:25", 100);
+         d.message(Text::MsgSpeed, 100, {J_String("25")});
      }},
     {"no 3D view",
      [](ScreenDriver& d) {
          d.newGame();
-         d.message("3D表示できません", 100);
+         d.message(Text::MsgNo3D, 100);
      }},
     {"game over with a new record",
      [](ScreenDriver& d) {
@@ -445,7 +449,7 @@ inline const ScreenRow kScreens[] = {
      [](ScreenDriver& d) {
          d.newGame();
          d.rankResult("123456 人中 123456 位");
-         d.message("セーブできません", 100);
+         d.message(Text::MsgSaveFailed, 100);
      }},
     {"ranking without a place",
      [](ScreenDriver& d) {
