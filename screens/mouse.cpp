@@ -220,12 +220,30 @@ int MainCanvas::itemAt(int n, int x, int y, bool wholeRow) const {
 
 namespace {
 
+// Whether pixel (x, y) lies on the fund window or the money panel as the last paint drew them:
+// the map under them is hidden, so a click there is on the panel and not on a cell.
+bool onPanel(const MainCanvas& g, int x, int y) {
+    const UxWnd2& t = g.m_tuw;
+    for (int i = 0; i < t.m_iDrawn; i++) {
+        const auto& d = t.m_aDrawn[i];
+        if ((d.n == g.m_iWndFund || d.n == g.m_iWndMoney) && x >= d.x && x < d.x + d.w &&
+            y >= d.y && y < d.y + d.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The map cell shown under pixel (x, y) of the 2D view, false where none shows.
+bool mapCellAt(const MainCanvas& g, int x, int y, int& row, int& col) {
+    return g.m_sba[SB_3D] == 0 && !onPanel(g, x, y) && g.cellUnder(x, y, row, col);
+}
+
 // Outlines the map cell under pixel (x, y) of the 2D view, repainting only when that cell
 // changes.
 void hoverAt(MainCanvas& g, int x, int y) {
     int row = 0, col = 0;
-    const int cell =
-        g.m_sba[SB_3D] == 0 && g.cellUnder(x, y, row, col) ? row * MainCanvas::MAP + col : -1;
+    const int cell = mapCellAt(g, x, y, row, col) ? row * MainCanvas::MAP + col : -1;
     g.m_bHover = cell >= 0 ? 1 : 0;
     if (cell != g.m_iHoverCell) {
         g.m_iHoverCell = cell;
@@ -292,7 +310,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     }
     int row = 0, col = 0;
     if (flat) {
-        if (!g.cellUnder(was.x, was.y, row, col)) return false;
+        if (!mapCellAt(g, was.x, was.y, row, col)) return false;
         walkCursorTo(g, row, col);
         tap(kSelect);
         return true;

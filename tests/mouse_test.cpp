@@ -277,6 +277,35 @@ TEST_F(Mouse, TheCellUnderTheRestingPointerIsOutlinedUntilAKeyIsUsed) {
     EXPECT_TRUE(outlined());
 }
 
+TEST_F(Mouse, TheFundWindowAndTheMoneyPanelHideTheMapFromClicks) {
+    const std::pair<const char*, int> panels[] = {{"the fund window", keycode::kFund},
+                                                  {"the money panel", keycode::kMoney}};
+    for (const auto& [name, key] : panels) {
+        SCOPED_TRACE(name);
+        press(key);
+        paint();
+        const int w = key == keycode::kFund ? g->m_iWndFund : g->m_iWndMoney;
+        const int x = g->m_tuw.m_iaX[w] + g->m_tuw.m_iaV[w] / 2;
+        const int y = g->m_tuw.m_iaY[w] + g->m_tuw.m_iaW[w] / 2;
+        ASSERT_TRUE(g->onWindow(w, x, y));
+        // A station under the panel would open its timetable on a click that reached it.
+        int row = -1, col = -1;
+        ASSERT_TRUE(g->cellUnder(x, y, row, col));
+        g->setMapTyp(row, col, 5, 0);
+        const std::vector<int64_t> before = state();
+        hover(x, y);
+        EXPECT_EQ(g->m_bHover, 0);
+        click(x, y);
+        EXPECT_EQ(state(), before);
+        // With the panel put away the map takes the click.
+        press(key);
+        paint();
+        click(x, y);
+        EXPECT_EQ(g->m_bStationDia, 1);
+        restart();
+    }
+}
+
 // ---- Map clicks against the keys ----
 
 TEST_F(Mouse, AClickOnTheMapLeavesTheStateTheArrowKeysAndSelectLeave) {
