@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "device/Platform.h"
-#include "game/MainCanvas.h"
+#include "game/World.h"
 #include "record_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Made once: building a game object costs far more than checking a record.
-    static MainCanvas* const game = new MainCanvas();
+    static World* const game = new World();
     if (const char* broken = record_check::takeAndPlay(*game, data, size)) {
         std::fprintf(stderr, "load_fuzz: %s\n", broken);
         std::abort();

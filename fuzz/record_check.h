@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/MainCanvas.h"
+#include "device/Platform.h"
+#include "game/World.h"
 
 namespace record_check {
 
@@ -25,7 +26,7 @@ inline uint32_t stillClock() {
 
 // Calls f on every array of the world that a save record holds.
 template <class F>
-void forRecordFields(const MainCanvas& g, F&& f) {
+void forRecordFields(const World& g, F&& f) {
     f(g.m_sba), f(g.LoginID), f(g.LoginPass), f(g.m_swa), f(g.m_la), f(g.m_sbaMapTyp);
     f(g.m_sbaMapPrm), f(g.m_sbaMapPr2), f(g.m_sbaMapVal), f(g.PointDD), f(g.PointY);
     f(g.PointX), f(g.RndMap), f(g.StationDD), f(g.StationY), f(g.StationX), f(g.StationPDH);
@@ -38,14 +39,14 @@ void forRecordFields(const MainCanvas& g, F&& f) {
 // inputs (a load changes nothing else): a load that takes nothing must leave it as it was.
 class WorldBytes {
 public:
-    void take(const MainCanvas& g) {
+    void take(const World& g) {
         bytes_.clear();
         forRecordFields(g, [this](const auto& a) {
             const auto* p = reinterpret_cast<const unsigned char*>(a.data());
             bytes_.insert(bytes_.end(), p, p + sizeof a);
         });
     }
-    bool same(const MainCanvas& g) const {
+    bool same(const World& g) const {
         size_t at = 0;
         bool same = true;
         forRecordFields(g, [&](const auto& a) {
@@ -62,7 +63,7 @@ private:
 
 // Takes the bytes as a save record and plays what it continues; the rule that broke, or nullptr.
 // The caller binds stillClock first.
-inline const char* takeAndPlay(MainCanvas& g, const uint8_t* data, size_t size) {
+inline const char* takeAndPlay(World& g, const uint8_t* data, size_t size) {
     const auto* first = reinterpret_cast<const int8_t*>(data);
     const std::vector<int8_t> bytes(first, first + size);
     // What the game remembers outside the record starts the same for every input, so a failure
@@ -70,7 +71,6 @@ inline const char* takeAndPlay(MainCanvas& g, const uint8_t* data, size_t size) 
     g.RND_type = 1;
     g.RND_count = 0;
     g.m_iBeforeMonth = 0;
-    g.m_iBeforeHour = 0;
 
     static WorldBytes before;
     before.take(g);
@@ -90,7 +90,7 @@ inline const char* takeAndPlay(MainCanvas& g, const uint8_t* data, size_t size) 
     // Play on from the record, as a player who releases the pause would.
     g.m_sba[SB_HOLD] = 0;
     for (int h = 0; h < kHours; h++)
-        g.nextFrame(MainCanvas::HOUR_MS);
+        g.runClock(World::HOUR_MS, timeGetTime());
 
     // Whatever the game made of it saves as a whole record that continues.
     g.m_sba[SB_SAVED] = 1;

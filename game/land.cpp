@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "device/Math.h"
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
 bool onMap(int y, int x) {
-    return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
+    return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;
 }
 
 int step(int from, int to) {
@@ -19,32 +19,32 @@ int step(int from, int to) {
 }  // namespace
 
 // The land price of a level; it doubles every 8 levels, 64 at level 0 and below.
-int MainCanvas::getLandValue(int v) {
+int World::getLandValue(int v) {
     return pow_2_8(v) / 4;
 }
 
 // The land price of a cell; an off-map cell reads level -1 and is priced 64.
-int MainCanvas::getLandValue(int y, int x) const {
+int World::getLandValue(int y, int x) const {
     return getLandValue(getMapVal(y, x));
 }
 
 // What it costs to clear a building of kind t away, 2^L x (L + 2) x 200 for level L; 0 for
 // any other kind.
-int MainCanvas::getBuildingPrice(int t) {
+int World::getBuildingPrice(int t) {
     if (!isBuilding(t)) return 0;
     const int level = t <= 12 ? t - 6 : t - 13;
     return pow_2(level) * (level + 2) * 200;
 }
 
 // Whether the cell is for sale: everything but land the player already owns.
-bool MainCanvas::isBuyLand(int y, int x) const {
+bool World::isBuyLand(int y, int x) const {
     const int t = getMapTyp(y, x);
     return t != 0 && t != 4 && t != 5;
 }
 
 // How hard it is to put a new building on the cell: 0 on open land, 2 for forest, twice the
 // weight of a building's level; owned land and anything off the map are never developed.
-int MainCanvas::eviction(int y, int x) const {
+int World::eviction(int y, int x) const {
     const int t = getMapTyp(y, x);
     if (t == CELL_VACANT || t == CELL_FIELD) return 0;
     if (t == CELL_FOREST) return 2;
@@ -55,7 +55,7 @@ int MainCanvas::eviction(int y, int x) const {
 // Prices the rectangle between screen cells (y, x) and (w, v), both corners included, into
 // m_sqwCost. s = -1 plans a purchase and 0 buys; s = -2 plans a sale and -3 sells. Planning
 // records the cells it counts for the preview frames. Cells off the map are never traded.
-void MainCanvas::selectRegion(int y, int x, int w, int v, int s) {
+void World::selectRegion(int y, int x, int w, int v, int s) {
     m_sqwCost = 0;
     if (s == -1 || s == -2) m_iPlanCount = 0;
     const int sy = step(y, w);
@@ -89,7 +89,7 @@ void MainCanvas::selectRegion(int y, int x, int w, int v, int s) {
 }
 
 // Buys the land of the open region; the whole price, clearing included, becomes assets.
-void MainCanvas::buyTochi() {
+void World::buyTochi() {
     if (m_iFY < 0) return;
     selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
                  m_swa[SW_SCREEN_X], 0);
@@ -98,7 +98,7 @@ void MainCanvas::buyTochi() {
 }
 
 // Sells the owned land of the open region for 95% of its land prices.
-void MainCanvas::sellTochi() {
+void World::sellTochi() {
     if (m_iFY < 0) return;
     selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
                  m_swa[SW_SCREEN_X], -3);
@@ -107,7 +107,7 @@ void MainCanvas::sellTochi() {
 }
 
 // The highest land level beside cell yx (above, below, left, right); -1 beyond the edge.
-int MainCanvas::searchNeiLandVal(int yx) const {
+int World::searchNeiLandVal(int yx) const {
     const int y = yx / MAP;
     const int x = yx % MAP;
     int n = getMapVal(y - 1, x);
@@ -120,7 +120,7 @@ int MainCanvas::searchNeiLandVal(int yx) const {
 // The hourly growth of the town: each station may raise a building near it from the demand
 // its passengers brought, then 16 cells of the sweep spread land values out from stations.
 // The random draws come in a fixed order, which is part of the game.
-void MainCanvas::develop() {
+void World::develop() {
     for (int i = 0; i < STATIONS; i++) {
         if (StationY[i] < 0) continue;
         if (RND_get(30) != 0) continue;
@@ -189,39 +189,32 @@ void MainCanvas::develop() {
     }
 }
 
-// Sets the funds and shows them.
-void MainCanvas::setFund(int64_t l) {
+// Sets the funds and tells whoever shows them.
+void World::setFund(int64_t l) {
     m_la[LA_FUNDS] = l;
-    setFund();
+    if (m_pEvents) m_pEvents->fundsChanged();
 }
 
 // Adds to (or, negative, takes from) the funds, enters the amount in the money book and shows
 // the funds.
-void MainCanvas::addFund(int64_t l, int kind) {
+void World::addFund(int64_t l, int kind) {
     book(kind, l);
     setFund(m_la[LA_FUNDS] + l);
 }
 
-// Refreshes the fund window: the funds, red while in debt, and the assets.
-void MainCanvas::setFund() {
-    m_tuw.setString(m_iWndFund, 1, LongToFundString(m_la[LA_FUNDS], 14));
-    m_tuw.setTextFC(m_iWndFund, 1, m_la[LA_FUNDS] < 0 ? 0xFF3333 : 0xFFFFFF);
-    m_tuw.setString(m_iWndFund, 3, LongToFundString(m_la[LA_ASSETS], 14));
-}
-
 // Enters an amount that moved the funds in this month's book under its kind.
-void MainCanvas::book(int kind, int64_t amount) {
+void World::book(int kind, int64_t amount) {
     if (kind >= 0 && kind < BOOKS) m_laBookNow[kind] += amount;
 }
 
 // A new month: this month's book becomes last month's and a new one starts empty.
-void MainCanvas::turnBook() {
+void World::turnBook() {
     m_laBookLast = m_laBookNow;
     m_laBookNow.fill(0);
 }
 
 // Empties both months' books, for a game that starts or is continued.
-void MainCanvas::clearBook() {
+void World::clearBook() {
     m_laBookNow.fill(0);
     m_laBookLast.fill(0);
 }

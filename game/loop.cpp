@@ -334,29 +334,15 @@ void MainCanvas::startGame(int bNet) {
     }
 }
 
-// Advances the game clock by up to ms game milliseconds in steps that never cross
-// an hour, running the hourly work at each boundary before the trains move.
+// The clock routine of a frame: a timed message counts down, the world's clock runs on by up
+// to ms game milliseconds, and the date and time windows follow it.
 void MainCanvas::nextFrame(int ms) {
     int64_t ts = timeGetTime();
     if (m_iMsgWait > 0) {
         m_iMsgWait--;
         if (m_iMsgWait == 0) m_bRepaint = 1;
     }
-    if (ms <= 0 || m_sba[SB_HOLD] > 0) return;
-    int64_t left = ms;
-    for (;;) {
-        int64_t step = left < HOUR_MS ? left : HOUR_MS;
-        int h = getHour(static_cast<int>(step));
-        if (h != getHour()) {
-            step = static_cast<int64_t>(h) * HOUR_MS - m_la[LA_CLOCK];
-            renewPassenger(h % 24);
-            develop();
-        }
-        int64_t adv = advanceTrain(step, ts);
-        m_la[LA_CLOCK] += adv;
-        left -= adv;
-        if (m_la[LA_CLOCK] == GAME_END || adv != step || left <= 0) break;
-    }
+    if (!runClock(ms, ts)) return;
     putDT();
 }
 
@@ -372,11 +358,6 @@ void MainCanvas::putMsg(const char* text, int t) {
 
 void MainCanvas::putMsg(Text text, int t) {
     putMsg(jtext(text), t);
-}
-
-// The whole game hour the clock would stand in after ms more game milliseconds.
-int MainCanvas::getHour(int ms) const {
-    return static_cast<int>((m_la[LA_CLOCK] + ms) / HOUR_MS);
 }
 
 // Receives the text typed into the entry box.

@@ -1,17 +1,17 @@
 // Generation of a new map: fields, two grown forests, scattered forest, small
 // residential clusters, a few offices near the centre and the development order.
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {}  // namespace
 
 // Grows forest into fields beside forest, whole passes over the map, until at least 500 cells
 // turned.
-static void growForest(MainCanvas& g) {
+static void growForest(World& g) {
     static constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     int count = 0;
     while (count < 500) {
-        for (int y = 0; y < MainCanvas::MAP; y++) {
-            for (int x = 0; x < MainCanvas::MAP; x++) {
+        for (int y = 0; y < World::MAP; y++) {
+            for (int x = 0; x < World::MAP; x++) {
                 if (g.getMapTyp(y, x) != CELL_FIELD) continue;
                 for (const auto& d : kNeighbours) {
                     if (g.getMapTyp(y + d[0], x + d[1]) != CELL_FOREST) continue;
@@ -27,7 +27,7 @@ static void growForest(MainCanvas& g) {
 }
 
 // Overwrites every cell's kind, parameter and land level and refills the development order.
-void MainCanvas::createMap() {
+void World::createMap() {
     for (int y = 0; y < MAP; y++) {
         for (int x = 0; x < MAP; x++) {
             setMapTyp(y, x, CELL_FIELD, 0);

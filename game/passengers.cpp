@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/MainCanvas.h"
+#include "game/World.h"
 #include "game/boarding.h"
 
 using namespace boarding;
@@ -94,10 +94,10 @@ struct CatchmentCache {
         int ringStart[kRings + 2]{};
         Entry e[kCatchCells];
     };
-    int8_t typ[MainCanvas::CELLS]{};  // the cell kinds the lists were made from
+    int8_t typ[World::CELLS]{};  // the cell kinds the lists were made from
     bool primed = false;
     bool still = false;  // the kinds cannot change: the trains are moving
-    List list[MainCanvas::STATIONS];
+    List list[World::STATIONS];
 
     // The list of station slot s standing at (sy, sx) on the map kinds typNow.
     const List& get(const int8_t* typNow, int s, int sy, int sx) {
@@ -144,7 +144,7 @@ struct CatchmentCache {
         // A map loaded or made anew changes many cells at once: dropping every list is then
         // cheaper than finding the stations near each changed cell.
         int changed = 0;
-        for (int yx = 0; yx < MainCanvas::CELLS && changed <= kManyChanges; yx++)
+        for (int yx = 0; yx < World::CELLS && changed <= kManyChanges; yx++)
             changed += typ[yx] != typNow[yx] ? 1 : 0;
         if (changed > kManyChanges) {
             std::memcpy(typ, typNow, sizeof typ);
@@ -152,7 +152,7 @@ struct CatchmentCache {
                 c.valid = false;
             return;
         }
-        for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+        for (int yx = 0; yx < World::CELLS; yx++) {
             if (typ[yx] == typNow[yx]) continue;
             typ[yx] = typNow[yx];
             const int y = yx / 64;
@@ -166,7 +166,7 @@ struct CatchmentCache {
 };
 
 // The building list of station s's catchment, kept up to date with the map.
-static const CatchmentCache::List& catchmentOf(MainCanvas& g, int s) {
+static const CatchmentCache::List& catchmentOf(World& g, int s) {
     if (!g.m_pCatchment) g.m_pCatchment = std::make_shared<CatchmentCache>();
     return g.m_pCatchment->get(g.m_sbaMapTyp.data(), s, g.StationY[s], g.StationX[s]);
 }
@@ -174,7 +174,7 @@ static const CatchmentCache::List& catchmentOf(MainCanvas& g, int s) {
 // While the trains move nothing changes a cell's kind (boarding and alighting change only the
 // buildings' counters), so the station lists are checked against the map once for the whole
 // movement step instead of at every stop.
-void MainCanvas::holdCatchments(bool on) {
+void World::holdCatchments(bool on) {
     if (!m_pCatchment) m_pCatchment = std::make_shared<CatchmentCache>();
     m_pCatchment->still = false;
     if (on) {
@@ -184,7 +184,7 @@ void MainCanvas::holdCatchments(bool on) {
 }
 
 // Passengers aboard train n: every group's residential- and office-origin counts.
-int MainCanvas::getTrainP(int n) const {
+int World::getTrainP(int n) const {
     if (n < 0 || n >= TRAINS) return 0;
     int p = 0;
     for (int k = 0; k < kGroups; k++)
@@ -201,7 +201,7 @@ struct BoardingWalk {
     const CatchmentCache::List& c;
     int8_t* counter;
     const HourOfBoarding& hour;
-    MainCanvas::RandomRun rnd;
+    World::RandomRun rnd;
     int full;             // aboard + (s >> 4) >= 250 exactly when s >= full
     int sum[2] = {0, 0};  // residential, office
 
@@ -263,7 +263,7 @@ struct BoardingWalk {
 // Boarding when train n's stop ends at elapsed time sms beside station st (as searchStopStation
 // finds it; the movement step knows it already): the buildings within 15 cells of the station
 // form one new passenger group, ring by ring, until the train is full.
-void MainCanvas::takeTrain(int n, int sms, int st) {
+void World::takeTrain(int n, int sms, int st) {
     if (n < 0 || n >= TRAINS) return;
     int k = 0;
     int aboard = 0;
@@ -295,7 +295,7 @@ void MainCanvas::takeTrain(int n, int sms, int st) {
 // fare; a group back at its own station gets off without paying and lowers that demand.
 // Returns the fares owed: the movement step pays what a whole pass collects at once, as nothing
 // reads the funds meanwhile.
-int64_t MainCanvas::trainGetOff_fares(int n, int st) {
+int64_t World::trainGetOff_fares(int n, int st) {
     int64_t fares = 0;
     if (n < 0 || n >= TRAINS || st < 0 || st >= STATIONS) return fares;
     int k = 0;
@@ -344,7 +344,7 @@ int64_t MainCanvas::trainGetOff_fares(int n, int st) {
 
 // Drops group k of train n: the later groups move down one place and the last one's counts
 // become 0 (its origin byte stays as it was).
-void MainCanvas::removePassengerGroup(int n, int k) {
+void World::removePassengerGroup(int n, int k) {
     const int base = n * kGroups;
     for (int i = k; i < kGroups - 1; i++) {
         TrainaSS[base + i] = TrainaSS[base + i + 1];
@@ -357,7 +357,7 @@ void MainCanvas::removePassengerGroup(int n, int k) {
 
 // How many of p passengers of kind t the buildings around station s absorb, nearest rings
 // first, stopping once everyone has found a place.
-int MainCanvas::trainGetOff_main(int s, int t, int p) {
+int World::trainGetOff_main(int s, int t, int p) {
     if (s < 0 || s >= STATIONS) return 0;
     const CatchmentCache::List& c = catchmentOf(*this, s);
     int r = p;
@@ -376,7 +376,7 @@ int MainCanvas::trainGetOff_main(int s, int t, int p) {
 // How many of pe passengers of kind pt building cell yx of kind typ takes in, by its free room,
 // level and distance; people mostly go to the other kind of building (homes to offices and
 // back), so a building of their own kind takes a sixteenth.
-int MainCanvas::absorb(int yx, int typ, int l, int pt, int pe) {
+int World::absorb(int yx, int typ, int l, int pt, int pe) {
     const int kind = isResidential(typ) ? 0 : 1;
     const int lv = kind == 0 ? typ - 6 : typ - 13;
     const int w = 1 << lv;  // levels are 0..6
@@ -397,7 +397,7 @@ int MainCanvas::absorb(int yx, int typ, int l, int pt, int pe) {
 // counter, which the game never leaves, ends at 0 either way), and c >> 3 is c / 8 for c > 0.
 static void recoverCounters(const int8_t* __restrict typ, int8_t* __restrict pr2,
                             int8_t* __restrict prm) {
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+    for (int yx = 0; yx < World::CELLS; yx++) {
         const bool building = static_cast<uint8_t>(typ[yx] - 6) <= 13;
         const int8_t a = pr2[yx];
         const int8_t c = prm[yx];
@@ -413,7 +413,7 @@ static void recoverCounters(const int8_t* __restrict typ, int8_t* __restrict pr2
 // The hourly recovery of every building, row by row: arrival and boarding counters fall back
 // toward 0; at the start of hour 0 a building nobody has boarded from may revert to field
 // (odds growing with its neglect count) and its neglect count grows.
-void MainCanvas::renewPassenger(int nt) {
+void World::renewPassenger(int nt) {
     // Outside midnight no building draws or decays, and the counters are renewed all at once.
     if (nt != 0) {
         recoverCounters(m_sbaMapTyp.data(), m_sbaMapPr2.data(), m_sbaMapPrm.data());

@@ -1,7 +1,7 @@
 // The game's one random sequence: every random decision draws from it, in a fixed order.
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 // Seeds the sequence once per run from the real clock; the divisor count stays as it is.
-void MainCanvas::seedRandom(uint32_t clock) {
+void World::seedRandom(uint32_t clock) {
     RND_type = static_cast<int32_t>(clock & 0x7FFF) + 1;
 }

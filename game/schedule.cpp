@@ -1,6 +1,6 @@
 // Timetables: the half-hour of the day, the station beside a train, the switch a junction
 // sets for a passing train and the stop rule a station gives it.
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int kShortStop = -600000;
 }  // namespace
 
 // The half-hour slot of the day (0..47) at game time m_la[LA_CLOCK] + ms.
-int MainCanvas::getDiaTime(int ms) const {
+int World::getDiaTime(int ms) const {
     const int s = static_cast<int>((m_la[LA_CLOCK] + ms) / 1000 / 60 / 30 % kSlots);
     // A clock before 1970 never arises in play; keep the slot an index all the same.
     return s < 0 ? s + kSlots : s;
@@ -20,7 +20,7 @@ int MainCanvas::getDiaTime(int ms) const {
 
 // The station whose cell lies beside train n: first on its right-hand side (direction + 2),
 // then on its left; -1 when there is none or the train is not on the map.
-int MainCanvas::searchStopStation(int n) const {
+int World::searchStopStation(int n) const {
     if (n < 0 || n >= TRAINS || TrainY[n] < 0) return -1;
     const int y = TrainY[n];
     const int x = TrainX[n];
@@ -34,7 +34,7 @@ int MainCanvas::searchStopStation(int n) const {
 // The exit a train takes from the junction cell (y, x) of mask m that it entered heading v, at
 // elapsed time t of the movement step. Its own direction comes first, then 45 degrees left,
 // then right; only a train with two exits reads the junction's switch for the half-hour.
-int MainCanvas::getPointExit(int y, int x, int m, int v, int t) const {
+int World::getPointExit(int y, int x, int m, int v, int t) const {
     v &= 7;
     const int cand[3] = {v, (v + 7) & 7, (v + 1) & 7};
     int a = -1;
@@ -59,7 +59,7 @@ int MainCanvas::getPointExit(int y, int x, int m, int v, int t) const {
 
 // The stop rule alone: sets train n's stop timer, and turns it for the turn-back rule, by the
 // rule of station st for the half-hour of elapsed time t.
-void MainCanvas::applyStopRule(int n, int st, int t) {
+void World::applyStopRule(int n, int st, int t) {
     if (n < 0 || n >= TRAINS || st < 0 || st >= STATIONS) return;
     const int s = getDiaTime(t);
     const int r = StationDD[st * kSlots + s];

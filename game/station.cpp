@@ -1,12 +1,12 @@
 // Stations: building and removing them at the cursor, and the distance that fares pay for.
 #include "device/Math.h"
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 // Builds a station at the cursor cell in the lowest free slot and pays for it: 20,000, of
 // which 16,000 is booked as assets, plus the land when the player does not own it yet.
 // Returns the slot, or -1 when every slot is taken or the cell cannot hold a station (track,
 // a station, off the map); then nothing changes.
-int MainCanvas::constructStation() {
+int World::constructStation() {
     const int cy = m_swa[SW_CURSOR_Y];
     const int cx = m_swa[SW_CURSOR_X];
     const int typ = getMapTyp(cy, cx);
@@ -33,7 +33,7 @@ int MainCanvas::constructStation() {
 // Removes the station at the cursor cell for 1,000; the land stays owned and the slot keeps
 // its schedule and counters until a new station takes it. Returns 1, or 0 when the cell
 // holds no station.
-int MainCanvas::removeStation() {
+int World::removeStation() {
     const int cy = m_swa[SW_CURSOR_Y];
     const int cx = m_swa[SW_CURSOR_X];
     if (getMapTyp(cy, cx) != CELL_STATION) return 0;
@@ -46,7 +46,7 @@ int MainCanvas::removeStation() {
 
 // Distance in whole cells between the cells of stations a and b; 0 for a slot number
 // outside the table.
-int MainCanvas::distance(int a, int b) const {
+int World::distance(int a, int b) const {
     if (a < 0 || a >= STATIONS || b < 0 || b >= STATIONS) return 0;
     const int dy = StationY[a] - StationY[b];
     const int dx = StationX[a] - StationX[b];

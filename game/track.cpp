@@ -3,12 +3,12 @@
 #include <climits>
 
 #include "device/Math.h"
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
 bool onMap(int y, int x) {
-    return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
+    return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;
 }
 
 int opposite(int d) {
@@ -18,7 +18,7 @@ int opposite(int d) {
 }  // namespace
 
 // The lowest direction in a track mask, -1 for an empty mask.
-int MainCanvas::getVector(int m) {
+int World::getVector(int m) {
     for (int d = 0; d < 8; d++) {
         if (m & (1 << d)) return d;
     }
@@ -26,25 +26,25 @@ int MainCanvas::getVector(int m) {
 }
 
 // How far apart two directions turn, 0 (same) to 4 (opposite).
-int MainCanvas::getVectorDiff(int v, int w) {
+int World::getVectorDiff(int v, int w) {
     int x = abs(v - w);
     if (x > 4) x = 8 - x;
     return x;
 }
 
 // The turn between the lowest directions of two masks.
-int MainCanvas::getVectorDiffFromD(int a, int b) {
+int World::getVectorDiffFromD(int a, int b) {
     return getVectorDiff(getVector(a), getVector(b));
 }
 
 // The turn between two directions, as the trains use it.
-int MainCanvas::diffVector(int a, int b) {
+int World::diffVector(int a, int b) {
     return getVectorDiff(a, b);
 }
 
 // The next direction after v, turning clockwise, that the mask leaves by. An empty mask has
 // none, so v itself comes back (a train whose track was removed keeps its heading).
-int MainCanvas::nextVector(int m, int v) {
+int World::nextVector(int m, int v) {
     for (int i = 1; i <= 8; i++) {
         int w = (v + i) & 7;
         if (m & (1 << w)) return w;
@@ -53,14 +53,14 @@ int MainCanvas::nextVector(int m, int v) {
 }
 
 // The eight-way direction from cell (w, v) toward cell (y, x); 0 when they are the same cell.
-int MainCanvas::getDirection(int y, int x, int w, int v) {
+int World::getDirection(int y, int x, int w, int v) {
     int a = Math::atan2(x - v, y - w);
     int d = (a + 256) / 512;
     return d == 8 ? 0 : d;
 }
 
 // The axis of a mask: 0 up-down, 1 up-right, 2 left-right, 3 down-right.
-int MainCanvas::getDirection(int p) {
+int World::getDirection(int p) {
     if (p & 17) return 0;
     if (p & 34) return 1;
     if (p & 68) return 2;
@@ -69,7 +69,7 @@ int MainCanvas::getDirection(int p) {
 }
 
 // The angle between the axes of two masks in steps of 45 degrees, 0..2.
-int MainCanvas::getAngle(int pa, int pb) {
+int World::getAngle(int pa, int pb) {
     int x = abs(getDirection(pa) - getDirection(pb));
     if (x >= 2) x = 4 - x;
     return x;
@@ -77,7 +77,7 @@ int MainCanvas::getAngle(int pa, int pb) {
 
 // The junction mask made by adding bit a to mask b, or -1 when they cannot form a junction:
 // one straight pair plus one branch 45 degrees off it.
-int MainCanvas::checkAddPoint(int a, int b) {
+int World::checkAddPoint(int a, int b) {
     a &= 0xFF;
     b &= 0xFF;
     if (a & b) return -1;
@@ -95,7 +95,7 @@ int MainCanvas::checkAddPoint(int a, int b) {
 
 // The lowest free junction slot; with s != 0 it is also taken for cell (y, x) with every
 // switch bit cleared. -1 when the table is full.
-int MainCanvas::addPoint(int y, int x, int s) {
+int World::addPoint(int y, int x, int s) {
     int j = searchFreePoint();
     if (j < 0 || s == 0) return j;
     PointY[j] = static_cast<int8_t>(y);
@@ -106,7 +106,7 @@ int MainCanvas::addPoint(int y, int x, int s) {
 }
 
 // Records one cell of the plan preview; a full record keeps what it has.
-void MainCanvas::addPlanCell(int y, int x, int bits) {
+void World::addPlanCell(int y, int x, int bits) {
     if (!onMap(y, x) || m_iPlanCount >= CELLS) return;
     m_swaPlanYX[m_iPlanCount] = static_cast<int16_t>(y * MAP + x);
     m_baPlanBits[m_iPlanCount] = static_cast<uint8_t>(bits);
@@ -116,7 +116,7 @@ void MainCanvas::addPlanCell(int y, int x, int bits) {
 // Plans (s = 0) or lays (s = 1) a straight run from the anchor in direction d toward the
 // cursor, and leaves its price in m_sqwCost. Both modes take the same steps, so a run laid
 // on an unchanged map is exactly the run last planned. Planning records the cells to draw.
-void MainCanvas::extendRail(int d, int s) {
+void World::extendRail(int d, int s) {
     d &= 7;
     const int ty = m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y];
     const int tx = m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X];
@@ -150,7 +150,7 @@ void MainCanvas::extendRail(int d, int s) {
                 if (s == 0) {
                     addPlanCell(py, px, b);
                     if (slot == -1) {
-                        putMsg(Text::MsgJunctionLimit, 1000);
+                        if (m_pEvents) m_pEvents->message(Text::MsgJunctionLimit, 1000);
                         break;
                     }
                 } else {
@@ -223,7 +223,7 @@ void MainCanvas::extendRail(int d, int s) {
 
 // Lays the planned run from the anchor toward the cursor and pays for it; the anchor moves
 // to the new end so that the next run continues from there.
-void MainCanvas::constructRail() {
+void World::constructRail() {
     extendRail(getDirection(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
                             m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X], m_iFY, m_iFX),
                1);
@@ -232,7 +232,7 @@ void MainCanvas::constructRail() {
 
 // Removes the track at the cursor cell for 100, leaving owned land; its neighbours lose the
 // bits that pointed at it. Returns 1, or 0 when the cell holds no track.
-int MainCanvas::removeRail() {
+int World::removeRail() {
     const int cy = m_swa[SW_CURSOR_Y];
     const int cx = m_swa[SW_CURSOR_X];
     if (getMapTyp(cy, cx) != CELL_TRACK) return 0;
@@ -251,7 +251,7 @@ int MainCanvas::removeRail() {
 
 // Takes bit p from the track beside the cursor at offset (w, v); track left with no bit
 // becomes owned land. A neighbour without that bit keeps its mask: removing never adds track.
-void MainCanvas::removeRail_main(int p, int w, int v) {
+void World::removeRail_main(int p, int w, int v) {
     const int ny = m_swa[SW_CURSOR_Y] + w;
     const int nx = m_swa[SW_CURSOR_X] + v;
     if (getMapTyp(ny, nx) != CELL_TRACK) return;

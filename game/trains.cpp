@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "device/Platform.h"
-#include "game/MainCanvas.h"
-#include "texts/JText.h"
+#include "game/World.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr int kCostUnit = 100000;      // running cost is counted in hundred-tho
 constexpr int kMoveCharge = 500;       // placing or removing a train
 
 bool onMap(int y, int x) {
-    return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
+    return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;
 }
 
 // Bits set in the low 8 bits of a track mask, from a table: the build targets no particular
@@ -43,25 +42,25 @@ int bitCount(int m) {
 // the same integers the sub-steps would add one by one.
 class TrainPass {
 public:
-    explicit TrainPass(MainCanvas& g) : g_(g) {
+    explicit TrainPass(World& g) : g_(g) {
         std::memset(stationAt_, -1, sizeof stationAt_);
-        for (int i = MainCanvas::STATIONS - 1; i >= 0; i--) {
+        for (int i = World::STATIONS - 1; i >= 0; i--) {
             // The lowest slot wins a shared cell, as searchStationIndex finds it.
             if (g.StationY[i] != -1 && onMap(g.StationY[i], g.StationX[i]))
-                stationAt_[g.StationY[i] * MainCanvas::MAP + g.StationX[i]] =
+                stationAt_[g.StationY[i] * World::MAP + g.StationX[i]] =
                     static_cast<int8_t>(i);
         }
         g.holdCatchments(true);
         std::memset(trainsAt_, 0, sizeof trainsAt_);
-        for (int n = 0; n < MainCanvas::TRAINS; n++) {
+        for (int n = 0; n < World::TRAINS; n++) {
             since_[n] = 0;
             due_[n] = kNever;
             if (g.TrainY[n] < 0) continue;
             const int s = g.TrainTyp[n] + 3;
-            cell_[n][0] = MainCanvas::advanceTrain_timeRequired(0, s);
-            cell_[n][1] = MainCanvas::advanceTrain_timeRequired(1, s);
+            cell_[n][0] = World::advanceTrain_timeRequired(0, s);
+            cell_[n][1] = World::advanceTrain_timeRequired(1, s);
             if (onMap(g.TrainY[n], g.TrainX[n]))
-                trainsAt_[g.TrainY[n] * MainCanvas::MAP + g.TrainX[n]]++;
+                trainsAt_[g.TrainY[n] * World::MAP + g.TrainX[n]]++;
             schedule(n, 0);
         }
     }
@@ -73,7 +72,7 @@ public:
     // Elapsed time of the earliest event of any train; kNever with no train on the map.
     int64_t nextEvent() const {
         int64_t m = kNever;
-        for (int n = 0; n < MainCanvas::TRAINS; n++)
+        for (int n = 0; n < World::TRAINS; n++)
             m = due_[n] < m ? due_[n] : m;
         return m;
     }
@@ -83,7 +82,7 @@ public:
     // ran into another one.
     int64_t runEvents(int t, int prev, bool& hit) {
         int64_t m = kNever;
-        for (int n = 0; n < MainCanvas::TRAINS; n++) {
+        for (int n = 0; n < World::TRAINS; n++) {
             if (due_[n] <= t && event(n, t, prev)) hit = true;
             m = due_[n] < m ? due_[n] : m;
         }
@@ -92,19 +91,19 @@ public:
 
     // Brings every train still on the map up to elapsed time t; returns the fares collected.
     int64_t finish(int t) {
-        for (int n = 0; n < MainCanvas::TRAINS; n++) {
+        for (int n = 0; n < World::TRAINS; n++) {
             if (due_[n] != kNever) settle(n, t);
         }
         return fares_;
     }
 
 private:
-    MainCanvas& g_;
-    int8_t stationAt_[MainCanvas::CELLS];  // lowest station slot at each cell, -1 none
-    uint8_t trainsAt_[MainCanvas::CELLS];  // trains standing on each cell
-    int64_t due_[MainCanvas::TRAINS];
-    int since_[MainCanvas::TRAINS];
-    int cell_[MainCanvas::TRAINS][2];  // cell time straight and diagonal
+    World& g_;
+    int8_t stationAt_[World::CELLS];  // lowest station slot at each cell, -1 none
+    uint8_t trainsAt_[World::CELLS];  // trains standing on each cell
+    int64_t due_[World::TRAINS];
+    int since_[World::TRAINS];
+    int cell_[World::TRAINS][2];  // cell time straight and diagonal
     int64_t fares_ = 0;                // paid once the pass is over
 
     int cellTime(int n, int v) const { return cell_[n][v & 1]; }
@@ -154,14 +153,14 @@ private:
         const int y = g_.TrainY[n];
         const int x = g_.TrainX[n];
         const int r = (g_.TrainV[n] + 2) & 7;
-        const int s = stationAt(y + MainCanvas::getVY(r), x + MainCanvas::getVX(r));
+        const int s = stationAt(y + World::getVY(r), x + World::getVX(r));
         if (s != -1) return s;
         const int l = (g_.TrainV[n] + 6) & 7;
-        return stationAt(y + MainCanvas::getVY(l), x + MainCanvas::getVX(l));
+        return stationAt(y + World::getVY(l), x + World::getVX(l));
     }
 
     int stationAt(int y, int x) const {
-        return onMap(y, x) ? stationAt_[y * MainCanvas::MAP + x] : -1;
+        return onMap(y, x) ? stationAt_[y * World::MAP + x] : -1;
     }
 
     // Takes train n off the map by a collision; it is counted up to elapsed time t.
@@ -169,7 +168,7 @@ private:
         settle(n, t);
         due_[n] = kNever;
         if (onMap(g_.TrainY[n], g_.TrainX[n]))
-            trainsAt_[g_.TrainY[n] * MainCanvas::MAP + g_.TrainX[n]]--;
+            trainsAt_[g_.TrainY[n] * World::MAP + g_.TrainX[n]]--;
         g_.TrainY[n] = -2;
     }
 
@@ -180,8 +179,8 @@ private:
         const int c = cellTime(n, v);
         const int y = g_.TrainY[n];
         const int x = g_.TrainX[n];
-        const int ny = y + MainCanvas::getVY(v);
-        const int nx = x + MainCanvas::getVX(v);
+        const int ny = y + World::getVY(v);
+        const int nx = x + World::getVX(v);
         if (!onMap(ny, nx)) {
             // Track never leads off the map; should a train face the edge all the same, it
             // turns back where it stands rather than leave the map.
@@ -189,22 +188,19 @@ private:
             g_.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
             return false;
         }
-        const int to = ny * MainCanvas::MAP + nx;
+        const int to = ny * World::MAP + nx;
         if (trainsAt_[to] != 0) {
-            for (int k = 0; k < MainCanvas::TRAINS; k++) {
+            for (int k = 0; k < World::TRAINS; k++) {
                 if (g_.TrainY[k] != ny || g_.TrainX[k] != nx) continue;
                 // A train later in the slot order has not yet taken this sub-step.
                 destroy(k, k < n ? t : prev);
-                J_String x, y;
-                x += static_cast<int32_t>(nx);
-                y += static_cast<int32_t>(ny);
-                g_.putMsg(jformat(Text::MsgCollision, {x, y}), 1000);
+                if (g_.m_pEvents) g_.m_pEvents->collision(ny, nx);
                 destroy(n, t);
                 g_.m_sba[SB_HOLD] = 1;
                 return true;
             }
         }
-        if (onMap(y, x)) trainsAt_[y * MainCanvas::MAP + x]--;
+        if (onMap(y, x)) trainsAt_[y * World::MAP + x]--;
         trainsAt_[to]++;
         g_.TrainY[n] = static_cast<int8_t>(ny);
         g_.TrainX[n] = static_cast<int8_t>(nx);
@@ -223,7 +219,7 @@ private:
             int best = -1;
             for (int d = 0; d < 8; d++) {
                 if ((m & (1 << d)) == 0) continue;
-                if (best < 0 || MainCanvas::diffVector(d, v) < MainCanvas::diffVector(best, v))
+                if (best < 0 || World::diffVector(d, v) < World::diffVector(best, v))
                     best = d;
             }
             g_.TrainV[n] = static_cast<int8_t>(best);
@@ -238,13 +234,13 @@ private:
         }
         // A train never runs onto a track end or off the track: it turns back here instead.
         const int w = g_.TrainV[n] & 7;
-        const int ay = ny + MainCanvas::getVY(w);
-        const int ax = nx + MainCanvas::getVX(w);
-        const int ahead = onMap(ay, ax) ? ay * MainCanvas::MAP + ax : -1;
+        const int ay = ny + World::getVY(w);
+        const int ax = nx + World::getVX(w);
+        const int ahead = onMap(ay, ax) ? ay * World::MAP + ax : -1;
         if (ahead < 0 || g_.m_sbaMapTyp[ahead] != CELL_TRACK ||
             bitCount(g_.m_sbaMapPrm[ahead]) == 1)
             g_.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
-        g_.m_bRepaint = 1;
+        if (g_.m_pEvents) g_.m_pEvents->trainMoved();
         return false;
     }
 };
@@ -252,24 +248,24 @@ private:
 }  // namespace
 
 // Price of model t: 20,000 for model 0, 10,000 more for each faster model.
-int64_t MainCanvas::getTrainPrice(int t) {
+int64_t World::getTrainPrice(int t) {
     return static_cast<int64_t>(t + 2) * 10000;
 }
 
 // Book value a train of model t adds to the assets while the player owns it.
-int64_t MainCanvas::getTrainValue(int t) {
+int64_t World::getTrainValue(int t) {
     return getTrainPrice(t) * 8 / 10;
 }
 
 // What selling a train of model t brings back.
-int64_t MainCanvas::getTrainRefund(int t) {
+int64_t World::getTrainRefund(int t) {
     return getTrainPrice(t) * 7 / 10;
 }
 
 // Game milliseconds a train with speed number s needs to cross a cell heading v; diagonal cells
 // take sqrt(2) times as long. Speed numbers run from 3 to 30; anything lower counts as 1, so
 // the time is never a division by zero.
-int MainCanvas::advanceTrain_timeRequired(int v, int s) {
+int World::advanceTrain_timeRequired(int v, int s) {
     if (s < 1) s = 1;
     return (v & 1) ? kDiagonalCell / s : kStraightCell / s;
 }
@@ -277,7 +273,7 @@ int MainCanvas::advanceTrain_timeRequired(int v, int s) {
 // Moves every train on the map through up to ms game milliseconds, from one train event to the
 // next, and charges the running cost. Stops early once 50 ms of real time have passed since ls
 // (read at the start of the frame) or after a collision. Returns the game time covered.
-int MainCanvas::advanceTrain(int ms, int64_t ls) {
+int World::advanceTrain(int ms, int64_t ls) {
     TrainPass pass(*this);
     int t = 0;
     int end = ms;
@@ -307,14 +303,9 @@ int MainCanvas::advanceTrain(int ms, int64_t ls) {
     return t;
 }
 
-// Buys the model chosen in the purchase window into the selected slot of the train list.
-bool MainCanvas::buyTrain() {
-    return buyTrain(m_iTrainS + m_iTrainC, m_iBuyTrain);
-}
-
 // Buys a train of model t into the empty slot n, in the model's current colour, when funds and
 // assets together cover the price. False, with nothing changed, otherwise.
-bool MainCanvas::buyTrain(int n, int t) {
+bool World::buyTrain(int n, int t) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -2 || t < 0 || t >= MODELS) return false;
     if (m_la[LA_FUNDS] + m_la[LA_ASSETS] < getTrainPrice(t)) return false;
     TrainY[n] = -1;
@@ -327,7 +318,7 @@ bool MainCanvas::buyTrain(int n, int t) {
 
 // Sells the train in slot n, which must be owned and off the map; its passengers stay in the
 // slot. Returns 1, or 0 when refused.
-int MainCanvas::sellTrain(int n) {
+int World::sellTrain(int n) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -1) return 0;
     const int t = TrainTyp[n];
     TrainY[n] = -2;
@@ -338,7 +329,7 @@ int MainCanvas::sellTrain(int n) {
 
 // Puts the owned train n, off the map, on the free track cell (y, x) heading v, one of the
 // cell's track directions, for 500. Returns 1, or 0 when refused.
-int MainCanvas::placeTrain(int n, int y, int x, int v) {
+int World::placeTrain(int n, int y, int x, int v) {
     if (n < 0 || n >= TRAINS || TrainY[n] != -1) return 0;
     if (getMapTyp(y, x) != CELL_TRACK || getMapTrain(y, x) != -1) return 0;
     if (v < 0 || v > 7 || (getMapPrm(y, x) & (1 << v)) == 0) return 0;
@@ -353,7 +344,7 @@ int MainCanvas::placeTrain(int n, int y, int x, int v) {
 
 // Takes train n off the map for 500; it stays owned with its passengers. Returns 1, or 0 when
 // the train is not on the map.
-int MainCanvas::removeTrain(int n) {
+int World::removeTrain(int n) {
     if (n < 0 || n >= TRAINS || TrainY[n] < 0) return 0;
     TrainY[n] = -1;
     addFund(-kMoveCharge, BOOK_BUILDING);
@@ -362,7 +353,7 @@ int MainCanvas::removeTrain(int n) {
 
 // Points train n on the map in direction v: its own direction or a track direction of its
 // cell. Its time in the cell and any stop go on as they were. Returns 1, or 0 when refused.
-int MainCanvas::turnTrain(int n, int v) {
+int World::turnTrain(int n, int v) {
     if (n < 0 || n >= TRAINS || TrainY[n] < 0 || v < 0 || v > 7) return 0;
     const int y = TrainY[n];
     const int x = TrainX[n];

@@ -1,73 +1,67 @@
 // The world's accessors, slot searches and the setup of a new world.
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
 bool onMap(int y, int x) {
-    return y >= 0 && y < MainCanvas::MAP && x >= 0 && x < MainCanvas::MAP;
+    return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;
 }
 
 int cell(int y, int x) {
-    return y * MainCanvas::MAP + x;
+    return y * World::MAP + x;
 }
 
 }  // namespace
 
-int MainCanvas::m_b2IME = 0;
-J_String MainCanvas::m_sIME;
-std::array<int, MainCanvas::KEYS> MainCanvas::m_iaKA{};
-std::array<int8_t, MainCanvas::KEYS> MainCanvas::m_sbaKey{};
-
-MainCanvas::MainCanvas() {
-    initModels3D();
-}
+World::World() = default;
+World::~World() = default;
 
 // Cell kind; -1 off the map, so neighbours beyond the edge have no kind.
-int MainCanvas::getMapTyp(int y, int x) const {
+int World::getMapTyp(int y, int x) const {
     return onMap(y, x) ? m_sbaMapTyp[cell(y, x)] : -1;
 }
 
 // Kind parameter (track mask, station slot, boarding counter); -1 off the map.
-int MainCanvas::getMapPrm(int y, int x) const {
+int World::getMapPrm(int y, int x) const {
     return onMap(y, x) ? m_sbaMapPrm[cell(y, x)] : -1;
 }
 
 // Arrival counter of a building; -1 off the map.
-int MainCanvas::getMapPr2(int y, int x) const {
+int World::getMapPr2(int y, int x) const {
     return onMap(y, x) ? m_sbaMapPr2[cell(y, x)] : -1;
 }
 
 // Land value level; -1 off the map.
-int MainCanvas::getMapVal(int y, int x) const {
+int World::getMapVal(int y, int x) const {
     return onMap(y, x) ? m_sbaMapVal[cell(y, x)] : -1;
 }
 
 // Changes a cell's kind and parameter; the land level and the assets stay as they are.
-void MainCanvas::setMapTyp(int y, int x, int t, int p) {
+void World::setMapTyp(int y, int x, int t, int p) {
     if (!onMap(y, x)) return;
     m_sbaMapTyp[cell(y, x)] = static_cast<int8_t>(t);
     m_sbaMapPrm[cell(y, x)] = static_cast<int8_t>(p);
-    setMapTyp3D(y, x);
+    if (m_pEvents) m_pEvents->cellChanged(y, x);
 }
 
-void MainCanvas::setMapPrm(int y, int x, int p) {
+void World::setMapPrm(int y, int x, int p) {
     if (onMap(y, x)) m_sbaMapPrm[cell(y, x)] = static_cast<int8_t>(p);
 }
 
-void MainCanvas::setMapPr2(int y, int x, int p) {
+void World::setMapPr2(int y, int x, int p) {
     if (onMap(y, x)) m_sbaMapPr2[cell(y, x)] = static_cast<int8_t>(p);
 }
 
-void MainCanvas::addMapPrm(int y, int x, int a) {
+void World::addMapPrm(int y, int x, int a) {
     if (onMap(y, x)) setMapPrm(y, x, m_sbaMapPrm[cell(y, x)] + a);
 }
 
-void MainCanvas::addMapPr2(int y, int x, int a) {
+void World::addMapPr2(int y, int x, int a) {
     if (onMap(y, x)) setMapPr2(y, x, m_sbaMapPr2[cell(y, x)] + a);
 }
 
 // Sets a cell's land level; on land the player owns, the asset total follows the price.
-void MainCanvas::setMapVal(int yx, int v) {
+void World::setMapVal(int yx, int v) {
     int t = m_sbaMapTyp[yx];
     if (t == CELL_OWN || t == CELL_TRACK || t == CELL_STATION) {
         m_la[LA_ASSETS] -= pow_2_8(m_sbaMapVal[yx]) / 4;
@@ -76,12 +70,12 @@ void MainCanvas::setMapVal(int yx, int v) {
     m_sbaMapVal[yx] = static_cast<int8_t>(v);
 }
 
-void MainCanvas::addMapVal(int yx, int a) {
+void World::addMapVal(int yx, int a) {
     setMapVal(yx, m_sbaMapVal[yx] + a);
 }
 
 // The lowest train slot standing on the cell; -1 off the map or when none.
-int MainCanvas::getMapTrain(int y, int x) const {
+int World::getMapTrain(int y, int x) const {
     if (!onMap(y, x)) return -1;
     for (int n = 0; n < TRAINS; n++) {
         if (TrainY[n] == y && TrainX[n] == x) return n;
@@ -90,7 +84,7 @@ int MainCanvas::getMapTrain(int y, int x) const {
 }
 
 // The lowest junction slot at the cell. Free slots keep a stale column, so they never match.
-int MainCanvas::searchPointIndex(int y, int x) const {
+int World::searchPointIndex(int y, int x) const {
     if (!onMap(y, x)) return -1;
     for (int j = 0; j < POINTS; j++) {
         if (PointY[j] != -1 && PointY[j] == y && PointX[j] == x) return j;
@@ -98,13 +92,13 @@ int MainCanvas::searchPointIndex(int y, int x) const {
     return -1;
 }
 
-int MainCanvas::searchPointIndex() const {
+int World::searchPointIndex() const {
     return searchPointIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
                             m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
 }
 
 // The lowest station slot at the cell; free slots never match.
-int MainCanvas::searchStationIndex(int y, int x) const {
+int World::searchStationIndex(int y, int x) const {
     if (!onMap(y, x)) return -1;
     for (int i = 0; i < STATIONS; i++) {
         if (StationY[i] != -1 && StationY[i] == y && StationX[i] == x) return i;
@@ -112,26 +106,26 @@ int MainCanvas::searchStationIndex(int y, int x) const {
     return -1;
 }
 
-int MainCanvas::searchStationIndex() const {
+int World::searchStationIndex() const {
     return searchStationIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
                               m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
 }
 
-int MainCanvas::searchFreePoint() const {
+int World::searchFreePoint() const {
     for (int j = 0; j < POINTS; j++) {
         if (PointY[j] == -1) return j;
     }
     return -1;
 }
 
-int MainCanvas::searchFreeStation() const {
+int World::searchFreeStation() const {
     for (int i = 0; i < STATIONS; i++) {
         if (StationY[i] == -1) return i;
     }
     return -1;
 }
 
-int MainCanvas::searchFreeTrain() const {
+int World::searchFreeTrain() const {
     for (int n = 0; n < TRAINS; n++) {
         if (TrainY[n] == -2) return n;
     }
@@ -139,7 +133,7 @@ int MainCanvas::searchFreeTrain() const {
 }
 
 // Sets up a new world: start values, a generated map, empty tables and the model colours.
-void MainCanvas::newGame() {
+void World::newGame() {
     m_sba[SB_RANK_SENT] = 0;
     m_sba[SB_SPEED] = 12;
     m_la[LA_CLOCK] = GAME_START;

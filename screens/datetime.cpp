@@ -1,12 +1,10 @@
-// The date and time windows, and the month roll-over that charges debt interest
-// and turns the stations' monthly counts over.
-#include <algorithm>
-
+// The date and time windows.
 #include "device/Calendar.h"
 #include "game/MainCanvas.h"
 #include "texts/JText.h"
 
-// Refreshes the date and time windows from the game clock and rolls the month over.
+// Refreshes the date and time windows from the game clock (and rolls the month over, where a
+// window showed the game before its clock ran).
 void MainCanvas::putDT() {
     Calendar c = Calendar::getInstance();
     c.setTimeInMillis(m_la[LA_CLOCK]);
@@ -18,24 +16,8 @@ void MainCanvas::putDT() {
         jformat(Text::Date, {IntToString(c.get(Calendar::YEAR) - 1969, 2, ' '),
                              jtext(monthName(month)), IntToString(c.get(Calendar::DATE), 2, ' ')}));
     if (hour != m_iBeforeHour) m_bRepaint = 1;
-    if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
-        // The money book turns over first: the month's debt charge is the new month's first
-        // entry.
-        turnBook();
-        // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
-        // runs up, so the funds never leave 64 bits.
-        if (m_la[LA_FUNDS] < 0 && m_la[LA_FUNDS] > DEBT_FLOOR) {
-            const int64_t before = m_la[LA_FUNDS];
-            m_la[LA_FUNDS] = std::max(m_la[LA_FUNDS] + m_la[LA_FUNDS] / 100, DEBT_FLOOR);
-            book(BOOK_INTEREST, m_la[LA_FUNDS] - before);
-        }
-        for (int i = 0; i < STATIONS; i++) {
-            StationPLM[i] = StationPTM[i];
-            StationPTM[i] = 0;
-        }
-    }
+    turnMonth();
     m_iBeforeHour = hour;
-    m_iBeforeMonth = month;
 }
 
 // The time of day of a game instant, as "hh:mm".

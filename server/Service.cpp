@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/MainCanvas.h"
+#include "game/World.h"
 #include "server/Front.h"
 #include "server/Pages.h"
 #include "server/Text.h"
@@ -218,7 +218,7 @@ void Service::rememberVerified(const std::string& digest) {
 // "id=…&pass=…&apl=tarvo": the nickname in Shift_JIS after "0\n".
 std::string Service::authExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
-    if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
+    if (!f || (*f)[2] != World::APPLICATION_ID) return kRefused;
     std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     return kOk + toShiftJis(a->nickname).value_or("");
@@ -227,7 +227,7 @@ std::string Service::authExchange(std::string_view body, const std::string& addr
 // "ap=tarvo&re=0&sc=…&id=…&pa=…&v0=comment": the players ranked and this player's place.
 std::string Service::rankExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"ap=", "&re=", "&sc=", "&id=", "&pa=", "&v0="});
-    if (!f || (*f)[0] != MainCanvas::APPLICATION_ID) return kRefused;
+    if (!f || (*f)[0] != World::APPLICATION_ID) return kRefused;
     // Only what a game can reach is ranked, with no more comment than its field holds.
     std::optional<int64_t> score = decimal((*f)[2]);
     if (!score || *score > Store::SCORE_LIMIT || *score < -Store::SCORE_LIMIT ||
@@ -243,11 +243,11 @@ std::string Service::rankExchange(std::string_view body, const std::string& addr
 // "id=…&pass=…&apl=tarvo&data=record": stored only when the game could load it.
 std::string Service::sendExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl=", "&data="});
-    if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
+    if (!f || (*f)[2] != World::APPLICATION_ID) return kRefused;
     const std::string_view data = (*f)[3];
-    if (data.size() != static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES)) return kRefused;
+    if (data.size() != static_cast<size_t>(World::SAVE_RECORD_BYTES)) return kRefused;
     std::vector<int8_t> bytes(data.begin(), data.end());
-    if (MainCanvas::checkSaveRecord(bytes) != 1) return kRefused;
+    if (World::checkSaveRecord(bytes) != 1) return kRefused;
     std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     std::string record(data);
@@ -258,7 +258,7 @@ std::string Service::sendExchange(std::string_view body, const std::string& addr
 // "id=…&pass=…&apl=tarvo": "0\n" and the stored record, or "1\n" when there is none.
 std::string Service::receiveExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
-    if (!f || (*f)[2] != MainCanvas::APPLICATION_ID) return kRefused;
+    if (!f || (*f)[2] != World::APPLICATION_ID) return kRefused;
     std::optional<Account> a = login((*f)[0], (*f)[1], address);
     if (!a) return kRefused;
     std::optional<std::string> record = m_store.getSave(a->id);
@@ -388,7 +388,7 @@ bool Service::install(httplib::Server& http) {
     });
     http.Get("/personal/putrank.php", [this](const httplib::Request& req, httplib::Response& res) {
         const PageLang lang = pageLang(req, res);
-        if (req.get_param_value("ap") != MainCanvas::APPLICATION_ID) {
+        if (req.get_param_value("ap") != World::APPLICATION_ID) {
             sendPage(res, 404, errorPage(404, lang));
             return;
         }

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "device/Platform.h"
-#include "game/MainCanvas.h"
+#include "game/World.h"
 #include "texts/Texts.h"
 #include "tools/sim/Scenario.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     fs::current_path(work);
 
     device::setClock(stillClock);
-    auto game = std::make_unique<MainCanvas>();
+    auto game = std::make_unique<World>();
     const int refused = Scenario::run(*game, script, std::cerr, home.string());
     Scenario::report(*game, std::cout);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -9,12 +10,13 @@
 #include <vector>
 
 #include "device/Calendar.h"
-#include "game/MainCanvas.h"
+#include "device/Platform.h"
+#include "game/World.h"
 
 namespace {
 
 bool onMap(long v) {
-    return v >= 0 && v < MainCanvas::MAP;
+    return v >= 0 && v < World::MAP;
 }
 
 // The words of one script line, without its comment.
@@ -40,21 +42,21 @@ bool number(const std::string& s, long& v) {
 }
 
 // Puts the 2D cursor on a map cell with the scroll offset 0.
-void cursor(MainCanvas& g, int y, int x) {
+void cursor(World& g, int y, int x) {
     g.m_swa[SW_SCROLL_Y] = g.m_swa[SW_SCROLL_X] = 0;
     g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
     g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
 }
 
 // One clock-routine frame of one game hour, as a player who releases any pause would see it.
-void runHour(MainCanvas& g) {
+void runHour(World& g) {
     g.m_sba[SB_HOLD] = 0;
-    g.nextFrame(MainCanvas::HOUR_MS);
+    g.runClock(World::HOUR_MS, timeGetTime());
 }
 
 // The train commands; false when cmd is not one of them.
 template <typename Refuse>
-bool trainCommand(MainCanvas& g, const std::string& cmd, const std::vector<long>& a, bool numeric,
+bool trainCommand(World& g, const std::string& cmd, const std::vector<long>& a, bool numeric,
                   Refuse refuse) {
     static const struct {
         const char* name;
@@ -70,14 +72,14 @@ bool trainCommand(MainCanvas& g, const std::string& cmd, const std::vector<long>
         refuse("expects " + std::to_string(want) + " number(s)");
         return true;
     }
-    if (a[0] < 0 || a[0] >= MainCanvas::TRAINS) {
+    if (a[0] < 0 || a[0] >= World::TRAINS) {
         refuse("train slot outside 0..39");
         return true;
     }
     const int n = static_cast<int>(a[0]);
     bool done = false;
     if (cmd == "buytrain") {
-        if (a[1] < 0 || a[1] >= MainCanvas::MODELS) {
+        if (a[1] < 0 || a[1] >= World::MODELS) {
             refuse("model outside 0..27");
             return true;
         }
@@ -110,7 +112,7 @@ bool trainCommand(MainCanvas& g, const std::string& cmd, const std::vector<long>
 
 }  // namespace
 
-int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const std::string& base) {
+int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::string& base) {
     int refused = 0;
     int lineNo = 0;
     for (std::string line; std::getline(script, line);) {
@@ -154,7 +156,7 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
             if (!want(0)) continue;
             g.newGame();
             g.m_iBeforeMonth = 0;
-            g.putDT();
+            g.turnMonth();
         } else if (cmd == "track" || cmd == "buyland" || cmd == "sellland") {
             if (!want(4) || !cells({0, 1, 2, 3})) continue;
             g.m_iFY = static_cast<int>(a[0]);
@@ -213,7 +215,7 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
                 refuse("half-hour outside 0..47 or value outside 0..1");
                 continue;
             }
-            MainCanvas::setABit(g.PointDD.data() + j * 6, static_cast<int>(a[2]),
+            World::setABit(g.PointDD.data() + j * 6, static_cast<int>(a[2]),
                                 static_cast<int>(a[3]));
         } else if (cmd == "stop") {
             if (!want(4) || !cells({0, 1})) continue;
@@ -229,27 +231,27 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
             g.StationDD[i * 48 + a[2]] = static_cast<int8_t>(a[3]);
         } else if (cmd == "run") {
             if (!want(1)) continue;
-            for (long h = 0; h < a[0] && g.m_la[LA_CLOCK] != MainCanvas::GAME_END; h++)
+            for (long h = 0; h < a[0] && g.m_la[LA_CLOCK] != World::GAME_END; h++)
                 runHour(g);
         } else if (cmd == "end") {
             if (!want(0)) continue;
-            while (g.m_la[LA_CLOCK] != MainCanvas::GAME_END)
+            while (g.m_la[LA_CLOCK] != World::GAME_END)
                 runHour(g);
         } else if (cmd == "save") {
             if (w.size() != 2) {
                 refuse("expects a file name");
                 continue;
             }
-            // The game saves in the working directory; the record then goes where the script
-            // names, and only a record just written is copied there.
-            if (g.saveGame(1, 0) != 1) {
-                refuse("the game could not be saved");
-                continue;
-            }
-            std::error_code ec;
-            std::filesystem::copy_file("savedata.bin", std::filesystem::path(base) / w[1],
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec) refuse("cannot write " + w[1] + ": " + ec.message());
+            // The record a save of the whole game writes, with the flags a save sets, goes where
+            // the script names.
+            g.markSaved(1);
+            const std::vector<int8_t> record = g.getSaveRecord(1);
+            std::ofstream file(std::filesystem::path(base) / w[1],
+                               std::ios::binary | std::ios::trunc);
+            file.write(reinterpret_cast<const char*>(record.data()),
+                       static_cast<std::streamsize>(record.size()));
+            file.close();
+            if (!file) refuse("cannot write " + w[1]);
         } else if (!trainCommand(g, cmd, a, numeric, refuse)) {
             refuse("unknown command");
         }
@@ -257,7 +259,7 @@ int Scenario::run(MainCanvas& g, std::istream& script, std::ostream& err, const 
     return refused;
 }
 
-void Scenario::report(const MainCanvas& g, std::ostream& out) {
+void Scenario::report(const World& g, std::ostream& out) {
     Calendar c = Calendar::getInstance();
     c.setTimeInMillis(g.m_la[LA_CLOCK]);
     char date[64];
@@ -265,11 +267,11 @@ void Scenario::report(const MainCanvas& g, std::ostream& out) {
                   c.get(Calendar::MONTH) + 1, c.get(Calendar::DATE), c.get(Calendar::HOUR_OF_DAY),
                   c.get(Calendar::MINUTE));
     int64_t passengers = 0;
-    for (int i = 0; i < MainCanvas::STATIONS; i++) {
+    for (int i = 0; i < World::STATIONS; i++) {
         if (g.StationY[i] != -1) passengers += g.StationPTM[i];
     }
     int trains = 0;
-    for (int n = 0; n < MainCanvas::TRAINS; n++) {
+    for (int n = 0; n < World::TRAINS; n++) {
         if (g.TrainY[n] >= 0) trains++;
     }
     out << "date " << date << "\n";

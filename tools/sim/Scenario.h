@@ -12,14 +12,14 @@
 #include <iosfwd>
 #include <string>
 
-class MainCanvas;
+class World;
 
 class Scenario {
 public:
     // Runs a script on the game object; refusals go to err with their line number.
     // Files named by "save" are taken relative to the directory base. Returns the number of
     // commands refused, a save that could not be written counted among them.
-    static int run(MainCanvas& g, std::istream& script, std::ostream& err, const std::string& base);
+    static int run(World& g, std::istream& script, std::ostream& err, const std::string& base);
     // One line per figure: date and time, funds, assets, score, passengers this month, trains.
-    static void report(const MainCanvas& g, std::ostream& out);
+    static void report(const World& g, std::ostream& out);
 };

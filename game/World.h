@@ -1,0 +1,340 @@
+#pragma once
+// The world of one game: the map, land, track, stations, trains, timetables, passengers,
+// money, the random sequence and the saved record, in plain fixed arrays, with the rules that
+// change them. It knows nothing of windows, fonts, drawing or the network: what the screens
+// need to follow (a cell changed, the funds changed, a message, a collision) it tells the
+// WorldEvents it was given.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device/J_String.h"
+#include "game/names.h"
+#include "texts/TextId.h"
+
+class DataInputStream;
+class DataOutputStream;
+
+// What the world tells whoever shows it. Every call comes from inside a rule, in the order the
+// rule runs; none of them may change the world.
+class WorldEvents {
+public:
+    virtual ~WorldEvents() = default;
+    // The kind of cell (y, x) changed, or the whole map was taken from a record.
+    virtual void cellChanged(int y, int x) = 0;
+    // The funds or the assets changed.
+    virtual void fundsChanged() = 0;
+    // A message for the player, shown for `frames` clock-routine calls.
+    virtual void message(Text text, int frames) = 0;
+    // Two trains collided entering cell (y, x); both are gone and the clock is held.
+    virtual void collision(int y, int x) = 0;
+    // A train entered the next cell: the map must be drawn again.
+    virtual void trainMoved() = 0;
+};
+
+class World {
+public:
+    // ---- World: map layers (row y, column x; cell index y * 64 + x) ----
+    static constexpr int MAP = 64;
+    static constexpr int CELLS = MAP * MAP;
+    static constexpr int POINTS = 64;
+    static constexpr int STATIONS = 80;
+    static constexpr int TRAINS = 40;
+    static constexpr int MODELS = 28;
+    static constexpr int64_t GAME_START = 7776000000LL;
+    static constexpr int64_t GAME_END = 323395200000LL;
+    static constexpr int HOUR_MS = 3600000;
+    // The largest funds, assets or score a saved game may hold, either sign: ten years of the
+    // monthly 1 % debt charge (about x3.3) keep them and their sums far inside 64 bits.
+    static constexpr int64_t MONEY_LIMIT = 1000000000000000LL;
+    // The monthly debt charge adds nothing below this debt, so a game played on past its end
+    // for ever never carries the funds out of 64 bits.
+    static constexpr int64_t DEBT_FLOOR = -(int64_t{1} << 62);
+
+    std::array<int8_t, CELLS> m_sbaMapTyp{};  // cell kind 0..19
+    std::array<int8_t, CELLS>
+        m_sbaMapPrm{};  // kind-dependent parameter (track mask, station slot, ...)
+    std::array<int8_t, CELLS> m_sbaMapPr2{};  // arrival counter of a building
+    std::array<int8_t, CELLS> m_sbaMapVal{};  // land value level
+
+    // ---- Junctions ("points"): PointY = -1 marks a free slot ----
+    std::array<int8_t, POINTS> PointY{};
+    std::array<int8_t, POINTS> PointX{};
+    std::array<int8_t, POINTS * 6> PointDD{};  // 48 switch bits per junction
+
+    // ---- Stations: StationY = -1 marks a free slot ----
+    std::array<int8_t, STATIONS> StationY{};
+    std::array<int8_t, STATIONS> StationX{};
+    std::array<int8_t, STATIONS * 48> StationDD{};  // stop rule per half-hour
+    std::array<int32_t, STATIONS> StationPDH{};
+    std::array<int32_t, STATIONS> StationPDO{};
+    std::array<int32_t, STATIONS> StationPLM{};
+    std::array<int32_t, STATIONS> StationPTM{};
+
+    // ---- Trains: TrainY = -2 empty slot, -1 owned but off the map ----
+    std::array<int8_t, TRAINS> TrainY{};
+    std::array<int8_t, TRAINS> TrainX{};
+    std::array<int8_t, TRAINS> TrainV{};
+    std::array<int32_t, TRAINS> TrainC{};
+    std::array<int32_t, TRAINS> TrainSP{};
+    std::array<int8_t, TRAINS> TrainTyp{};
+    std::array<int32_t, TRAINS> TrainClr{};
+    std::array<int8_t, 1280> TrainaSS{};
+    std::array<int16_t, TRAINS * 16> TrainaPaH{};
+    std::array<int16_t, TRAINS * 16> TrainaPaO{};
+    std::array<int32_t, MODELS> BuyTrainClr{};
+
+    // ---- Numbered state slots ----
+    std::array<int8_t, 7> m_sba{};
+    std::array<int16_t, 10> m_swa{};
+    std::array<int64_t, 8> m_la{};
+    std::array<int16_t, CELLS> RndMap{};
+    std::array<int8_t, 15> LoginID{};
+    std::array<int8_t, 15> LoginPass{};
+
+    // ---- Random sequence (not saved) ----
+    int32_t RND_type = 0;
+    int32_t RND_count = 0;
+
+    // ---- Construction plan ----
+    int m_iFY = -1, m_iFX = 0, m_iFT = 0;
+    int64_t m_sqwCost = 0;
+    int m_iPYB = 0, m_iPXB = 0;
+
+
+    // Who hears of the changes the screens follow; none for a world without screens.
+    WorldEvents* m_pEvents = nullptr;
+
+    World();
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- World accessors (game/world.cpp) ----
+    int getMapTyp(int y, int x) const;
+    int getMapPrm(int y, int x) const;
+    int getMapPr2(int y, int x) const;
+    int getMapVal(int y, int x) const;
+    void setMapTyp(int y, int x, int t, int p = 0);
+    void setMapPrm(int y, int x, int p);
+    void setMapPr2(int y, int x, int p);
+    void addMapPrm(int y, int x, int a);
+    void addMapPr2(int y, int x, int a);
+    void setMapVal(int yx, int v);
+    void addMapVal(int yx, int a);
+    int getMapTrain(int y, int x) const;
+    int searchPointIndex(int y, int x) const;
+    int searchPointIndex() const;
+    int searchStationIndex(int y, int x) const;
+    int searchStationIndex() const;
+    int searchFreePoint() const;
+    int searchFreeStation() const;
+    int searchFreeTrain() const;
+    void newGame();
+
+    // ---- Random sequence and map generation (game/random.cpp, game/mapgen.cpp) ----
+    // One step of the sequence whose state is (type, count): returns 0..n-1 for n >= 1.
+    static int RND_step(int32_t& type, int32_t& count, int n) {
+        if (count < 1 || count > 2047) {
+            count = 1;
+            type++;
+        }
+        if (type < 1 || type > 1048575) type = 1;
+        const int32_t r = (1561650090 - type) / count;
+        count++;
+        return r % n;
+    }
+    // Returns 0..n-1 and advances the game's sequence by one step.
+    int RND_get(int n) { return RND_step(RND_type, RND_count, n); }
+    // The sequence stepped many times in a row, each step as RND_step takes it: the dividend
+    // is kept while the type stays, so a step within a type is one unsigned division. A walk
+    // that draws for every building holds one in a local object, whose state the compiler can
+    // then keep in registers.
+    struct RandomRun {
+        int32_t type, count;
+        uint32_t dividend = 0;
+        uint32_t steady = 0;  // 2047 once type holds a value the sequence keeps, else 0
+        RandomRun(int32_t t, int32_t c) : type(t), count(c) {}
+        int next(int n) {
+            if (static_cast<uint32_t>(count - 1) >= steady) {
+                if (count < 1 || count > 2047) {
+                    count = 1;
+                    type++;
+                }
+                if (type < 1 || type > 1048575) type = 1;
+                dividend = static_cast<uint32_t>(1561650090 - type);
+                steady = 2047;
+            }
+            const uint32_t r = dividend / static_cast<uint32_t>(count);
+            count++;
+            return static_cast<int>(r % static_cast<uint32_t>(n));
+        }
+    };
+    void seedRandom(uint32_t clock);
+    void createMap();
+
+    // ---- The clock routine (game/clock.cpp) ----
+    // The whole game hour the clock would stand in after ms more game milliseconds.
+    int getHour(int ms) const;
+    int getHour() const { return getHour(0); }
+    // Runs the clock on by up to ms game milliseconds, the hourly work at each hour boundary
+    // before the trains move; ts is the real time the frame began. False, and nothing done,
+    // when ms is not positive or the clock is held.
+    bool runClock(int ms, int64_t ts);
+    // The month the clock was last seen in (0 before a game's first frame).
+    int m_iBeforeMonth = 0;
+    void turnMonth();
+
+    // ---- Integers and bit strings (game/bits.cpp) ----
+    static int abs(int n);
+    static int getSign(int n);
+    static int countBitByte(int a);
+    static int pow_2(int n);
+    static int pow_2_8(int n);
+    static int getByteFromInt(int v, int n);
+    static int getClrR(int c) { return getByteFromInt(c, 2); }
+    static int getClrG(int c) { return getByteFromInt(c, 1); }
+    static int getClrB(int c) { return getByteFromInt(c, 0); }
+    static int toUnsigned(int8_t b);
+    static int toBitFromByte(int bt, int i);
+    static int toBitFromSBYTE(int8_t b, int n);
+    static int toBitFromASB(const int8_t* asb, int n);
+    static void setABit(int8_t* asb, int ib, int d);
+    static void toASBFromBit(int8_t* asb, int i, int bt);
+    static std::vector<int8_t> toASBFromABit(const int8_t* asb, int i, int n);
+
+    // ---- Track and junctions (game/track.cpp) ----
+    // Row and column step of a direction, clockwise from up (inline: the movement step asks
+    // for them at every cell a train enters).
+    static int getVY(int d) {
+        constexpr int kStepY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        return kStepY[d & 7];
+    }
+    static int getVX(int d) {
+        constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        return kStepX[d & 7];
+    }
+    static int getVector(int m);
+    static int getVectorDiff(int v, int w);
+    static int getVectorDiffFromD(int a, int b);
+    static int diffVector(int a, int b);
+    static int nextVector(int m, int v);
+    static int getDirection(int y, int x, int w, int v);
+    static int getDirection(int p);
+    static int getAngle(int pa, int pb);
+    static int checkAddPoint(int a, int b);
+    int addPoint(int y, int x, int s);
+    void extendRail(int d, int s);
+    void constructRail();
+    int removeRail();
+    void removeRail_main(int p, int w, int v);
+
+    // ---- Stations (game/station.cpp) ----
+    int constructStation();
+    int removeStation();
+    int distance(int a, int b) const;
+
+    // ---- Land, development and money (game/land.cpp) ----
+    static int getLandValue(int v);
+    int getLandValue(int y, int x) const;
+    static int getBuildingPrice(int t);
+    bool isBuyLand(int y, int x) const;
+    int eviction(int y, int x) const;
+    void selectRegion(int y, int x, int w, int v, int s);
+    void buyTochi();
+    void sellTochi();
+    int searchNeiLandVal(int yx) const;
+    void develop();
+    void setFund(int64_t l);
+    // Adds l to the funds (a charge when negative) and enters it in the money book as `kind`.
+    void addFund(int64_t l, int kind);
+
+    // ---- Money book (game/land.cpp) ----
+    // What moved the funds this month and last month, by kind. It is kept beside the funds and
+    // never changes them; it is not saved, so a continued game's book starts empty.
+    enum BookKind { BOOK_FARES, BOOK_RUNNING, BOOK_BUILDING, BOOK_SALES, BOOK_INTEREST, BOOKS };
+    std::array<int64_t, BOOKS> m_laBookNow{};   // this month, from the month's first instant
+    std::array<int64_t, BOOKS> m_laBookLast{};  // the whole of last month
+    void book(int kind, int64_t amount);
+    void turnBook();
+    void clearBook();
+
+    // ---- Plan preview (game/track.cpp, game/land.cpp) ----
+    // What the last planning call of extendRail or selectRegion draws, in drawing order: map
+    // cell yx and the track bits drawn there in the plan colour (0 for a land region frame).
+    std::array<int16_t, CELLS> m_swaPlanYX{};
+    std::array<uint8_t, CELLS> m_baPlanBits{};
+    int m_iPlanCount = 0;
+    void addPlanCell(int y, int x, int bits);
+
+    // ---- Saved record (game/record.cpp) ----
+    // Names the game to the online service, which keeps its records.
+    static constexpr const char* APPLICATION_ID = "tarvo";
+    // Record sizes: the header alone, and the whole world.
+    static constexpr int SAVE_HEADER_BYTES = 37;
+    static constexpr int SAVE_RECORD_BYTES = 35081;
+    // Sets the flags every save writes: only the player's pause survives, a save is present,
+    // and whether it is whole (all = 1) or the header alone.
+    void markSaved(int all);
+    // The record of the world as it stands, whole or header only.
+    std::vector<int8_t> getSaveRecord(int all) const;
+    // Whether a record could be loaded, without taking it: 1 a whole game, 0 the header alone,
+    // -1 rejected. The ranking server checks uploads with it too.
+    static int checkSaveRecord(const std::vector<int8_t>& bytes);
+    // Takes a record into the world after checking all of it: 1 a whole game was taken, 0 only
+    // the header (and the slots when all = 0), -1 rejected with nothing changed.
+    // keepLogin: the login made in this run stays instead of the record's.
+    int setSaveRecord(const std::vector<int8_t>& bytes, int all, bool keepLogin = false);
+    // Arrays in element order, multi-byte elements most significant byte first.
+    static void writeDOS(DataOutputStream& dos, const int8_t* a, int n);
+    static void writeDOS(DataOutputStream& dos, const int16_t* a, int n);
+    static void writeDOS(DataOutputStream& dos, const int32_t* a, int n);
+    static void writeDOS(DataOutputStream& dos, const int64_t* a, int n);
+    static void readDIS(DataInputStream& dis, int8_t* a, int n);
+    static void readDIS(DataInputStream& dis, int16_t* a, int n);
+    static void readDIS(DataInputStream& dis, int32_t* a, int n);
+    static void readDIS(DataInputStream& dis, int64_t* a, int n);
+    template <class T, size_t N>
+    static void writeDOS(DataOutputStream& dos, const std::array<T, N>& a) {
+        writeDOS(dos, a.data(), static_cast<int>(N));
+    }
+    template <class T, size_t N>
+    static void readDIS(DataInputStream& dis, std::array<T, N>& a) {
+        readDIS(dis, a.data(), static_cast<int>(N));
+    }
+
+    // ---- Trains and movement (game/trains.cpp) ----
+    static int64_t getTrainPrice(int t);
+    static int64_t getTrainValue(int t);
+    static int64_t getTrainRefund(int t);
+    static int advanceTrain_timeRequired(int v, int s);
+    int advanceTrain(int ms, int64_t ls);
+    bool buyTrain(int n, int t);
+    int sellTrain(int n);
+    int placeTrain(int n, int y, int x, int v);
+    int removeTrain(int n);
+    int turnTrain(int n, int v);
+
+    // ---- Timetables (game/schedule.cpp) ----
+    int getDiaTime(int ms) const;
+    int searchStopStation(int n) const;
+    int getPointExit(int y, int x, int m, int v, int t) const;
+    void applyStopRule(int n, int st, int t);
+
+    // ---- Passengers (game/passengers.cpp) ----
+    // The buildings around each station, kept for boarding and alighting (not saved).
+    std::shared_ptr<struct CatchmentCache> m_pCatchment;
+    void holdCatchments(bool on);
+    int getTrainP(int n) const;
+    void takeTrain(int n, int sms, int st);
+    int64_t trainGetOff_fares(int n, int st);
+    void removePassengerGroup(int n, int k);
+    int trainGetOff_main(int s, int t, int p);
+    int absorb(int yx, int typ, int l, int pt, int pe);
+    void renewPassenger(int nt);
+
+    // Tells every cell to whoever shows the world, as after a whole map was taken.
+    void reportAllCells();
+};
