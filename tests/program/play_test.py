@@ -332,6 +332,12 @@ class Game:
         self.press(key)
         return self.wait_title(wanted, what)
 
+    # Quits with the quit key and requires a clean exit: the game saved what it had.
+    def quit(self, what):
+        self.press("ctrl+q")
+        status = self.wait_exit(what)
+        check(status == 0, f"{what} ended the program with status {status}: {self.stderr()}")
+
     def wait_exit(self, what, timeout=20):
         try:
             return self.proc.wait(timeout)
@@ -428,10 +434,7 @@ def play(program, display, data_home, workdir):
         game.tap_until("F3", in_game(NEW_GAME_SPEED + 1, held=False), "one step faster")
         game.tap_until("F3", in_game(NEW_GAME_SPEED + 2, held=False), "two steps faster")
         time.sleep(3)
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key")
-        check(status == 0, f"the quit key ended the program with status {status}: "
-                           f"{game.stderr()}")
+        game.quit("the quit key")
     finally:
         game.stop()
 
@@ -466,9 +469,7 @@ def play(program, display, data_home, workdir):
         back = parse_record(wait_whole_save(data_dir, "the continued game"))
         check(back["RndMap"] == rec["RndMap"], "the continued game's save is another world")
         time.sleep(0.5)
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key in the continued game")
-        check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+        game.quit("the quit key in the continued game")
     finally:
         game.stop()
     again = parse_record(read_save(data_dir))
@@ -503,9 +504,7 @@ def failed_save(program, display, data_home, workdir):
     game = Game(program, display, data_home, workdir, 1)
     try:
         start_new_game(game)
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key")
-        check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+        game.quit("the quit key")
     finally:
         game.stop()
     before = read_save(data_dir)
@@ -547,9 +546,7 @@ def killed(program, display, data_home, workdir):
     try:
         start_new_game(game)
         time.sleep(0.5)
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key")
-        check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+        game.quit("the quit key")
     finally:
         game.stop()
     first = parse_record(read_save(data_dir))
@@ -594,9 +591,7 @@ def killed(program, display, data_home, workdir):
         title_screen(game)
         game.tap("Down")
         game.tap_until("Return", in_game(NEW_GAME_SPEED), "the game continued after the kill")
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key after the kill")
-        check(status == 0, f"the game ended with status {status}: {game.stderr()}")
+        game.quit("the quit key after the kill")
     finally:
         game.stop()
 
@@ -629,10 +624,7 @@ def in_3d(program, display, data_home, workdir):
         check(game.picture() != flat, "the map did not follow the cursor moved in 3D")
         game.tap("F6")
         check(game.rgb_at(*PIN) == RED, "the 3D view did not come back")
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key in 3D")
-        check(status == 0, f"the quit key ended the program with status {status}: "
-                           f"{game.stderr()}")
+        game.quit("the quit key in 3D")
     finally:
         game.stop()
     rec = parse_record(read_save(data_dir))
@@ -648,9 +640,7 @@ def in_3d(program, display, data_home, workdir):
         game.tap_until("Return", in_game(held=True), "the continued game")
         game.wait_still("the continued game")
         check(game.rgb_at(*PIN) == RED, "the continued game is not in the 3D view")
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key in the continued game")
-        check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+        game.quit("the quit key in the continued game")
     finally:
         game.stop()
 
@@ -819,9 +809,7 @@ def upload_after_login(program, display, data_home, workdir):
         game = Game(program, display, data_home, workdir, 1, env=env)
         try:
             start_new_game(game)
-            game.press("ctrl+q")
-            status = game.wait_exit("the quit key")
-            check(status == 0, f"the first game ended with status {status}: {game.stderr()}")
+            game.quit("the quit key")
         finally:
             game.stop()
 
@@ -845,9 +833,7 @@ def upload_after_login(program, display, data_home, workdir):
             game.tap("Escape")  # the title, on "その他"
             game.tap("Up")      # "続きから"
             game.tap_until("Return", in_game(), "the continued game")
-            game.press("ctrl+q")
-            status = game.wait_exit("the quit key in the continued game")
-            check(status == 0, f"the continued game ended with status {status}: {game.stderr()}")
+            game.quit("the quit key in the continued game")
         finally:
             game.stop()
 
@@ -937,10 +923,7 @@ def mouse_track(program, display, data_home, workdir):
         title_screen(game)
         game.click_until(*NEW_GAME_ITEM, in_game(NEW_GAME_SPEED), "a new game by a click")
         game.tap_until("F1", in_game(held=True), "paused")
-        game.press("ctrl+q")
-        status = game.wait_exit("the quit key")
-        check(status == 0, f"the quit key ended the program with status {status}: "
-                           f"{game.stderr()}")
+        game.quit("the quit key")
     finally:
         game.stop()
     start = read_save(data_dir)
@@ -973,10 +956,7 @@ def mouse_track(program, display, data_home, workdir):
                 game.tap("Return", 3)
                 game.tap("Right", x1 - x0)
                 game.tap("Return", 2)
-            game.press("ctrl+q")
-            status = game.wait_exit("the quit key")
-            check(status == 0, f"the quit key ended the program with status {status}: "
-                               f"{game.stderr()}")
+            game.quit("the quit key")
         finally:
             game.stop()
         return read_save(data_dir)
