@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/blank_world.h"
+#include "tests/frame_colours.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ constexpr int kBlack = 0x000000;
 constexpr int kYellow = 0xFFFF00;
 constexpr int kRegion = 0x666666;
 constexpr int kRed = 0xFF0000;
-
-// A 0xRRGGBB colour as the back buffer stores it: red in the low byte, opaque.
-uint32_t packed(int rgb) {
-    return 0xFF000000u |
-           static_cast<uint32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 // A plain field world on a 480 x 480 canvas at scale 7 (27-pixel cells), scrolled so that map
 // row -2 and map column 3 sit in the bottom-left screen cell.

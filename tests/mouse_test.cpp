@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/Pointer.h"
+#include "tests/frame_colours.h"
 #include "tests/in_game.h"
 #include "tools/gl/HeadlessGL.h"
 
@@ -93,11 +94,6 @@ const ViewCase kViews[] = {{480, 480, 7},   {640, 480, 3},  {640, 480, 24},  {24
                            {1024, 768, 12}, {1920, 240, 7}, {700, 1000, 48}, {800, 600, 1}};
 
 constexpr int kStationGrey = 0x999999;
-
-uint32_t packed(int rgb) {
-    return 0xFF000000u |
-           static_cast<uint32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 class Mouse : public InGame {
 protected:

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "frame_colours.h"
 #include "in_game.h"
 
 namespace {
@@ -12,12 +13,6 @@ constexpr int kCyan = 0x00FFFF;
 constexpr int kMagenta = 0xFF00FF;
 constexpr int kYellow = 0xFFFF00;
 constexpr int kBlack = 0x000000;
-
-// A 0xRRGGBB colour as the back buffer stores it: red in the low byte, opaque.
-uint32_t packed(int rgb) {
-    return 0xFF000000u |
-           static_cast<uint32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 // A station in slot 1 at (20, 20) with every half-hour a ten-minute stop, and a junction in
 // slot 2 at (30, 30) with every switch straight.
