@@ -13,7 +13,7 @@
 inline void makePlainMap(MainCanvas& g) {
     for (int y = 0; y < MainCanvas::MAP; y++) {
         for (int x = 0; x < MainCanvas::MAP; x++) {
-            g.setMapTyp(y, x, 2, 0);
+            g.setMapTyp(y, x, CELL_FIELD, 0);
             g.m_sbaMapVal[y * MainCanvas::MAP + x] = 0;
         }
     }
@@ -30,21 +30,21 @@ protected:
         makePlainMap(*g);
         for (int i = 0; i < MainCanvas::CELLS; i++)
             g->RndMap[i] = static_cast<int16_t>(i);
-        g->m_la[1] = 100000;
-        g->m_la[3] = 0;
-        g->m_swa[0] = 0;
-        g->m_swa[8] = -2;
-        g->m_swa[9] = 3;
+        g->m_la[LA_FUNDS] = 100000;
+        g->m_la[LA_ASSETS] = 0;
+        g->m_swa[SW_SWEEP] = 0;
+        g->m_swa[SW_SCROLL_Y] = -2;
+        g->m_swa[SW_SCROLL_X] = 3;
         g->m_iFY = -1;
         cursor(8, 8);
     }
 
     // Puts the cursor on map cell (y, x), in the 2D view and as the map cursor cell.
     void cursor(int y, int x) {
-        g->m_swa[4] = static_cast<int16_t>(y - g->m_swa[8]);
-        g->m_swa[5] = static_cast<int16_t>(x - g->m_swa[9]);
-        g->m_swa[6] = static_cast<int16_t>(y);
-        g->m_swa[7] = static_cast<int16_t>(x);
+        g->m_swa[SW_SCREEN_Y] = static_cast<int16_t>(y - g->m_swa[SW_SCROLL_Y]);
+        g->m_swa[SW_SCREEN_X] = static_cast<int16_t>(x - g->m_swa[SW_SCROLL_X]);
+        g->m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+        g->m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
     }
 
     void anchor(int y, int x) {

@@ -30,7 +30,7 @@ protected:
     }
     bool fundShown() const { return g->fundShown(); }
     // The player's own choice of the fund window, which the save keeps.
-    bool fundChosen() const { return (g->m_sba[5] & 1) != 0; }
+    bool fundChosen() const { return (g->m_sba[SB_FUND] & 1) != 0; }
     // Puts an owned train of model 0 in slot n on cell (y, x) heading v.
     void train(int n, int y, int x, int v) {
         g->TrainY[n] = static_cast<int8_t>(y);
@@ -51,35 +51,35 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(g->m_bCRail, 1);
     EXPECT_TRUE(highlighted(g->m_iWndCRail, 0));
     select();  // "敷設"
-    EXPECT_EQ(g->m_iCmdNow, 100);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK);
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(g->m_bCmd, 0);
     EXPECT_EQ(g->m_bCRail, 0);
     EXPECT_FALSE(highlighted(g->m_iWndCRail, 0));
     select();
-    EXPECT_EQ(g->m_iCmdNow, 101);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
     EXPECT_EQ(g->m_iFY, 20);
     EXPECT_EQ(g->m_iFX, 20);
     EXPECT_EQ(g->m_iFT, 0);
     right(5);
     select();
     // Six field cells at 36 for the track and 64 for the land each.
-    EXPECT_EQ(g->m_iCmdNow, 102);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_ASK);
     EXPECT_EQ(g->m_iCursor, 0);
     EXPECT_EQ(message(), sjis("費用:600  決定？"));
     EXPECT_EQ(g->m_iMsgWait, -1);
     EXPECT_TRUE(fundShown());
-    const int64_t clock = g->m_la[0];
+    const int64_t clock = g->m_la[LA_CLOCK];
     tick(16);
-    EXPECT_EQ(g->m_la[0], clock);
+    EXPECT_EQ(g->m_la[LA_CLOCK], clock);
     EXPECT_EQ(g->m_iMsgWait, -1);
     select();
-    EXPECT_EQ(g->m_iCmdNow, 101);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(g->m_iMsgWait, 0);
     EXPECT_FALSE(fundShown());
     EXPECT_EQ(funds(), 99400);
-    EXPECT_EQ(g->m_la[3], 6 * 64);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 6 * 64);
     EXPECT_EQ(g->getMapPrm(20, 20) & 0xFF, 0x04);
     for (int x = 21; x <= 24; x++)
         EXPECT_EQ(g->getMapPrm(20, x) & 0xFF, 0x44) << x;
@@ -88,17 +88,17 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(g->m_iFX, 25);
     right(3);
     select();
-    EXPECT_EQ(g->m_iCmdNow, 102);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_ASK);
     cancel();
-    EXPECT_EQ(g->m_iCmdNow, 101);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
     EXPECT_EQ(funds(), 99400);
     EXPECT_EQ(g->getMapTyp(20, 26), 2);
     // Cancel steps back: the anchor goes, then the command, then the menu.
     cancel();
-    EXPECT_EQ(g->m_iCmdNow, 100);
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK);
     EXPECT_EQ(g->m_iFY, -1);
     cancel();
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bCmd, 1);
     EXPECT_EQ(g->m_iCursor, 0);
     cancel();
@@ -106,7 +106,7 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(clockHold(), 0);
     tick(16);
-    EXPECT_GT(g->m_la[0], clock);
+    EXPECT_GT(g->m_la[LA_CLOCK], clock);
 }
 
 // Track must cost strictly less than funds and assets together; short of that select does
@@ -118,8 +118,8 @@ TEST_F(Commands, TrackNeedsMoreThanItsCost) {
     };
     const Case cases[] = {{600, 0, false}, {300, 300, false}, {601, 0, true}, {1, 600, true}};
     for (const Case& c : cases) {
-        g->m_la[1] = c.money;
-        g->m_la[3] = c.assets;
+        g->m_la[LA_FUNDS] = c.money;
+        g->m_la[LA_ASSETS] = c.assets;
         startCommand(0, 0);
         select();
         right(5);
@@ -154,13 +154,13 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
     for (const Case& c : cases) {
         g->StationY.fill(-1);
         g->setMapTyp(20, 20, c.kind, c.kind == 4 ? 0x44 : 0);
-        g->m_la[1] = c.money;
-        g->m_la[3] = 0;
+        g->m_la[LA_FUNDS] = c.money;
+        g->m_la[LA_ASSETS] = 0;
         startCommand(1, 0);
-        ASSERT_EQ(g->m_iCmdNow, 200) << c.name;
+        ASSERT_EQ(g->m_iCmdNow, CMD_BUILD_STATION) << c.name;
         select();
         if (c.question) {
-            EXPECT_EQ(g->m_iCmdNow, 201) << c.name;
+            EXPECT_EQ(g->m_iCmdNow, CMD_BUILD_STATION_ASK) << c.name;
             EXPECT_EQ(message(), sjis(c.question)) << c.name;
             select();
             EXPECT_EQ(g->getMapTyp(20, 20), 5) << c.name;
@@ -173,7 +173,7 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
             EXPECT_EQ(message(), sjis("資金不足です")) << c.name;
             EXPECT_GT(g->m_iMsgWait, 900) << c.name;
         }
-        EXPECT_EQ(g->m_iCmdNow, 200) << c.name;
+        EXPECT_EQ(g->m_iCmdNow, CMD_BUILD_STATION) << c.name;
         EXPECT_EQ(g->m_iCursor, 1) << c.name;
         EXPECT_EQ(funds(), c.after) << c.name;
         cancel();
@@ -186,13 +186,13 @@ TEST_F(Commands, AFullStationTableBuildsAndChargesNothing) {
     g->StationY.fill(0);
     startCommand(1, 0);
     select();
-    ASSERT_EQ(g->m_iCmdNow, 201);
+    ASSERT_EQ(g->m_iCmdNow, CMD_BUILD_STATION_ASK);
     select();
     EXPECT_EQ(message(), sjis("駅数の上限です"));
     EXPECT_GT(g->m_iMsgWait, 900);
     EXPECT_EQ(g->getMapTyp(20, 20), 2);
     EXPECT_EQ(funds(), 100000);
-    EXPECT_EQ(g->m_iCmdNow, 200);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUILD_STATION);
     // The next cursor key clears the message.
     right();
     EXPECT_EQ(g->m_iMsgWait, 0);
@@ -200,22 +200,22 @@ TEST_F(Commands, AFullStationTableBuildsAndChargesNothing) {
 
 TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     track(20, 18, 2, 5, 0x44);
-    g->setMapTyp(10, 10, 5, 3);
+    g->setMapTyp(10, 10, CELL_STATION, 3);
     g->StationY[3] = 10;
     g->StationX[3] = 10;
-    g->m_la[1] = 50;  // removal has no test of the funds
+    g->m_la[LA_FUNDS] = 50;  // removal has no test of the funds
 
     startCommand(0, 1);
-    ASSERT_EQ(g->m_iCmdNow, 110);
+    ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
     up();
     select();  // off the track: nothing
-    EXPECT_EQ(g->m_iCmdNow, 110);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
     down();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 111);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
     EXPECT_EQ(message(), sjis("費用:100  決定？"));
     select();
-    EXPECT_EQ(g->m_iCmdNow, 110);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
     EXPECT_EQ(g->getMapTyp(20, 20), 0);
     EXPECT_EQ(g->getMapPrm(20, 19) & 0xFF, 0x40);
     EXPECT_EQ(g->getMapPrm(20, 21) & 0xFF, 0x04);
@@ -227,39 +227,39 @@ TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     select();
     down();
     select();  // " 駅 ", "撤去"
-    ASSERT_EQ(g->m_iCmdNow, 210);
+    ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION);
     select();
-    EXPECT_EQ(g->m_iCmdNow, 211);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION_ASK);
     EXPECT_EQ(message(), sjis("費用:1,000  決定？"));
     select();
     EXPECT_EQ(g->getMapTyp(10, 10), 0);
     EXPECT_EQ(g->StationY[3], -1);
     EXPECT_EQ(funds(), -1050);
     select();  // no station left here
-    EXPECT_EQ(g->m_iCmdNow, 210);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION);
 }
 
 TEST_F(Commands, BuyAndSellARegionOfLand) {
     startCommand(3, 0);
-    ASSERT_EQ(g->m_iCmdNow, 50);
+    ASSERT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
     select();
-    EXPECT_EQ(g->m_iCmdNow, 51);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_END);
     EXPECT_EQ(g->m_iFT, 1);
     right();
     up();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 52);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_ASK);
     EXPECT_EQ(message(), sjis("費用:256  決定？"));
     EXPECT_EQ(g->m_iCursor, 1);  // the region stays on screen
     cancel();
-    EXPECT_EQ(g->m_iCmdNow, 51);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_END);
     EXPECT_EQ(funds(), 100000);
     select();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 50);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
     EXPECT_EQ(g->m_iFY, -1);
     EXPECT_EQ(funds(), 100000 - 256);
-    EXPECT_EQ(g->m_la[3], 256);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 256);
     for (int y = 20; y <= 21; y++)
         for (int x = 20; x <= 21; x++)
             EXPECT_EQ(g->getMapTyp(y, x), 0);
@@ -268,43 +268,43 @@ TEST_F(Commands, BuyAndSellARegionOfLand) {
     select();  // "土地" is still under the menu cursor
     down();
     select();  // "売却"
-    ASSERT_EQ(g->m_iCmdNow, 60);
+    ASSERT_EQ(g->m_iCmdNow, CMD_SELL_LAND);
     select();
     left();
     down();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 62);
+    EXPECT_EQ(g->m_iCmdNow, CMD_SELL_LAND_ASK);
     EXPECT_EQ(message(), sjis("売値:243  決定？"));  // 95% of 256
     select();
-    EXPECT_EQ(g->m_iCmdNow, 60);
+    EXPECT_EQ(g->m_iCmdNow, CMD_SELL_LAND);
     EXPECT_EQ(funds(), 100000 - 256 + 243);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
     EXPECT_EQ(g->getMapTyp(20, 20), 1);
 }
 
 TEST_F(Commands, CancelOnTheSecondCornerScrollsBackToTheFirst) {
     startCommand(3, 0);
     select();
-    const int scrollY = g->m_swa[8], scrollX = g->m_swa[9];
+    const int scrollY = g->m_swa[SW_SCROLL_Y], scrollX = g->m_swa[SW_SCROLL_X];
     left(12);  // far enough to scroll the map
-    ASSERT_NE(g->m_swa[9], scrollX);
+    ASSERT_NE(g->m_swa[SW_SCROLL_X], scrollX);
     cancel();
-    EXPECT_EQ(g->m_iCmdNow, 50);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
     EXPECT_EQ(g->m_iFY, -1);
-    EXPECT_EQ(g->m_swa[8], scrollY);
-    EXPECT_EQ(g->m_swa[9], scrollX);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], scrollY);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_X], scrollX);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
 }
 
 TEST_F(Commands, LandBeyondTheFundsIsRefused) {
-    g->m_la[1] = 255;
+    g->m_la[LA_FUNDS] = 255;
     startCommand(3, 0);
     select();
     right();
     up();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 51);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_END);
     EXPECT_EQ(message(), sjis("資金不足です"));
     EXPECT_GT(g->m_iMsgWait, 900);
     EXPECT_EQ(g->getMapTyp(20, 20), 2);
@@ -319,7 +319,7 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     EXPECT_TRUE(highlighted(g->m_iWndTrainList, 0));
     EXPECT_EQ(text(g->m_iWndTrainList, 0), "01  -----");
     select();
-    EXPECT_EQ(g->m_iCmdNow, 300);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_TRAIN);
     EXPECT_EQ(g->m_bBuyTrain, 1);
     EXPECT_EQ(g->m_bYesNo, 1);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
@@ -334,7 +334,7 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     paint();
     EXPECT_EQ(text(g->m_iWndBuyTrain, 12), "40,000");
     select();
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bBuyTrain, 0);
     EXPECT_FALSE(fundShown());
     EXPECT_EQ(g->TrainY[0], -1);
@@ -346,16 +346,16 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     EXPECT_EQ(g->m_bCTrain, 1);
     EXPECT_TRUE(highlighted(g->m_iWndCTrain, 0));
     select();  // "配置"
-    EXPECT_EQ(g->m_iCmdNow, 310);
+    EXPECT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(g->m_bTrain, 0);
     EXPECT_EQ(g->m_bCTrain, 0);
     up();
     select();  // off the track: nothing
-    EXPECT_EQ(g->m_iCmdNow, 310);
+    EXPECT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
     down();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 311);
+    EXPECT_EQ(g->m_iCmdNow, CMD_TURN_TRAIN);
     EXPECT_EQ(g->m_iArrow, 2);  // the first track direction after up
     EXPECT_EQ(g->m_iCursor, 0);
     paint();
@@ -371,7 +371,7 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     EXPECT_EQ(g->TrainV[0], 6);
     EXPECT_EQ(funds(), 59500);
     EXPECT_EQ(g->m_iArrow, -1);
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bTrain, 1);
     EXPECT_EQ(text(g->m_iWndTrainList, 0), "01 (20,20)");
 
@@ -391,15 +391,15 @@ TEST_F(Commands, PlacingCancelledStepsBackToTheList) {
     select();
     select();
     select();  // "配置"
-    ASSERT_EQ(g->m_iCmdNow, 310);
+    ASSERT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
     select();
-    ASSERT_EQ(g->m_iCmdNow, 311);
+    ASSERT_EQ(g->m_iCmdNow, CMD_TURN_TRAIN);
     cancel();  // back to choosing the cell
-    EXPECT_EQ(g->m_iCmdNow, 310);
+    EXPECT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(g->m_iArrow, -1);
     cancel();  // back to the list
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bTrain, 1);
     EXPECT_EQ(g->m_iCursor, 0);
     EXPECT_EQ(g->TrainY[0], -1);
@@ -409,13 +409,13 @@ TEST_F(Commands, PlacingCancelledStepsBackToTheList) {
     select();
     select();
     select();
-    EXPECT_EQ(g->m_iCmdNow, 310);
+    EXPECT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
 }
 
 TEST_F(Commands, SellATrainFromTheList) {
     g->TrainY[1] = -1;
     g->TrainTyp[1] = 0;
-    g->m_la[3] = MainCanvas::getTrainValue(0);
+    g->m_la[LA_ASSETS] = MainCanvas::getTrainValue(0);
     menu(2);
     select();
     down();
@@ -434,18 +434,18 @@ TEST_F(Commands, SellATrainFromTheList) {
     down();
     select();
     EXPECT_EQ(g->m_bCTrain, 0);
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
 }
 
 TEST_F(Commands, APurchaseBeyondTheFundsKeepsTheWindowOpen) {
-    g->m_la[1] = 10000;
+    g->m_la[LA_FUNDS] = 10000;
     menu(2);
     select();
     select();
     select();
     EXPECT_EQ(message(), sjis("資金不足です"));
     EXPECT_EQ(g->m_iMsgWait, -1);
-    EXPECT_EQ(g->m_iCmdNow, 300);
+    EXPECT_EQ(g->m_iCmdNow, CMD_BUY_TRAIN);
     EXPECT_EQ(g->m_bBuyTrain, 1);
     EXPECT_EQ(g->m_bYesNo, 1);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
@@ -458,7 +458,7 @@ TEST_F(Commands, APurchaseBeyondTheFundsKeepsTheWindowOpen) {
     EXPECT_EQ(g->m_bBuyTrain, 1);
     cancel();
     EXPECT_EQ(g->m_bBuyTrain, 0);
-    EXPECT_EQ(g->m_iCmdNow, 0);
+    EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_FALSE(fundShown());
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 0));
     EXPECT_EQ(g->m_bTrain, 1);
@@ -482,10 +482,10 @@ TEST_F(Commands, TrainCommandWindowFollowsTurnsAndRemovesTheTrain) {
     EXPECT_EQ(g->m_bTrainLock, 1);
     EXPECT_EQ(g->m_bTrainCmd, 0);
     EXPECT_EQ(clockHold(), 0);
-    const int64_t clock = g->m_la[0];
+    const int64_t clock = g->m_la[LA_CLOCK];
     press(keycode::kFaster);  // the function keys work while following
-    EXPECT_EQ(g->m_sba[4], 2);
-    EXPECT_GT(g->m_la[0], clock);
+    EXPECT_EQ(g->m_sba[SB_SPEED], 2);
+    EXPECT_GT(g->m_la[LA_CLOCK], clock);
     g->TrainX[0] = 22;  // it runs on before the player stops following it
     select();
     EXPECT_EQ(g->m_bTrainLock, 0);
@@ -493,7 +493,7 @@ TEST_F(Commands, TrainCommandWindowFollowsTurnsAndRemovesTheTrain) {
     EXPECT_EQ(clockHold(), 2);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 22);
-    EXPECT_EQ(g->m_swa[5] + g->m_swa[9], 22);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_X] + g->m_swa[SW_SCROLL_X], 22);
 
     down();
     select();  // "方向"
@@ -507,7 +507,7 @@ TEST_F(Commands, TrainCommandWindowFollowsTurnsAndRemovesTheTrain) {
     EXPECT_EQ(g->m_iArrow, -1);
     EXPECT_EQ(g->m_bTrainCmd, 1);
 
-    g->m_la[1] = 200;
+    g->m_la[LA_FUNDS] = 200;
     down();
     select();  // "撤去"
     EXPECT_EQ(g->TrainY[0], -1);
@@ -574,11 +574,11 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
     };
     for (const Case& c : cases) {
         cursorAt(20, 20);
-        g->setMapTyp(20, 20, 4, 0x44);
+        g->setMapTyp(20, 20, CELL_TRACK, 0x44);
         if (fundChosen() != c.before) press(keycode::kFund);
         startCommand(0, 1);
         select();
-        ASSERT_EQ(g->m_iCmdNow, 111) << c.name;
+        ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK) << c.name;
         EXPECT_TRUE(fundShown()) << c.name;
         for (int i = 0; i < c.togglesAsked; i++)
             press(keycode::kFund);
@@ -588,7 +588,7 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
         } else {
             cancel();
         }
-        EXPECT_EQ(g->m_iCmdNow, 110) << c.name;
+        EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK) << c.name;
         EXPECT_EQ(g->getMapTyp(20, 20), c.yes ? 0 : 4) << c.name;
         EXPECT_EQ(fundShown(), c.after) << c.name;
         EXPECT_EQ(fundChosen(), c.after) << c.name;
@@ -602,10 +602,10 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
         menu(2);
         select();
         select();
-        ASSERT_EQ(g->m_iCmdNow, 300);
+        ASSERT_EQ(g->m_iCmdNow, CMD_BUY_TRAIN);
         EXPECT_TRUE(fundShown());
         cancel();
-        EXPECT_EQ(g->m_iCmdNow, 0);
+        EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
         EXPECT_EQ(fundShown(), before);
         cancel();
         cancel();
@@ -615,18 +615,18 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
 // A cost question offers "はい" and "いいえ": left and right choose, select on "いいえ" pays
 // nothing and goes back a step like cancel.
 TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
-    g->setMapTyp(20, 20, 4, 0x44);
+    g->setMapTyp(20, 20, CELL_TRACK, 0x44);
     startCommand(0, 1);
     select();
-    ASSERT_EQ(g->m_iCmdNow, 111);
+    ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
     EXPECT_EQ(g->m_bYesNo, 1);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 1));
     right();
-    EXPECT_EQ(g->m_iCmdNow, 111);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 1));
     select();  // "いいえ"
-    EXPECT_EQ(g->m_iCmdNow, 110);
+    EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
     EXPECT_EQ(g->m_bYesNo, 0);
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 0));
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 1));
@@ -635,7 +635,7 @@ TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
 
     // The next question starts on "はい" again.
     select();
-    ASSERT_EQ(g->m_iCmdNow, 111);
+    ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     select();
     EXPECT_EQ(g->getMapTyp(20, 20), 0);
@@ -696,7 +696,7 @@ TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
         select();
         select();
         select();
-        EXPECT_EQ(g->m_iCmdNow, 101);
+        EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
         EXPECT_EQ(funds(), continued ? saved : 100000);
         int owned = 0;
         for (int n = 0; n < MainCanvas::TRAINS; n++)
@@ -709,7 +709,7 @@ TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
         if (!continued) {
             makePlainMap(*g);
             g->setFund(100000);
-            g->m_la[3] = 0;
+            g->m_la[LA_ASSETS] = 0;
             cursorAt(20, 20);
         }
     }
@@ -737,12 +737,12 @@ TEST_F(Commands, FunctionMenuTogglesTrainNumbers) {
 // pause bit, and the clock runs again afterwards.
 TEST_F(Commands, ClockHoldStaysBalanced) {
     track(20, 15, 2, 10, 0x44);
-    g->setMapTyp(10, 10, 5, 0);
+    g->setMapTyp(10, 10, CELL_STATION, 0);
     g->StationY[0] = 10;
     g->StationX[0] = 10;
     g->TrainY[1] = -1;
     for (int pause : {0, 1}) {
-        g->m_sba[3] = static_cast<int8_t>(pause);
+        g->m_sba[SB_HOLD] = static_cast<int8_t>(pause);
         cursorAt(20, 20);
         for (int item = 0; item < 5; item++) {
             menu(item);
@@ -765,7 +765,7 @@ TEST_F(Commands, ClockHoldStaysBalanced) {
         if (g->m_iTrainC == 0) down();
         select();
         select();
-        ASSERT_EQ(g->m_iCmdNow, 310);
+        ASSERT_EQ(g->m_iCmdNow, CMD_PLACE_TRAIN);
         cancel();
         cancel();
         cancel();
@@ -789,10 +789,10 @@ TEST_F(Commands, ClockHoldStaysBalanced) {
         EXPECT_EQ(clockHold(), pause);
         EXPECT_EQ(g->m_iCursor, 1);
     }
-    g->m_sba[3] = 0;
-    const int64_t clock = g->m_la[0];
+    g->m_sba[SB_HOLD] = 0;
+    const int64_t clock = g->m_la[LA_CLOCK];
     tick(16);
-    EXPECT_GT(g->m_la[0], clock);
+    EXPECT_GT(g->m_la[LA_CLOCK], clock);
 }
 
 }  // namespace

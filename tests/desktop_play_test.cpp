@@ -206,8 +206,8 @@ TEST_F(Resize, TheGameScreenIsLaidOutAgainAndKeepsItsState) {
         EXPECT_FALSE(highlighted(g->m_iWndCmd, 0)) << name;
         EXPECT_EQ(text(g->m_iWndDate, 0), date) << name;
         // The cursor cell stays on the screen.
-        EXPECT_LE((g->m_swa[4] + 1) * g->m_iBlockSize, g->getHeight()) << name;
-        EXPECT_LE((g->m_swa[5] + 1) * g->m_iBlockSize, g->getWidth()) << name;
+        EXPECT_LE((g->m_swa[SW_SCREEN_Y] + 1) * g->m_iBlockSize, g->getHeight()) << name;
+        EXPECT_LE((g->m_swa[SW_SCREEN_X] + 1) * g->m_iBlockSize, g->getWidth()) << name;
     }
     resize(480, 480);
     EXPECT_EQ(windows(), at480);
@@ -307,7 +307,7 @@ TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
 }
 
 TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
-    g->m_sba[3] = 2;  // a window holds the clock
+    g->m_sba[SB_HOLD] = 2;  // a window holds the clock
     blockSaves();
     quit();
     EXPECT_EQ(quits, 0);
@@ -329,8 +329,8 @@ protected:
         MainCanvas saved;
         saved._wm_size(480, 480);
         saved.newGame();
-        saved.m_sba[3] = static_cast<int8_t>(paused);
-        saved.m_sba[4] = 25;
+        saved.m_sba[SB_HOLD] = static_cast<int8_t>(paused);
+        saved.m_sba[SB_SPEED] = 25;
         MainCanvas::setSByteA(saved.LoginID.data(), 15, J_String(id));
         MainCanvas::setSByteA(saved.LoginPass.data(), 15, J_String(pass));
         ASSERT_EQ(saved.saveGame(1, 0), 1);
@@ -455,9 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The window's caption ----
 
 TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
-    g->m_sba[4] = 25;
+    g->m_sba[SB_SPEED] = 25;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25"));
-    g->m_sba[3] = 1;
+    g->m_sba[SB_HOLD] = 1;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25  一時停止"));
     g->m_iState = 2;
     EXPECT_EQ(bytes(g->windowTitle()), "Valmore");

@@ -24,8 +24,8 @@ protected:
     // Opens a land region with its first corner on map cell (y, x), as the commands do.
     void corner(int y, int x) {
         anchor(y, x);
-        g->m_iPYB = g->m_swa[8];
-        g->m_iPXB = g->m_swa[9];
+        g->m_iPYB = g->m_swa[SW_SCROLL_Y];
+        g->m_iPXB = g->m_swa[SW_SCROLL_X];
     }
 
     void setLevel(int y, int x, int v) { g->m_sbaMapVal[y * 64 + x] = static_cast<int8_t>(v); }
@@ -63,8 +63,8 @@ TEST_F(Land, BuyingAndSellingBackARegionOfField) {
     cursor(11, 12);  // 2 rows of 3 cells
     g->buyTochi();
     EXPECT_EQ(g->m_sqwCost, 384);
-    EXPECT_EQ(g->m_la[1], 100000 - 384);
-    EXPECT_EQ(g->m_la[3], 384);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 384);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 384);
     for (int y = 10; y <= 11; y++) {
         for (int x = 10; x <= 12; x++)
             EXPECT_EQ(g->getMapTyp(y, x), 0) << y << "," << x;
@@ -74,8 +74,8 @@ TEST_F(Land, BuyingAndSellingBackARegionOfField) {
 
     g->sellTochi();
     EXPECT_EQ(g->m_sqwCost, 384);
-    EXPECT_EQ(g->m_la[1], 100000 - 384 + 364);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 384 + 364);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
     for (int y = 10; y <= 11; y++) {
         for (int x = 10; x <= 12; x++)
             EXPECT_EQ(g->getMapTyp(y, x), 1) << y << "," << x;
@@ -94,8 +94,8 @@ TEST_F(Land, ClearingForestAndBuildingsIsPaidAndBookedAsAssets) {
         corner(20, 20);
         cursor(20, 20);
         g->buyTochi();
-        EXPECT_EQ(g->m_la[1], 100000 - c.price) << c.kind;
-        EXPECT_EQ(g->m_la[3], c.price) << c.kind;
+        EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - c.price) << c.kind;
+        EXPECT_EQ(g->m_la[LA_ASSETS], c.price) << c.kind;
         EXPECT_EQ(g->getMapTyp(20, 20), 0) << c.kind;
         EXPECT_EQ(g->getMapPrm(20, 20), 0) << c.kind;
     }
@@ -103,28 +103,30 @@ TEST_F(Land, ClearingForestAndBuildingsIsPaidAndBookedAsAssets) {
 
 TEST_F(Land, OwnedCellsInARegionAreSkipped) {
     // Row 30, columns 30..34: track, station, own land, forest, field.
-    g->setMapTyp(30, 30, 4, 68);
-    g->setMapTyp(30, 31, 5, 0);
-    g->setMapTyp(30, 32, 0, 0);
-    g->setMapTyp(30, 33, 3, 0);
+    g->setMapTyp(30, 30, CELL_TRACK, 68);
+    g->setMapTyp(30, 31, CELL_STATION, 0);
+    g->setMapTyp(30, 32, CELL_OWN, 0);
+    g->setMapTyp(30, 33, CELL_FOREST, 0);
     setLevel(30, 32, 8);
 
     corner(30, 34);  // corners the other way round
     cursor(30, 30);
-    g->selectRegion(g->m_iFY - g->m_swa[8], g->m_iFX - g->m_swa[9], g->m_swa[4], g->m_swa[5], -1);
+    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
+                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -1);
     EXPECT_EQ(g->m_sqwCost, 164 + 64);
     ASSERT_EQ(g->m_iPlanCount, 2);  // framed from the first corner on
     EXPECT_EQ(g->m_swaPlanYX[0], 30 * 64 + 34);
     EXPECT_EQ(g->m_swaPlanYX[1], 30 * 64 + 33);
     EXPECT_EQ(g->m_baPlanBits[0], 0);
 
-    g->selectRegion(g->m_iFY - g->m_swa[8], g->m_iFX - g->m_swa[9], g->m_swa[4], g->m_swa[5], -2);
+    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
+                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -2);
     EXPECT_EQ(g->m_sqwCost, 128);
     ASSERT_EQ(g->m_iPlanCount, 1);
     EXPECT_EQ(g->m_swaPlanYX[0], 30 * 64 + 32);
 
     g->buyTochi();
-    EXPECT_EQ(g->m_la[1], 100000 - 228);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 228);
     EXPECT_EQ(g->getMapTyp(30, 30), 4);
     EXPECT_EQ(g->getMapTyp(30, 31), 5);
     g->sellTochi();
@@ -136,16 +138,17 @@ TEST_F(Land, OwnedCellsInARegionAreSkipped) {
 }
 
 TEST_F(Land, PlanningARegionChangesNothing) {
-    g->setMapTyp(3, 3, 7, 9);
+    g->setMapTyp(3, 3, CELL_HOME + 1, 9);
     corner(1, 1);
     cursor(4, 5);
     const auto typ = g->m_sbaMapTyp;
-    g->selectRegion(g->m_iFY - g->m_swa[8], g->m_iFX - g->m_swa[9], g->m_swa[4], g->m_swa[5], -1);
+    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
+                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -1);
     EXPECT_EQ(g->m_sqwCost, 20 * 64 + 1200);
     EXPECT_EQ(g->m_iPlanCount, 20);
     EXPECT_EQ(g->m_sbaMapTyp, typ);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 TEST_F(Land, ARegionReachingBeyondTheMapTradesOnlyMapCells) {
@@ -163,8 +166,8 @@ TEST_F(Land, NoOpenRegionTradesNothing) {
     g->buyTochi();
     g->sellTochi();
     EXPECT_EQ(g->getMapTyp(5, 5), 2);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 TEST_F(Land, HighestNeighbourLevel) {
@@ -187,7 +190,7 @@ TEST_F(Land, HighestNeighbourLevel) {
 class Sweep : public Land {
 protected:
     void station(int slot, int y, int x) {
-        g->setMapTyp(y, x, 5, slot);
+        g->setMapTyp(y, x, CELL_STATION, slot);
         g->StationY[slot] = static_cast<int8_t>(y);
         g->StationX[slot] = static_cast<int8_t>(x);
     }
@@ -199,10 +202,10 @@ TEST_F(Sweep, AStationClimbsToItsTargetAndThenWavers) {
     g->RndMap.fill(10 * 64 + 10);
     g->develop();  // 16 visits
     EXPECT_EQ(g->getMapVal(10, 10), 16);
-    EXPECT_EQ(g->m_la[3], 256 - 64);  // the station's land is owned
-    g->develop();                     // visits 17..25 climb, then 24, 25, 24, ...
+    EXPECT_EQ(g->m_la[LA_ASSETS], 256 - 64);  // the station's land is owned
+    g->develop();                             // visits 17..25 climb, then 24, 25, 24, ...
     EXPECT_EQ(g->getMapVal(10, 10), 24);
-    EXPECT_EQ(g->m_swa[0], 32);
+    EXPECT_EQ(g->m_swa[SW_SWEEP], 32);
 
     struct Case {
         int plm, from, to;
@@ -211,7 +214,7 @@ TEST_F(Sweep, AStationClimbsToItsTargetAndThenWavers) {
         g->StationPLM[0] = c.plm;
         setLevel(10, 10, c.from);
         g->RndMap.fill(0);
-        g->RndMap[g->m_swa[0]] = 10 * 64 + 10;
+        g->RndMap[g->m_swa[SW_SWEEP]] = 10 * 64 + 10;
         g->develop();
         EXPECT_EQ(g->getMapVal(10, 10), c.to) << c.plm << " from " << c.from;
     }
@@ -221,7 +224,7 @@ TEST_F(Sweep, LevelsSpreadOutOneLessPerCell) {
     station(0, 10, 10);
     setLevel(10, 10, 20);
     setLevel(12, 12, 30);
-    g->setMapTyp(10, 12, 0, 0);  // own land follows in the assets
+    g->setMapTyp(10, 12, CELL_OWN, 0);  // own land follows in the assets
     const int order[] = {10 * 64 + 11, 10 * 64 + 12, 10 * 64 + 13,
                          11 * 64 + 12, 11 * 64 + 13, 10 * 64 + 10};
     for (int i = 0; i < 16; i++)
@@ -235,17 +238,18 @@ TEST_F(Sweep, LevelsSpreadOutOneLessPerCell) {
     EXPECT_EQ(g->getMapVal(12, 12), 30);  // higher cells never fall
     EXPECT_EQ(g->getMapVal(10, 10), 19);  // the station with no passengers steps down
     // Both owned cells move the assets: the own land up, the station down.
-    EXPECT_EQ(g->m_la[3], MC::getLandValue(18) - 64 + MC::getLandValue(19) - MC::getLandValue(20));
+    EXPECT_EQ(g->m_la[LA_ASSETS],
+              MC::getLandValue(18) - 64 + MC::getLandValue(19) - MC::getLandValue(20));
 }
 
 TEST_F(Sweep, ThePositionWrapsAtTheEndOfTheOrder) {
-    g->m_swa[0] = 4090;
+    g->m_swa[SW_SWEEP] = 4090;
     g->develop();
-    EXPECT_EQ(g->m_swa[0], 10);
-    g->m_swa[0] = -5;  // a position that cannot be, from a damaged save
+    EXPECT_EQ(g->m_swa[SW_SWEEP], 10);
+    g->m_swa[SW_SWEEP] = -5;  // a position that cannot be, from a damaged save
     g->RndMap[0] = -7;
     g->develop();
-    EXPECT_EQ(g->m_swa[0], 16);
+    EXPECT_EQ(g->m_swa[SW_SWEEP], 16);
 }
 
 // The building step uses the random sequence in a fixed order: per station in slot order one
@@ -295,7 +299,7 @@ TEST_F(Building, ResidentialTargetsByKind) {
 
 TEST_F(Building, AHigherLevelReplacesABuilding) {
     // From state (1, 116) with demand 100,000,000: target (33, 18) at level 2.
-    g->setMapTyp(33, 18, 6, 12);
+    g->setMapTyp(33, 18, CELL_HOME, 12);
     g->m_sbaMapPr2[33 * 64 + 18] = 40;
     setLevel(33, 18, 3);
     g->StationPDH[0] = 100000000;
@@ -359,7 +363,7 @@ TEST_F(Building, TheStationsOwnCellIsNeverBuiltOn) {
 }
 
 TEST_F(Building, StationsDrawInSlotOrderAndFreeSlotsDrawNothing) {
-    g->setMapTyp(30, 30, 2, 0);
+    g->setMapTyp(30, 30, CELL_FIELD, 0);
     station(0, 10, 10);
     station(2, 30, 30);
     g->StationY[1] = -1;  // a free slot with stale contents
@@ -388,19 +392,19 @@ TEST_F(Land, FundWindowShowsFundsRedInDebtAndAssets) {
     auto text = [&](int i) { return g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndFund, i)]; };
     auto colour = [&](int i) { return g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(g->m_iWndFund, i)]; };
 
-    g->m_la[3] = 1234567;
+    g->m_la[LA_ASSETS] = 1234567;
     g->setFund(-1000);
-    EXPECT_EQ(g->m_la[1], -1000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], -1000);
     EXPECT_EQ(text(1), J_String("        -1,000"));
     EXPECT_EQ(colour(1), 0xFF3333);
     EXPECT_EQ(text(3), J_String("     1,234,567"));
 
     g->addFund(101000, MainCanvas::BOOK_SALES);
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(text(1), J_String("       100,000"));
     EXPECT_EQ(colour(1), 0xFFFFFF);
 
-    g->m_la[3] = 0;
+    g->m_la[LA_ASSETS] = 0;
     g->setFund();
     EXPECT_EQ(text(3), J_String("             0"));
     EXPECT_EQ(text(0), J_String(""));
@@ -425,8 +429,8 @@ TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
         {"train sold", [](MC& w) { w.sellTrain(0); }, MC::BOOK_SALES},
         {"track removed",
          [](MC& w) {
-             w.m_swa[6] = 20;
-             w.m_swa[7] = 19;
+             w.m_swa[SW_CURSOR_Y] = 20;
+             w.m_swa[SW_CURSOR_X] = 19;
              w.removeRail();
          },
          MC::BOOK_BUILDING},
@@ -436,11 +440,11 @@ TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
     cursor(8, 5);
     for (const Case& c : cases) {
         g->m_laBookNow.fill(0);
-        const int64_t before = g->m_la[1];
+        const int64_t before = g->m_la[LA_FUNDS];
         c.act(*g);
-        ASSERT_NE(g->m_la[1], before) << c.name;
+        ASSERT_NE(g->m_la[LA_FUNDS], before) << c.name;
         for (int k = 0; k < MC::BOOKS; k++)
-            EXPECT_EQ(g->m_laBookNow[k], k == c.kind ? g->m_la[1] - before : 0) << c.name;
+            EXPECT_EQ(g->m_laBookNow[k], k == c.kind ? g->m_la[LA_FUNDS] - before : 0) << c.name;
     }
 
     const auto month = g->m_laBookNow;

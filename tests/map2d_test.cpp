@@ -29,7 +29,7 @@ class MapView : public BlankWorld {
 protected:
     void SetUp() override {
         BlankWorld::SetUp();
-        g->m_swa[1] = 7;
+        g->m_swa[SW_SCALE] = 7;
         resize(480, 480);
         g->setScreen();
         g->renewBlockSize(0);
@@ -62,10 +62,10 @@ protected:
     uint32_t at(int x, int y) const { return g->m_g.getPixel(x, y); }
     int B() const { return g->m_iBlockSize; }
     // Pixel corner of map cell (y, x) and the centre that putRail draws from.
-    int left(int x) const { return (x - g->m_swa[9]) * B(); }
-    int top(int y) const { return g->getHeight() - (y - g->m_swa[8] + 1) * B(); }
+    int left(int x) const { return (x - g->m_swa[SW_SCROLL_X]) * B(); }
+    int top(int y) const { return g->getHeight() - (y - g->m_swa[SW_SCROLL_Y] + 1) * B(); }
     int cx(int x) const { return left(x) + B() / 2; }
-    int cy(int y) const { return g->getHeight() - ((y - g->m_swa[8]) * B() + B() / 2); }
+    int cy(int y) const { return g->getHeight() - ((y - g->m_swa[SW_SCROLL_Y]) * B() + B() / 2); }
 
     void placeTrain(int n, int y, int x, int v, int colour) {
         g->TrainY[n] = static_cast<int8_t>(y);
@@ -112,8 +112,8 @@ TEST_F(MapView, EveryCellKindShowsItsColourInsideTheGrid) {
 }
 
 TEST_F(MapView, TheBottomLeftCellFillsInsideItsGridLines) {
-    g->m_swa[8] = 0;
-    g->m_swa[9] = 0;
+    g->m_swa[SW_SCROLL_Y] = 0;
+    g->m_swa[SW_SCROLL_X] = 0;
     drawMap();
     ASSERT_EQ(B(), 27);
     // The cell spans x 0..26 and y 453..479: grid on its top row and left column, fill inside.
@@ -126,7 +126,7 @@ TEST_F(MapView, TheBottomLeftCellFillsInsideItsGridLines) {
 }
 
 TEST_F(MapView, SpaceBeyondTheMapEdgesIsBackground) {
-    g->m_swa[9] = 50;  // screen column 14 shows map column 64
+    g->m_swa[SW_SCROLL_X] = 50;  // screen column 14 shows map column 64
     drawMap();
     // Screen rows 0 and 1 show map rows -2 and -1: no grid, no fill.
     for (int y = 480 - 2 * B(); y < 480; y += 3)
@@ -139,9 +139,9 @@ TEST_F(MapView, SpaceBeyondTheMapEdgesIsBackground) {
 
 TEST_F(MapView, SmallCellsHaveNoGridAndFillFromOnePixelIn) {
     resize(192, 192);
-    g->m_swa[1] = 48;
-    g->m_swa[8] = 0;
-    g->m_swa[9] = 0;
+    g->m_swa[SW_SCALE] = 48;
+    g->m_swa[SW_SCROLL_Y] = 0;
+    g->m_swa[SW_SCROLL_X] = 0;
     g->renewBlockSize(0);
     ASSERT_EQ(B(), 3);
     drawMap();
@@ -251,7 +251,7 @@ TEST_F(MapView, TrainNumbersAreBlackOverWhiteWhenSwitchedOn) {
 }
 
 TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
-    g->m_swa[9] = 0;
+    g->m_swa[SW_SCROLL_X] = 0;
     cursor(12, 3);
     paint();
     const int x = left(3), y = top(12);
@@ -267,12 +267,12 @@ TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
     EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 4 / 3);
 
     // With the fund window shown the coordinates move above it.
-    g->m_sba[5] = 1;
+    g->m_sba[SB_FUND] = 1;
     paint();
     EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 10 / 3);
 
     // The 3D view draws no frame but keeps the coordinates up to date.
-    g->m_sba[6] = 1;
+    g->m_sba[SB_3D] = 1;
     cursor(40, 7);
     paint();
     EXPECT_NE(at(x - 1, y - 1), packed(kWhite));
@@ -322,8 +322,8 @@ TEST_F(MapView, PlanFromATrackEndShowsTheJoinedCell) {
 }
 
 TEST_F(MapView, LandRegionFramesTheCellsItWouldTrade) {
-    g->setMapTyp(5, 5, 0, 0);  // already owned
-    g->setMapTyp(4, 6, 3, 0);  // forest: 100 to clear
+    g->setMapTyp(5, 5, CELL_OWN, 0);     // already owned
+    g->setMapTyp(4, 6, CELL_FOREST, 0);  // forest: 100 to clear
     anchor(4, 4);
     cursor(5, 6);
     g->m_iFT = 1;
@@ -353,7 +353,7 @@ TEST_F(MapView, LandRegionFramesTheCellsItWouldTrade) {
 // its middle to its tip.
 TEST_F(MapView, ArrowPointsFromItsBaseToItsTip) {
     for (int scale : {7, 25}) {
-        g->m_swa[1] = static_cast<int16_t>(scale);
+        g->m_swa[SW_SCALE] = static_cast<int16_t>(scale);
         g->renewBlockSize(0);
         cursor(8, 8);
         const int c_x = cx(8), c_y = cy(8);
@@ -401,9 +401,9 @@ TEST(MapCellSize, FollowsTheScaleAndTheShorterSide) {
         MC g;
         g._wm_size(c.h, c.w);
         g.initFont();
-        g.m_swa[1] = static_cast<int16_t>(c.scale);
-        g.m_swa[4] = g.m_swa[5] = 1;
-        g.m_swa[6] = g.m_swa[7] = 1;
+        g.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_SCREEN_X] = 1;
+        g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] = 1;
         g.renewBlockSize(0);
         EXPECT_EQ(g.m_iBlockSize, c.block) << c.w << "x" << c.h << " scale " << c.scale;
     }
@@ -421,11 +421,12 @@ TEST(MapCellSize, ReportsWhetherAZoomStepChangedTheCells) {
         MC g;
         g._wm_size(480, 480);
         g.initFont();
-        g.m_swa[1] = static_cast<int16_t>(c.scale);
-        g.m_swa[4] = g.m_swa[5] = g.m_swa[6] = g.m_swa[7] = 1;
+        g.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] =
+            1;
         g.renewBlockSize(0);
         EXPECT_EQ(g.renewBlockSize(c.step), c.result) << c.scale << " " << c.step;
-        EXPECT_EQ(g.m_swa[1], c.newScale) << c.scale << " " << c.step;
+        EXPECT_EQ(g.m_swa[SW_SCALE], c.newScale) << c.scale << " " << c.step;
         EXPECT_EQ(g.m_iBlockSize, c.block) << c.scale << " " << c.step;
     }
 }
@@ -435,28 +436,28 @@ TEST_F(MapView, ZoomingInKeepsTheCursorOnTheScreenAndTheMap) {
     EXPECT_EQ(g->m_tuw.m_iaY[g->m_iWndFund], 480 - 48 * 13 / 6);
 
     // Top-right screen cell at 27 pixels; at 64 pixels row 5 and column 6 are the last that fit.
-    g->m_swa[8] = 0;
-    g->m_swa[9] = 0;
+    g->m_swa[SW_SCROLL_Y] = 0;
+    g->m_swa[SW_SCROLL_X] = 0;
     cursor(14, 16);
-    g->m_swa[1] = 3;
+    g->m_swa[SW_SCALE] = 3;
     g->renewBlockSize(0);
-    EXPECT_EQ(g->m_swa[4], 5);
-    EXPECT_EQ(g->m_swa[5], 6);
-    EXPECT_EQ(g->m_swa[6], 5);
-    EXPECT_EQ(g->m_swa[7], 6);
-    EXPECT_EQ(g->m_swa[8], 0);
-    EXPECT_EQ(g->m_swa[9], 0);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 5);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 6);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 5);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_X], 6);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 0);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 0);
 
     // On the map's first row the view scrolls instead, so the cursor stays on row 0.
-    g->m_swa[1] = 7;
+    g->m_swa[SW_SCALE] = 7;
     g->renewBlockSize(0);
-    g->m_swa[8] = -3;
+    g->m_swa[SW_SCROLL_Y] = -3;
     cursor(0, 6);
-    g->m_swa[1] = 1;
+    g->m_swa[SW_SCALE] = 1;
     g->renewBlockSize(0);
-    EXPECT_EQ(g->m_swa[4], 1);
-    EXPECT_EQ(g->m_swa[6], 0);
-    EXPECT_EQ(g->m_swa[8], -1);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 1);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 0);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], -1);
 
     // The fund window moves with a new font size.
     resize(400, 640);
@@ -472,22 +473,22 @@ TEST_F(MapView, FollowingATrainCentresTheViewOnIt) {
     g->m_iTrainNo = 3;
     g->m_bTrainLock = 1;
     drawMap();
-    EXPECT_EQ(g->m_swa[4], 8);
-    EXPECT_EQ(g->m_swa[5], 11);
-    EXPECT_EQ(g->m_swa[6], 20);
-    EXPECT_EQ(g->m_swa[7], 30);
-    EXPECT_EQ(g->m_swa[8], 12);
-    EXPECT_EQ(g->m_swa[9], 19);
-    EXPECT_EQ(g->m_swa[2], 20 * 16 + 8);
-    EXPECT_EQ(g->m_swa[3], 30 * 16 + 8);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 8);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 11);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 20);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_X], 30);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 12);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 19);
+    EXPECT_EQ(g->m_swa[SW_FINE_Y], 20 * 16 + 8);
+    EXPECT_EQ(g->m_swa[SW_FINE_X], 30 * 16 + 8);
     EXPECT_EQ(at(11 * 27 + 13, 480 - 9 * 27 + 13), packed(kRed));
 
     // A train that is not on the map leaves the view where it is.
     g->TrainY[3] = -1;
-    g->m_swa[8] = 0;
+    g->m_swa[SW_SCROLL_Y] = 0;
     drawMap();
-    EXPECT_EQ(g->m_swa[8], 0);
-    EXPECT_EQ(g->m_swa[6], 20);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 0);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 20);
 }
 
 TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
@@ -502,7 +503,7 @@ TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
     EXPECT_EQ(at(400, 300), packed(kField));
     // Once the clock has moved, the kept picture would show the old time under the new one.
     clearTo(0x0000FF);
-    g->m_la[0] += 60000;
+    g->m_la[LA_CLOCK] += 60000;
     g->m_bRepaint = 1;
     paint();
     EXPECT_EQ(at(400, 300), packed(kField));

@@ -143,8 +143,8 @@ TEST(Models3D, EveryBoxFaceIsWoundTowardItsNormal) {
 
 TEST(Models3D, CursorFrameAndPinMarkTheCursor) {
     MainCanvas g;
-    g.m_swa[6] = g.m_swa[7] = 8;
-    g.m_swa[2] = g.m_swa[3] = 136;
+    g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] = 8;
+    g.m_swa[SW_FINE_Y] = g.m_swa[SW_FINE_X] = 136;
     g.set3dCursor();
     EXPECT_EQ(g.m_prCursorP.m_vertex,
               (std::vector<int32_t>{136, 136, 0, 141, 131, 30, 131, 141, 30}));
@@ -173,16 +173,16 @@ TEST(Models3D, GroundFollowsEveryChangeOfKindAndAWholeLoad) {
         g.setMapTyp(10, 20, t);
         EXPECT_EQ(groundColor(g, 10, 20), colors[t]) << t;
     }
-    g.setMapTyp(10, 20, 17, 3);
+    g.setMapTyp(10, 20, CELL_OFFICE + 4, 3);
     EXPECT_EQ(groundColor(g, 10, 20), 0xAA9933);
     EXPECT_EQ(groundColor(g, 10, 21), 0);
 
     // A whole record taken into another game object recolours all of its ground.
     g.newGame();
-    g.m_sba[0] = 1;
-    g.m_sba[1] = 1;
+    g.m_sba[SB_SAVED] = 1;
+    g.m_sba[SB_WHOLE] = 1;
     makePlainMap(g);
-    g.setMapTyp(63, 63, 3);
+    g.setMapTyp(63, 63, CELL_FOREST);
     MainCanvas other;
     const std::vector<int8_t> record = g.getSaveRecord(1);
     ASSERT_EQ(other.setSaveRecord(record, 1), 1);
@@ -224,7 +224,7 @@ protected:
         if (!gl.open(width, height)) GTEST_SKIP() << "no headless OpenGL: " << gl.error();
         g->m_gl.m_bContext = true;
         press(keycode::kView);
-        ASSERT_EQ(g->m_sba[6], 1);
+        ASSERT_EQ(g->m_sba[SB_3D], 1);
         noon();
     }
     void TearDown() override {
@@ -234,7 +234,7 @@ protected:
     }
 
     void at(int64_t hour) {
-        g->m_la[0] = MainCanvas::GAME_START + 10 * 86400000LL + hour * 3600000LL;
+        g->m_la[LA_CLOCK] = MainCanvas::GAME_START + 10 * 86400000LL + hour * 3600000LL;
     }
     void noon() { at(12); }
     void midnight() { at(0); }
@@ -251,9 +251,9 @@ protected:
 
 TEST_F(Frame3D, SeaLiesBeyondTheGroundAndTheCursorCellShowsItsKind) {
     // With the cursor on the map's south-west corner, the view's lower part lies off the map.
-    g->m_swa[2] = g->m_swa[3] = 8;
-    g->m_swa[6] = g->m_swa[7] = 0;
-    g->setMapTyp(0, 0, 0);
+    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 8;
+    g->m_swa[SW_CURSOR_Y] = g->m_swa[SW_CURSOR_X] = 0;
+    g->setMapTyp(0, 0, CELL_OWN);
     frame();
     EXPECT_EQ(rgb(20, 470), 0x000066);
     // Just below the pin's foot, inside the cursor frame: the own land of the cell.
@@ -269,7 +269,7 @@ TEST_F(Frame3D, SeaLiesBeyondTheGroundAndTheCursorCellShowsItsKind) {
 TEST_F(Frame3D, BuildingsAreLitByTheSunAndTheAmbientLight) {
     // A residential building of level 3 (sides 0x6666FF) on the cursor cell, the cursor itself
     // hidden. Its south side lies right of the frame's centre line, its west side left of it.
-    g->setMapTyp(20, 20, 9);
+    g->setMapTyp(20, 20, CELL_HOME + 3);
     g->m_bTrainLock = 1;
     const int south = 0, west = 1;
     int noonSide[2], nightSide[2];
@@ -365,8 +365,8 @@ TEST_F(Frame3D, WindowsAndTextsAreDrawnOverTheScene) {
 TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     // The buffer left by the last frame is gone; a repaint with the command window open still
     // shows the scene under the windows.
-    g->m_swa[2] = g->m_swa[3] = 8;
-    g->m_swa[6] = g->m_swa[7] = 0;
+    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 8;
+    g->m_swa[SW_CURSOR_Y] = g->m_swa[SW_CURSOR_X] = 0;
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     g->m_bCmd = 1;

@@ -66,7 +66,7 @@ TEST_P(MapGeneration, FollowsTheLayoutRules) {
     }
     for (int i = 0; i < 4096; i++)
         EXPECT_EQ(seen[i], 1) << i;
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MapGeneration, ::testing::Values(1, 2, 777, 32768));

@@ -134,8 +134,8 @@ TEST_F(Client, ScoreBodyHoldsTheScoreAndTheRawComment) {
         {1, 1, "a&b=c d%", "ap=tarvo&re=0&sc=2&id=abc&pa=xyz&v0=a&b=c d%"},
     };
     for (const Case& c : cases) {
-        g->m_la[1] = c.funds;
-        g->m_la[3] = c.assets;
+        g->m_la[LA_FUNDS] = c.funds;
+        g->m_la[LA_ASSETS] = c.assets;
         MainCanvas::m_sIME = J_String(sjis(c.comment).c_str());
         g->sendRank();
         settle();
@@ -146,9 +146,9 @@ TEST_F(Client, ScoreBodyHoldsTheScoreAndTheRawComment) {
 
 TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
     login("abc", "xyz");
-    g->m_la[1] = 1500000;
-    g->m_la[3] = 500000;
-    g->m_la[4] = 100;
+    g->m_la[LA_FUNDS] = 1500000;
+    g->m_la[LA_ASSETS] = 500000;
+    g->m_la[LA_SENT] = 100;
     struct Case {
         const char* reply;
         std::string shown;
@@ -162,15 +162,15 @@ TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
         {"0\n1234\t56", "1234" + sjis(" 人中 ") + "56" + sjis(" 位"), true},
     };
     for (const Case& c : cases) {
-        g->m_sba[2] = 0;
-        g->m_la[4] = 100;
+        g->m_sba[SB_RANK_SENT] = 0;
+        g->m_la[LA_SENT] = 100;
         srv.reply = c.reply;
         g->sendRank();
         settle();
         EXPECT_EQ(g->m_iState, 14) << c.reply;
         EXPECT_EQ(text(g->m_iWndRankResultMain, 0), c.shown) << c.reply;
-        EXPECT_EQ(g->m_sba[2], c.sent ? 1 : 0) << c.reply;
-        EXPECT_EQ(g->m_la[4], c.sent ? 2000000 : 100) << c.reply;
+        EXPECT_EQ(g->m_sba[SB_RANK_SENT], c.sent ? 1 : 0) << c.reply;
+        EXPECT_EQ(g->m_la[LA_SENT], c.sent ? 2000000 : 100) << c.reply;
         EXPECT_EQ(g->m_bSend, 0);
     }
 }
@@ -271,8 +271,8 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
     setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
     login("abc", "xyz");
     g->newGame();
-    g->m_la[1] = 5000;
-    g->m_la[4] = 10;
+    g->m_la[LA_FUNDS] = 5000;
+    g->m_la[LA_SENT] = 10;
     ASSERT_EQ(g->saveGame(1, 0), 1);
     const std::vector<int8_t> record = g->getSaveRecord(1);
     const std::string failed = sjis("通信に失敗しました");
@@ -306,8 +306,8 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
         const int w = c.after == 14 ? g->m_iWndRankResultMain : g->m_iWndMsg;
         EXPECT_EQ(text(w, 0), c.shown) << c.state;
         EXPECT_EQ(g->m_bLogin, 0);
-        EXPECT_EQ(g->m_sba[2], 0);
-        EXPECT_EQ(g->m_la[4], 10);
+        EXPECT_EQ(g->m_sba[SB_RANK_SENT], 0);
+        EXPECT_EQ(g->m_la[LA_SENT], 10);
         EXPECT_TRUE(g->getSaveRecord(1) == record) << c.state;
         EXPECT_TRUE(fileBytes() == bytesOf(record)) << c.state;
     }
@@ -322,7 +322,7 @@ TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     press(keycode::kEnter);  // send? yes
@@ -348,8 +348,8 @@ TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
 TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
     login("abc", "xyz");
     g->newGame();
-    g->m_la[1] = 777;
-    g->m_sba[0] = g->m_sba[1] = 1;  // a whole game, as a save marks it
+    g->m_la[LA_FUNDS] = 777;
+    g->m_sba[SB_SAVED] = g->m_sba[SB_WHOLE] = 1;  // a whole game, as a save marks it
     const std::vector<int8_t> arriving = g->getSaveRecord(1);
     g->newGame();
     std::filesystem::create_directory("savedata.bin.tmp");  // no save can be written
@@ -360,7 +360,7 @@ TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
     settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
-    EXPECT_EQ(g->m_la[1], 777);  // the game is here, in memory only
+    EXPECT_EQ(g->m_la[LA_FUNDS], 777);  // the game is here, in memory only
 
     srv.reply = "0\n1\t1";
     g->m_iState = 13;
@@ -393,7 +393,7 @@ TEST_F(Client, TheRankingQuestionLightsOneAnswerAfterALogin) {
     press(keycode::kUp);
     press(keycode::kEnter);  // "始めから"
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     EXPECT_TRUE(lit(0));

@@ -46,8 +46,8 @@ protected:
     }
     std::string text(int w, int i) { return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(w, i)]); }
     std::string sendScore(int64_t score) {
-        g->m_la[1] = score;
-        g->m_la[3] = 0;
+        g->m_la[LA_FUNDS] = score;
+        g->m_la[LA_ASSETS] = 0;
         g->sendRank();
         settle();
         return text(g->m_iWndRankResultMain, 0);
@@ -80,8 +80,8 @@ TEST_P(OnlineOn, ScoresGetTheirRankAmongThePlayers) {
     ASSERT_EQ(srv().registerAccount("second", "secret", "Second"), 200);
     MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
     EXPECT_EQ(sendScore(5000000), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
-    EXPECT_EQ(g->m_sba[2], 1);
-    EXPECT_EQ(g->m_la[4], 5000000);
+    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 1);
+    EXPECT_EQ(g->m_la[LA_SENT], 5000000);
     login("second", "secret");
     EXPECT_EQ(sendScore(7000000), "2" + sjis(" 人中 ") + "1" + sjis(" 位"));
     // A lower score keeps the player's best, and so the place.
@@ -91,16 +91,16 @@ TEST_P(OnlineOn, ScoresGetTheirRankAmongThePlayers) {
     EXPECT_EQ(srv().store->scoresSent(), 4);
     // A refused submission leaves the score unsent.
     login("player-1", "nope");
-    g->m_sba[2] = 0;
+    g->m_sba[SB_RANK_SENT] = 0;
     EXPECT_EQ(sendScore(9000000), sjis("通信に失敗しました"));
-    EXPECT_EQ(g->m_sba[2], 0);
-    EXPECT_EQ(g->m_la[4], 6000000);
+    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 0);
+    EXPECT_EQ(g->m_la[LA_SENT], 6000000);
 }
 
 TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     g->newGame();
-    g->m_la[1] = 424242;
-    g->setMapTyp(10, 10, 4, 0x11);
+    g->m_la[LA_FUNDS] = 424242;
+    g->setMapTyp(10, 10, CELL_TRACK, 0x11);
     ASSERT_EQ(g->saveGame(1, 0), 1);
     const std::vector<int8_t> record = g->getSaveRecord(1);
     // The upload flow moves the local game to the service.
@@ -118,7 +118,7 @@ TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
 
     // Another machine: a fresh world with only the login typed in.
     g->newGame();
-    g->m_la[1] = 1;
+    g->m_la[LA_FUNDS] = 1;
     g->m_iState = 8;
     settle();
     EXPECT_EQ(g->m_iState, 6);
@@ -139,7 +139,7 @@ TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[0] = MainCanvas::GAME_END - 1000;
+    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     press(keycode::kEnter);  // send? yes
@@ -152,8 +152,8 @@ TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     settle();
     ASSERT_EQ(g->m_iState, 14);
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
-    EXPECT_EQ(g->m_sba[2], 1);
-    EXPECT_EQ(g->m_la[4], 100000);
+    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 1);
+    EXPECT_EQ(g->m_la[LA_SENT], 100000);
     const std::string page = srv().get("/personal/putrank.php?ap=tarvo");
     EXPECT_NE(page.find("<td>テスト太郎</td><td class=\"num\">100,000</td><td "
                         "class=\"comment\">はじめまして</td>"),
@@ -222,7 +222,7 @@ protected:
     MainCanvas game;
     std::string wholeRecord() {
         game.newGame();
-        game.m_sba[0] = game.m_sba[1] = 1;
+        game.m_sba[SB_SAVED] = game.m_sba[SB_WHOLE] = 1;
         return bytesOf(game.getSaveRecord(1));
     }
 };

@@ -73,7 +73,7 @@ TEST_F(Panels, ListScrollsThroughFortySlotsAndStopsAtBothEnds) {
 }
 
 TEST_F(Panels, TrainStateShowsTheStopEndOrPassengersAndCell) {
-    g->m_la[0] = MainCanvas::GAME_START + 10LL * MainCanvas::HOUR_MS;  // 10:00
+    g->m_la[LA_CLOCK] = MainCanvas::GAME_START + 10LL * MainCanvas::HOUR_MS;  // 10:00
     g->TrainY[0] = 40;
     g->TrainX[0] = 3;
     g->TrainSP[0] = -35 * 60000;
@@ -88,7 +88,7 @@ TEST_F(Panels, TrainStateShowsTheStopEndOrPassengersAndCell) {
 }
 
 TEST_F(Panels, StationStateShowsBothMonthsCounts) {
-    g->setMapTyp(20, 20, 5, 2);
+    g->setMapTyp(20, 20, CELL_STATION, 2);
     g->StationY[2] = 20;
     g->StationX[2] = 20;
     g->StationPLM[2] = 1234;

@@ -37,7 +37,7 @@ TEST_F(Passengers, BoardingFromOneBuildingByTheHour) {
     for (const Case& c : cases) {
         SetUp();
         g->setMapTyp(c.y, c.x, c.typ, 0);
-        g->m_la[0] = at(c.hour, 0);
+        g->m_la[LA_CLOCK] = at(c.hour, 0);
         nextDraw(50, 0);
         reference::takeTrain(*g, n, 0);
         EXPECT_EQ(g->TrainaSS[n * 16], b) << c.name;
@@ -50,10 +50,10 @@ TEST_F(Passengers, BoardingFromOneBuildingByTheHour) {
 
 TEST_F(Passengers, BoardingDrawsInCatchmentOrderHomesBeforeOffices) {
     // Ring 1 in walking order: (19, 20), (20, 19), (20, 21), (21, 20).
-    g->setMapTyp(20, 21, 6, 0);   // a house, third cell
-    g->setMapTyp(20, 19, 13, 0);  // an office, second cell
-    g->setMapTyp(19, 20, 3, 0);   // forest: no draw
-    g->m_la[0] = at(8, 0);
+    g->setMapTyp(20, 21, CELL_HOME, 0);    // a house, third cell
+    g->setMapTyp(20, 19, CELL_OFFICE, 0);  // an office, second cell
+    g->setMapTyp(19, 20, CELL_FOREST, 0);  // forest: no draw
+    g->m_la[LA_CLOCK] = at(8, 0);
     g->RND_type = 777;
     g->RND_count = 5;
     MainCanvas scratch;
@@ -72,8 +72,8 @@ TEST_F(Passengers, BoardingDrawsInCatchmentOrderHomesBeforeOffices) {
 }
 
 TEST_F(Passengers, FullTrainOrNoStationBoardsNobody) {
-    g->setMapTyp(19, 20, 6, 0);
-    g->m_la[0] = at(8, 0);
+    g->setMapTyp(19, 20, CELL_HOME, 0);
+    g->m_la[LA_CLOCK] = at(8, 0);
     for (int k = 0; k < 16; k++)
         group(n, k, b, 1, 0);
     reference::takeTrain(*g, n, 0);
@@ -93,11 +93,11 @@ TEST_F(Passengers, FullTrainOrNoStationBoardsNobody) {
 
 TEST_F(Passengers, AFullTrainStillTakesEachRingsFirstHouse) {
     group(n, 0, b, 250, 0);
-    g->setMapTyp(19, 20, 6, 0);  // ring 1, first cell
-    g->setMapTyp(18, 20, 6, 0);  // ring 2, first cell
-    g->setMapTyp(20, 21, 6, 0);  // ring 1, a later cell
-    g->setMapTyp(20, 22, 6, 0);  // ring 2, a later cell
-    g->m_la[0] = at(8, 0);
+    g->setMapTyp(19, 20, CELL_HOME, 0);  // ring 1, first cell
+    g->setMapTyp(18, 20, CELL_HOME, 0);  // ring 2, first cell
+    g->setMapTyp(20, 21, CELL_HOME, 0);  // ring 1, a later cell
+    g->setMapTyp(20, 22, CELL_HOME, 0);  // ring 2, a later cell
+    g->m_la[LA_CLOCK] = at(8, 0);
     reference::takeTrain(*g, n, 0);
     EXPECT_GT(prm(19, 20), 0);
     EXPECT_GT(prm(18, 20), 0);
@@ -122,7 +122,7 @@ TEST_F(Passengers, AlightingNeedsSixCellsAndPaysByDistance) {
         group(n, 0, a, c.h, c.o);
         reference::trainGetOff(*g, n, b);
         EXPECT_EQ(g->getTrainP(n), c.h + c.o - c.offH - c.offO) << c.originX;
-        EXPECT_EQ(g->m_la[1], 100000 + c.fare) << c.originX;
+        EXPECT_EQ(g->m_la[LA_FUNDS], 100000 + c.fare) << c.originX;
         EXPECT_EQ(g->StationPTM[a], c.offH + c.offO);
         EXPECT_EQ(g->StationPTM[b], c.offH + c.offO);
         EXPECT_EQ(g->StationPDH[a], c.offH);
@@ -136,8 +136,8 @@ TEST_F(Passengers, AlightingNeedsSixCellsAndPaysByDistance) {
 
 TEST_F(Passengers, StationCountsStopAtTheLargest32BitNumber) {
     const int a = station(20, 10);
-    g->setMapTyp(19, 20, 13, 0);
-    g->setMapTyp(20, 19, 7, 0);
+    g->setMapTyp(19, 20, CELL_OFFICE, 0);
+    g->setMapTyp(20, 19, CELL_HOME + 1, 0);
     group(n, 0, a, 10, 10);
     g->StationPTM[a] = INT32_MAX - 3;
     g->StationPDH[a] = INT32_MAX;
@@ -152,15 +152,15 @@ TEST_F(Passengers, StationCountsStopAtTheLargest32BitNumber) {
 
 TEST_F(Passengers, PeopleGoMainlyToTheOtherKindOfBuilding) {
     const int a = station(20, 5);
-    g->setMapTyp(19, 20, 6, 0);
-    g->setMapTyp(20, 19, 6, 0);
+    g->setMapTyp(19, 20, CELL_HOME, 0);
+    g->setMapTyp(20, 19, CELL_HOME, 0);
     group(n, 0, a, 100, 0);
     reference::trainGetOff(*g, n, b);
     // Each house has room for 100 x 15 / 16 = 93 and takes a sixteenth of that: 5.
     EXPECT_EQ(g->TrainaPaH[n * 16], 90);
     EXPECT_EQ(pr2(19, 20), 5);
     EXPECT_EQ(pr2(20, 19), 5);
-    EXPECT_EQ(g->m_la[1], 100000 + 15 * 10 / 5);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 + 15 * 10 / 5);
 }
 
 TEST_F(Passengers, GroupsBackAtTheirOriginGetOffWithoutAFare) {
@@ -178,7 +178,7 @@ TEST_F(Passengers, GroupsBackAtTheirOriginGetOffWithoutAFare) {
     EXPECT_EQ(g->TrainaPaH[n * 16], 4);
     EXPECT_EQ(g->TrainaPaH[n * 16 + 1] + g->TrainaPaO[n * 16 + 1], 0);
     EXPECT_EQ(g->TrainaSS[n * 16 + 15], 9);  // the last origin byte is left as it was
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->StationPTM[b], 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Passengers, AGroupNamingNoStationSlotLeavesWithoutAFare) {
     group(n, 2, 100, 0, 2);
     reference::trainGetOff(*g, n, b);
     EXPECT_EQ(g->getTrainP(n), 0);
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->StationPTM[b], 0);
 }
 
@@ -249,8 +249,8 @@ TEST_F(Passengers, MidnightDrawsGoRowByRow) {
         const int r2 = scratch.RND_get(3000);
         if (r1 < 6 && r2 >= 6) break;
     }
-    g->setMapTyp(6, 0, 6, -6);
-    g->setMapTyp(5, 63, 6, -6);
+    g->setMapTyp(6, 0, CELL_HOME, -6);
+    g->setMapTyp(5, 63, CELL_HOME, -6);
     g->RND_type = type;
     g->RND_count = 1;
     g->renewPassenger(0);
@@ -330,11 +330,11 @@ void makeTown(MainCanvas& w, uint32_t seed) {
     for (int i = 0; i < 6; i++) {
         w.StationY[i] = static_cast<int8_t>(R(64));
         w.StationX[i] = static_cast<int8_t>(R(64));
-        w.setMapTyp(w.StationY[i], w.StationX[i], 5, i);
+        w.setMapTyp(w.StationY[i], w.StationX[i], CELL_STATION, i);
     }
     w.RND_type = 1 + R(100000);
     w.RND_count = 1 + R(2000);
-    w.m_la[0] = MainCanvas::GAME_START + R(24) * 3600000LL;
+    w.m_la[LA_CLOCK] = MainCanvas::GAME_START + R(24) * 3600000LL;
 }
 
 #define EXPECT_SAME(field) EXPECT_TRUE(a->field == b->field) << #field << " at round " << round
@@ -362,10 +362,10 @@ TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
             if (R(10) == 0) {
                 const int s = R(6), y = R(64), x = R(64);
                 for (auto* w : {a.get(), b.get()}) {
-                    w->setMapTyp(w->StationY[s], w->StationX[s], 0, 0);
+                    w->setMapTyp(w->StationY[s], w->StationX[s], CELL_OWN, 0);
                     w->StationY[s] = static_cast<int8_t>(y);
                     w->StationX[s] = static_cast<int8_t>(x);
-                    w->setMapTyp(y, x, 5, s);
+                    w->setMapTyp(y, x, CELL_STATION, s);
                 }
             }
             const int s = R(6);
@@ -420,7 +420,7 @@ void literalRenewPassenger(MainCanvas& g, int nt) {
                 g.m_sbaMapPrm[y * 64 + x] = static_cast<int8_t>(nc < 0 ? 0 : nc);
             } else if (nt == 0) {
                 const int limit = typ <= 12 ? -6 : -13;
-                if (g.RND_get(3000) < -c) g.setMapTyp(y, x, 2, 0);
+                if (g.RND_get(3000) < -c) g.setMapTyp(y, x, CELL_FIELD, 0);
                 if (g.getMapPrm(y, x) > limit) g.addMapPrm(y, x, -1);
             }
         }

@@ -87,9 +87,9 @@ void buildWorld(MainCanvas& g) {
     // A horizontal line (10, 10)..(10, 15) with a junction at (10, 12) branching up-right.
     const int masks[] = {4, 68, 70, 68, 68, 64};
     for (int i = 0; i < 6; i++)
-        g.setMapTyp(10, 10 + i, 4, masks[i]);
-    g.setMapTyp(11, 13, 4, 32);
-    g.setMapTyp(20, 20, 4, 0x88);  // reads back negative
+        g.setMapTyp(10, 10 + i, CELL_TRACK, masks[i]);
+    g.setMapTyp(11, 13, CELL_TRACK, 32);
+    g.setMapTyp(20, 20, CELL_TRACK, 0x88);  // reads back negative
     g.PointY[0] = 10;
     g.PointX[0] = 12;
     for (int i = 0; i < 6; i++)
@@ -98,11 +98,11 @@ void buildWorld(MainCanvas& g) {
     g.PointY[2] = 30;  // a record left behind on a cell that lost its branch
     g.PointX[2] = 30;
     // Stations in slots 0 and 2; slot 1 was freed.
-    g.setMapTyp(11, 12, 5, 0);
+    g.setMapTyp(11, 12, CELL_STATION, 0);
     g.StationY[0] = 11;
     g.StationX[0] = 12;
     g.StationX[1] = 40;
-    g.setMapTyp(9, 14, 5, 2);
+    g.setMapTyp(9, 14, CELL_STATION, 2);
     g.StationY[2] = 9;
     g.StationX[2] = 14;
     for (int i = 0; i < MainCanvas::STATIONS * 48; i++)
@@ -249,7 +249,7 @@ TEST_F(SaveGameTest, WholeRecordIsEveryFieldInOrderBigEndian) {
 }
 
 TEST_F(SaveGameTest, PinnedBytes) {
-    g->m_la[0] = MainCanvas::GAME_START;
+    g->m_la[LA_CLOCK] = MainCanvas::GAME_START;
     Bytes file = wholeSave();
     ASSERT_EQ(file.size(), 35081u);
     EXPECT_EQ(Bytes(file.begin() + 57, file.begin() + 65),
@@ -274,16 +274,16 @@ TEST_F(SaveGameTest, SavingKeepsOnlyThePauseOfTheClockHold) {
         int8_t hold, kept;
     };
     for (Case c : {Case{5, 1}, Case{2, 0}, Case{1, 1}, Case{0, 0}, Case{4, 0}}) {
-        g->m_sba[3] = c.hold;
+        g->m_sba[SB_HOLD] = c.hold;
         for (int all : {0, 1}) {
-            g->m_sba[3] = c.hold;
+            g->m_sba[SB_HOLD] = c.hold;
             ASSERT_EQ(g->saveGame(all, 0), 1);
             Bytes file = readFile();
             EXPECT_EQ(file[3], c.kept) << int{c.hold};
-            EXPECT_EQ(g->m_sba[3], c.kept) << int{c.hold};
+            EXPECT_EQ(g->m_sba[SB_HOLD], c.kept) << int{c.hold};
             EXPECT_EQ(file[1], all);
-            EXPECT_EQ(g->m_sba[1], all);
-            EXPECT_EQ(g->m_sba[0], 1);
+            EXPECT_EQ(g->m_sba[SB_WHOLE], all);
+            EXPECT_EQ(g->m_sba[SB_SAVED], 1);
         }
     }
 }
@@ -300,17 +300,17 @@ TEST_F(SaveGameTest, WholeGameRoundTripsAndTheSaveBecomesHeaderOnly) {
     EXPECT_EQ(header[1], 0);
     EXPECT_EQ(Bytes(header.begin() + 2, header.end()),
               Bytes(first.begin() + 2, first.begin() + 37));
-    EXPECT_EQ(h->m_sba[1], 0);
-    EXPECT_EQ(h->m_la[4], 777);
+    EXPECT_EQ(h->m_sba[SB_WHOLE], 0);
+    EXPECT_EQ(h->m_la[LA_SENT], 777);
 
     ASSERT_EQ(h->saveGame(1, 0), 1);
     EXPECT_EQ(readFile(), first);
 
     // A second continue finds only the header: nothing changes but the score sent.
     ASSERT_EQ(h->loadGame(1, 0), 1);
-    h->m_la[4] = 0;
+    h->m_la[LA_SENT] = 0;
     const Bytes before = snapshot(*h);
-    h->m_la[4] = 777;
+    h->m_la[LA_SENT] = 777;
     EXPECT_EQ(h->loadGame(1, 0), 0);
     EXPECT_EQ(snapshot(*h), before);
 }
@@ -335,28 +335,28 @@ TEST_F(SaveGameTest, HeaderOnlySaveGivesTheLoginFieldsAndNoGame) {
     ASSERT_EQ(g->saveGame(0, 0), 1);
     for (int all : {0, 1}) {
         auto h = std::make_unique<MainCanvas>();
-        h->m_swa[1] = 7;
-        h->m_la[0] = MainCanvas::GAME_START;
-        h->m_la[4] = 5000;
+        h->m_swa[SW_SCALE] = 7;
+        h->m_la[LA_CLOCK] = MainCanvas::GAME_START;
+        h->m_la[LA_SENT] = 5000;
         EXPECT_EQ(h->loadGame(all, 0), 0);
         EXPECT_EQ(h->m_sba, g->m_sba);
         EXPECT_EQ(h->LoginID, g->LoginID);
         EXPECT_EQ(h->LoginPass, g->LoginPass);
         // The record holds no slots, so the ones in memory stay (and no score was sent).
-        EXPECT_EQ(h->m_swa[1], 7);
-        EXPECT_EQ(h->m_la[0], MainCanvas::GAME_START);
-        EXPECT_EQ(h->m_la[4], 0);
+        EXPECT_EQ(h->m_swa[SW_SCALE], 7);
+        EXPECT_EQ(h->m_la[LA_CLOCK], MainCanvas::GAME_START);
+        EXPECT_EQ(h->m_la[LA_SENT], 0);
         EXPECT_EQ(readFile().size(), 37u);
     }
 }
 
 TEST_F(SaveGameTest, MissingSaveLoadsNothing) {
     for (int all : {0, 1}) {
-        g->m_la[4] = 777;
+        g->m_la[LA_SENT] = 777;
         Bytes before = snapshot(*g);
         EXPECT_EQ(g->loadGame(all, 0), 0);
-        EXPECT_EQ(g->m_la[4], 0);
-        g->m_la[4] = 777;
+        EXPECT_EQ(g->m_la[LA_SENT], 0);
+        g->m_la[LA_SENT] = 777;
         EXPECT_EQ(snapshot(*g), before);
         EXPECT_FALSE(fs::exists("savedata.bin"));
     }
@@ -380,7 +380,7 @@ TEST_F(SaveGameTest, ShortRecordIsRejectedWhole) {
     };
     auto h = std::make_unique<MainCanvas>();
     buildWorld(*h);
-    h->m_la[0] = MainCanvas::GAME_END;
+    h->m_la[LA_CLOCK] = MainCanvas::GAME_END;
     const Bytes before = snapshot(*h);
     for (const Case& c : cases) {
         for (int all : {0, 1}) {
@@ -513,7 +513,7 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"empty slot's passengers from station 80", {{kSS + 3 * 16, {80}}}},
     };
     auto h = std::make_unique<MainCanvas>();
-    h->m_la[4] = 1234;
+    h->m_la[LA_SENT] = 1234;
     h->LoginID[0] = 'z';
     const Bytes before = snapshot(*h);
     for (const Corruption& c : cases) {
@@ -523,7 +523,7 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
             writeFile(bad);
             EXPECT_EQ(h->loadGame(all, 0), 0) << c.what << " all=" << all;
             EXPECT_EQ(snapshot(*h), before) << c.what << " all=" << all;
-            EXPECT_EQ(h->m_la[4], 1234) << c.what;
+            EXPECT_EQ(h->m_la[LA_SENT], 1234) << c.what;
             EXPECT_EQ(readFile(), bad) << c.what;
         }
     }
@@ -583,7 +583,7 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave) {
     // Something that is not a file stands where the new record would be written.
     fs::create_directory("savedata.bin.tmp");
     writeFile({1, 2, 3}, "savedata.bin.tmp/keep");
-    g->m_la[1] = 5;
+    g->m_la[LA_FUNDS] = 5;
     EXPECT_EQ(g->saveGame(1, 0), 0);
     EXPECT_EQ(g->saveGame(0, 0), 0);
     EXPECT_EQ(readFile(), old);
@@ -595,7 +595,7 @@ TEST_F(SaveGameTest, FullDiskKeepsThePreviousSave) {
     const Bytes old = wholeSave();
     // Every write to the temporary file fails as on a full disk.
     fs::create_symlink("/dev/full", "savedata.bin.tmp");
-    g->m_la[1] = 5;
+    g->m_la[LA_FUNDS] = 5;
     EXPECT_EQ(g->saveGame(1, 0), 0);
     EXPECT_FALSE(fs::is_symlink("savedata.bin"));
     EXPECT_EQ(readFile(), old);
@@ -626,7 +626,7 @@ TEST_F(SaveGameTest, SuccessfulSaveReplacesAStaleTemporaryFile) {
 TEST_F(SaveGameTest, AFolderThatCannotBeFlushedStillCountsAsSaved) {
     wholeSave();
     device::setFolderFlush([](const char*) { return EIO; });
-    g->m_la[1] = 5;
+    g->m_la[LA_FUNDS] = 5;
     testing::internal::CaptureStderr();
     const int saved = g->saveGame(1, 0);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -663,7 +663,7 @@ TEST_F(SaveGameTest, ContinueKeepsTheGameWhenTheHeaderCannotBeRewritten) {
     fs::create_directory("savedata.bin.tmp");
     auto h = std::make_unique<MainCanvas>();
     EXPECT_EQ(h->loadGame(1, 0), 1);
-    EXPECT_EQ(h->m_la[1], g->m_la[1]);
+    EXPECT_EQ(h->m_la[LA_FUNDS], g->m_la[LA_FUNDS]);
     EXPECT_EQ(readFile(), whole);
 }
 
@@ -678,11 +678,11 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
         EXPECT_FALSE(g->exchangeBusy());
     };
     const Bytes whole = wholeSave();
-    g->m_sba[3] = 5;
-    g->m_sba[1] = 0;
+    g->m_sba[SB_HOLD] = 5;
+    g->m_sba[SB_WHOLE] = 0;
     EXPECT_EQ(g->saveGame(1, 1), 1);  // the upload starts
-    EXPECT_EQ(g->m_sba[3], 1);        // the flags are set as for every save
-    EXPECT_EQ(g->m_sba[1], 1);
+    EXPECT_EQ(g->m_sba[SB_HOLD], 1);  // the flags are set as for every save
+    EXPECT_EQ(g->m_sba[SB_WHOLE], 1);
     finish();
     EXPECT_EQ(readFile(), whole);
 
@@ -697,7 +697,7 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
 // A process killed at any moment while it saves over and over leaves a save file that is a whole
 // record of one of its saves, never a mix of two, a short file or no file.
 TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
-    g->m_la[1] = 0;
+    g->m_la[LA_FUNDS] = 0;
     const Bytes first = wholeSave();
     // A save takes as long as the disk needs to flush it, so the kills are spread over the time
     // of a few saves on this disk rather than over a fixed time.
@@ -721,7 +721,7 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
             close(saved[0]);
             // Each save differs from the one before in the funds, which count the saves.
             for (int64_t n = lastFunds + 1;; n++) {
-                g->m_la[1] = n;
+                g->m_la[LA_FUNDS] = n;
                 g->saveGame(1, 0);
                 if (n == lastFunds + 1 && write(saved[1], "s", 1) != 1) _exit(1);
             }
@@ -745,9 +745,9 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
         ASSERT_EQ(h->setSaveRecord(std::vector<int8_t>(file.begin(), file.end()), 1), 1)
             << "trial " << trial;
         // Apart from the funds, every save holds the same world.
-        ASSERT_GE(h->m_la[1], lastFunds) << "trial " << trial;
-        const int64_t funds = h->m_la[1];
-        h->m_la[1] = 0;
+        ASSERT_GE(h->m_la[LA_FUNDS], lastFunds) << "trial " << trial;
+        const int64_t funds = h->m_la[LA_FUNDS];
+        h->m_la[LA_FUNDS] = 0;
         h->m_sba = g->m_sba;
         EXPECT_EQ(snapshot(*h), first) << "trial " << trial;
         lastFunds = funds;
@@ -762,7 +762,7 @@ TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
     std::ostringstream refusals;
     std::istringstream start("seed 7\nnewgame\n");
     ASSERT_EQ(Scenario::run(*g, start, refusals, "."), 0) << refusals.str();
-    g->m_la[1] = 10000000;  // a rich player, so that every purchase goes through
+    g->m_la[LA_FUNDS] = 10000000;  // a rich player, so that every purchase goes through
     std::istringstream script(R"(
         track 30 10 30 40
         track 30 20 36 26

@@ -87,9 +87,9 @@ struct Figures {
 };
 
 void expectFigures(const MainCanvas& g, const Figures& f) {
-    EXPECT_EQ(g.m_la[0], MainCanvas::GAME_END);
-    EXPECT_EQ(g.m_la[1], f.funds);
-    EXPECT_EQ(g.m_la[3], f.assets);
+    EXPECT_EQ(g.m_la[LA_CLOCK], MainCanvas::GAME_END);
+    EXPECT_EQ(g.m_la[LA_FUNDS], f.funds);
+    EXPECT_EQ(g.m_la[LA_ASSETS], f.assets);
     EXPECT_EQ(trainsOnMap(g), f.trains);
     EXPECT_EQ(stationsBuilt(g), f.stations);
     EXPECT_EQ(junctionsBuilt(g), f.junctions);
@@ -129,10 +129,10 @@ TEST_F(ScenarioTest, BusyNetworkRunsFortyTrainsAndContinuesFromItsSave) {
     const size_t last = script.find("# On to the end of the game.");
     ASSERT_NE(last, std::string::npos);
     ASSERT_EQ(run(script.substr(0, last) + "run 720\n"), 0) << refusals;
-    EXPECT_EQ(g->m_la[0],
+    EXPECT_EQ(g->m_la[LA_CLOCK],
               MainCanvas::GAME_START + (1096 * 24 + 12 + 720) * int64_t{MainCanvas::HOUR_MS});
-    EXPECT_EQ(g->m_la[1], -1046902);
-    EXPECT_EQ(g->m_la[3], 1850104);
+    EXPECT_EQ(g->m_la[LA_FUNDS], -1046902);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 1850104);
     EXPECT_EQ(trainsOnMap(*g), 40);
     EXPECT_EQ(stationsBuilt(*g), 66);
     EXPECT_EQ(junctionsBuilt(*g), 10);
@@ -174,8 +174,8 @@ TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
         int64_t now = 0;
         for (int64_t v : g->m_laBookNow)
             now += v;
-        EXPECT_EQ(g->m_la[1] - start, closed + now) << line << " at " << g->m_la[0];
-        return g->m_la[1] - start == closed + now;
+        EXPECT_EQ(g->m_la[LA_FUNDS] - start, closed + now) << line << " at " << g->m_la[LA_CLOCK];
+        return g->m_la[LA_FUNDS] - start == closed + now;
     };
     std::istringstream in(year);
     int lastMonth = 0;
@@ -183,7 +183,7 @@ TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
         long hours = 0;
         if (std::sscanf(line.c_str(), "run %ld", &hours) != 1) {
             ASSERT_EQ(run(line + "\n"), 0) << refusals;
-            if (line.rfind("newgame", 0) == 0) start = g->m_la[1];
+            if (line.rfind("newgame", 0) == 0) start = g->m_la[LA_FUNDS];
             if (!balanced(line)) return;
             continue;
         }
@@ -336,7 +336,7 @@ TEST_F(ScenarioTest, RunGoesOnAfterARefusal) {
     EXPECT_EQ(run("seed 1\nnewgame\nbuytrain 0 99\nbuytrain 0 0\nrun 2\n"), 1);
     EXPECT_EQ(refusals, "line 3: buytrain: model outside 0..27\n");
     EXPECT_EQ(g->TrainY[0], -1);
-    EXPECT_EQ(g->m_la[0], MainCanvas::GAME_START + 2 * MainCanvas::HOUR_MS);
+    EXPECT_EQ(g->m_la[LA_CLOCK], MainCanvas::GAME_START + 2 * MainCanvas::HOUR_MS);
 }
 
 }  // namespace

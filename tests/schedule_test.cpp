@@ -22,7 +22,7 @@ TEST_F(Schedule, HalfHourSlotOfTheDay) {
         {MainCanvas::GAME_END, 0, 0},
     };
     for (const Case& c : cases) {
-        g->m_la[0] = c.clock;
+        g->m_la[LA_CLOCK] = c.clock;
         EXPECT_EQ(g->getDiaTime(c.ms), c.slot) << c.clock << " + " << c.ms;
     }
 }
@@ -64,7 +64,7 @@ TEST_F(Junction, SwitchOfTheHalfHourTheTrainArrivesIn) {
     for (const Case& c : cases) {
         g->PointDD.fill(0);
         setSwitch(c.slot);
-        g->m_la[0] = at(10, 29, 59);
+        g->m_la[LA_CLOCK] = at(10, 29, 59);
         const int n = train(10, 9, 2);
         g->TrainC[n] = 192000 - 1000;
         run(1000);  // enters at 10:30:00.000 exactly, in slot 21
@@ -145,7 +145,7 @@ TEST_F(StopRule, EachRuleAndTheDepartureSearch) {
         allRules(c.all < 0 ? 2 : c.all);
         rule(c.slot, c.r);
         if (c.markSlot >= 0) rule(c.markSlot, 4);
-        g->m_la[0] = c.clock;
+        g->m_la[LA_CLOCK] = c.clock;
         g->TrainSP[n] = 0;
         g->TrainV[n] = 2;
         reference::stopAtStation(*g, n, st, c.t);
@@ -161,18 +161,18 @@ protected:
     void SetUp() override {
         TrainWorld::SetUp();
         line(20, 0, 2, 40);
-        g->setMapTyp(18, 20, 6, 0);  // ring 1, first cell
+        g->setMapTyp(18, 20, CELL_HOME, 0);  // ring 1, first cell
     }
 };
 
 TEST_F(AtAStation, NewStationStandsTenMinutesThenBoardsAndRunsOn) {
     st = station(19, 20);
-    g->m_la[0] = at(8, 0);
+    g->m_la[LA_CLOCK] = at(8, 0);
     const int n = train(20, 19, 2);
     runClock(192000);
     EXPECT_EQ(g->TrainX[n], 20);
     EXPECT_EQ(g->TrainSP[n], -600000);
-    const int64_t funds = g->m_la[1];
+    const int64_t funds = g->m_la[LA_FUNDS];
     runClock(600000 - 1);
     EXPECT_EQ(g->TrainSP[n], -1);
     EXPECT_EQ(g->getTrainP(n), 0);
@@ -180,7 +180,7 @@ TEST_F(AtAStation, NewStationStandsTenMinutesThenBoardsAndRunsOn) {
     EXPECT_EQ(g->TrainSP[n], 0);
     EXPECT_EQ(g->TrainaSS[n * 16], st);
     EXPECT_GT(g->TrainaPaH[n * 16], 0);
-    EXPECT_EQ(g->m_la[1], funds);  // standing costs nothing
+    EXPECT_EQ(g->m_la[LA_FUNDS], funds);  // standing costs nothing
     runClock(192000 - 1);
     EXPECT_EQ(g->TrainX[n], 20);
     runClock(1);
@@ -192,16 +192,16 @@ TEST_F(AtAStation, PassingLetsPassengersOffButNobodyOn) {
     st = station(19, 20);
     for (int s = 0; s < 48; s++)
         g->StationDD[st * 48 + s] = 3;
-    g->setMapTyp(18, 20, 13, 0);  // an office takes in people from homes
+    g->setMapTyp(18, 20, CELL_OFFICE, 0);  // an office takes in people from homes
     const int n = train(20, 19, 2);
     group(n, 0, origin, 10, 0);
-    g->m_la[0] = at(8, 0);
+    g->m_la[LA_CLOCK] = at(8, 0);
     runClock(192000);
     EXPECT_EQ(g->TrainSP[n], 0);
     EXPECT_EQ(g->getTrainP(n), 0);
     EXPECT_EQ(g->StationPTM[st], 10);
     // Fare 15 x 10 / 5 = 30, less 3 of running cost.
-    EXPECT_EQ(g->m_la[1], 100000 + 30 - 3);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 + 30 - 3);
     runClock(192000);
     EXPECT_EQ(g->getTrainP(n), 0);
 }

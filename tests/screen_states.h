@@ -43,18 +43,18 @@ struct ScreenDriver {
     void newGame() {
         select();
         makePlainMap(g);
-        g.m_la[3] = 0;
+        g.m_la[LA_ASSETS] = 0;
         g.setFund(100000);
-        g.m_sba[4] = 1;
-        g.m_sba[3] = 0;
-        g.setMapTyp(20, 20, 5, 1);
+        g.m_sba[SB_SPEED] = 1;
+        g.m_sba[SB_HOLD] = 0;
+        g.setMapTyp(20, 20, CELL_STATION, 1);
         g.StationY[1] = 20;
         g.StationX[1] = 20;
-        g.setMapTyp(30, 30, 4, 0x46);
+        g.setMapTyp(30, 30, CELL_TRACK, 0x46);
         g.PointY[2] = 30;
         g.PointX[2] = 30;
         for (int y = 22; y <= 26; y++)
-            g.setMapTyp(y, 24, 4, 0x11);
+            g.setMapTyp(y, 24, CELL_TRACK, 0x11);
         g.TrainY[0] = 24;
         g.TrainX[0] = 24;
         g.TrainV[0] = 0;
@@ -67,12 +67,12 @@ struct ScreenDriver {
 
     // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.
     void cursorAt(int y, int x) {
-        g.m_swa[4] = 9;
-        g.m_swa[5] = 9;
-        g.m_swa[8] = static_cast<int16_t>(y - 9);
-        g.m_swa[9] = static_cast<int16_t>(x - 9);
-        g.m_swa[6] = static_cast<int16_t>(y);
-        g.m_swa[7] = static_cast<int16_t>(x);
+        g.m_swa[SW_SCREEN_Y] = 9;
+        g.m_swa[SW_SCREEN_X] = 9;
+        g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - 9);
+        g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - 9);
+        g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+        g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
     }
 
     void funds() { press(keycode::kFund); }
@@ -113,7 +113,7 @@ struct ScreenDriver {
     }
     // The end of the ten years with a new best score: the game-over panel asks about sending it.
     void gameOver(bool newRecord) {
-        g.m_la[4] = newRecord ? 0 : 999999999999;
+        g.m_la[LA_SENT] = newRecord ? 0 : 999999999999;
         g.drawRank();
         g.m_iState = 11;
     }

@@ -29,8 +29,8 @@ TEST_F(Stations, PriceDependsOnWhetherTheLandIsOwned) {
         g->StationDD.fill(1);
         cursor(20, 21);
         EXPECT_EQ(g->constructStation(), 0) << c.what;
-        EXPECT_EQ(g->m_la[1], 100000 - c.cost) << c.what;
-        EXPECT_EQ(g->m_la[3], c.assets) << c.what;
+        EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - c.cost) << c.what;
+        EXPECT_EQ(g->m_la[LA_ASSETS], c.assets) << c.what;
         EXPECT_EQ(g->getMapTyp(20, 21), 5) << c.what;
         EXPECT_EQ(g->getMapPrm(20, 21), 0) << c.what;
         EXPECT_EQ(g->getMapVal(20, 21), c.level) << c.what;
@@ -65,12 +65,12 @@ TEST_F(Stations, AFullTableBuildsNothing) {
     cursor(20, 21);
     EXPECT_EQ(g->constructStation(), -1);
     EXPECT_EQ(g->getMapTyp(20, 21), 2);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 TEST_F(Stations, TrackAStationAndCellsOffTheMapTakeNoStation) {
-    g->setMapTyp(20, 20, 4, 68);
+    g->setMapTyp(20, 20, CELL_TRACK, 68);
     cursor(20, 22);
     ASSERT_EQ(g->constructStation(), 0);
     const auto typ = g->m_sbaMapTyp;
@@ -82,17 +82,17 @@ TEST_F(Stations, TrackAStationAndCellsOffTheMapTakeNoStation) {
     EXPECT_EQ(g->m_sbaMapTyp, typ);
     EXPECT_EQ(g->StationY, stations);
     EXPECT_EQ(g->getMapPrm(20, 22), 0);
-    EXPECT_EQ(g->m_la[1], 100000 - 20064);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 20064);
 }
 
 TEST_F(Stations, RemovingCostsAThousandAndKeepsTheLand) {
     cursor(12, 10);
     ASSERT_EQ(g->constructStation(), 0);
     g->StationPDH[0] = 50;
-    const int64_t assets = g->m_la[3];
+    const int64_t assets = g->m_la[LA_ASSETS];
     EXPECT_EQ(g->removeStation(), 1);
-    EXPECT_EQ(g->m_la[1], 100000 - 20064 - 1000);
-    EXPECT_EQ(g->m_la[3], assets);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 20064 - 1000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], assets);
     EXPECT_EQ(g->getMapTyp(12, 10), 0);
     EXPECT_EQ(g->getMapPrm(12, 10), 0);
     EXPECT_EQ(g->StationY[0], -1);
@@ -109,17 +109,17 @@ TEST_F(Stations, RemovingCostsAThousandAndKeepsTheLand) {
 }
 
 TEST_F(Stations, RemovingWhereThereIsNoStationDoesNothing) {
-    g->setMapTyp(12, 10, 4, 68);
+    g->setMapTyp(12, 10, CELL_TRACK, 68);
     for (auto [y, x] : {std::pair{12, 10}, std::pair{12, 11}}) {
         cursor(y, x);
         const int typ = g->getMapTyp(y, x);
         EXPECT_EQ(g->removeStation(), 0);
         EXPECT_EQ(g->getMapTyp(y, x), typ);
     }
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     // A station cell whose record is lost is still cleared, without touching the byte before
     // the station table.
-    g->setMapTyp(5, 5, 5, 3);
+    g->setMapTyp(5, 5, CELL_STATION, 3);
     g->PointDD[MC::POINTS * 6 - 1] = 21;
     cursor(5, 5);
     EXPECT_EQ(g->removeStation(), 1);

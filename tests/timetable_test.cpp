@@ -20,12 +20,12 @@ class Timetable : public InGame {
 protected:
     void SetUp() override {
         InGame::SetUp();
-        g->setMapTyp(20, 20, 5, 1);
+        g->setMapTyp(20, 20, CELL_STATION, 1);
         g->StationY[1] = 20;
         g->StationX[1] = 20;
         for (int s = 0; s < 48; s++)
             g->StationDD[48 + s] = 2;
-        g->setMapTyp(30, 30, 4, 0x46);
+        g->setMapTyp(30, 30, CELL_TRACK, 0x46);
         g->PointY[2] = 30;
         g->PointX[2] = 30;
     }

@@ -379,8 +379,8 @@ TEST_P(TrackRuns, PlanPricesTheRunAndTheBuildLaysExactlyThePlan) {
     EXPECT_EQ(g->m_sbaMapTyp, typ);
     EXPECT_EQ(g->m_sbaMapPrm, prm);
     EXPECT_EQ(g->PointY, points);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
     EXPECT_EQ(g->m_iFY, r.ay);
     EXPECT_EQ(g->m_iFX, r.ax);
     // The bits drawn in each cell; a junction is drawn as its new bit over the track there.
@@ -391,8 +391,8 @@ TEST_P(TrackRuns, PlanPricesTheRunAndTheBuildLaysExactlyThePlan) {
 
     g->constructRail();
     EXPECT_EQ(g->m_sqwCost, r.price);
-    EXPECT_EQ(g->m_la[1], 100000 - r.price);
-    EXPECT_EQ(g->m_la[3], r.assets);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - r.price);
+    EXPECT_EQ(g->m_la[LA_ASSETS], r.assets);
     EXPECT_EQ(g->m_iFY, r.ey);
     EXPECT_EQ(g->m_iFX, r.ex);
     EXPECT_EQ(usedPoints(), r.jy >= 0 ? 1 : 0);
@@ -456,7 +456,7 @@ TEST_F(Track, FullJunctionTableAtTheAnchor) {
     g->constructRail();
     EXPECT_EQ(mask(10, 12), 68);
     EXPECT_NE(g->getMapTyp(11, 13), 4);
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_iFY, 10);
     EXPECT_EQ(g->m_iFX, 12);
 }
@@ -471,7 +471,7 @@ TEST_F(Track, FullJunctionTableAtTheFarEnd) {
     EXPECT_EQ(g->m_iMsgWait, 1000);
 
     g->constructRail();
-    EXPECT_EQ(g->m_la[1], 100000 - 400);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 400);
     EXPECT_EQ(mask(11, 19), 34);  // keeps its bit toward the junction that was not made
     EXPECT_EQ(mask(12, 20), 17);
     EXPECT_EQ(g->m_iFY, 11);
@@ -479,7 +479,7 @@ TEST_F(Track, FullJunctionTableAtTheFarEnd) {
 }
 
 TEST_F(Track, AStationIsNeverTurnedIntoTrack) {
-    g->setMapTyp(10, 10, 5, 0);
+    g->setMapTyp(10, 10, CELL_STATION, 0);
     g->StationY[0] = 10;
     g->StationX[0] = 10;
     anchor(10, 10);
@@ -491,8 +491,8 @@ TEST_F(Track, AStationIsNeverTurnedIntoTrack) {
     EXPECT_EQ(g->m_sqwCost, 0);
     EXPECT_EQ(g->getMapTyp(10, 10), 5);
     EXPECT_EQ(g->getMapTyp(10, 11), 2);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[3], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 TEST_F(Track, NoOpenPlanLaysNothing) {
@@ -501,7 +501,7 @@ TEST_F(Track, NoOpenPlanLaysNothing) {
     g->constructRail();
     EXPECT_EQ(g->m_sqwCost, 0);
     EXPECT_EQ(g->m_sbaMapTyp, typ);
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_iFY, -1);
 }
 
@@ -522,11 +522,11 @@ TEST_F(Track, AJunctionRemovedUnderAnOpenPlan) {
     cursor(12, 20);
     EXPECT_EQ(g->removeRail(), 1);
     EXPECT_EQ(usedPoints(), 0);
-    const int64_t funds = g->m_la[1];
+    const int64_t funds = g->m_la[LA_FUNDS];
     cursor(12, 25);
     g->constructRail();
     EXPECT_EQ(g->m_sqwCost, 36 + 5 * 100);
-    EXPECT_EQ(g->m_la[1], funds - 536);
+    EXPECT_EQ(g->m_la[LA_FUNDS], funds - 536);
     EXPECT_EQ(mask(12, 20), 4);
     EXPECT_EQ(mask(12, 25), 64);
     EXPECT_EQ(mask(11, 20), 16);  // the tracks lost their bits toward the removed cell
@@ -543,43 +543,43 @@ TEST_F(Track, BuildingFollowsTheCursorAndChargesTheRun) {
     g->constructRail();
     EXPECT_EQ(mask(10, 15), 66);
     EXPECT_EQ(mask(13, 18), 32);
-    EXPECT_EQ(g->m_la[1], 100000 - 600 - 382);
-    EXPECT_EQ(g->m_la[3], 384 + 256);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 600 - 382);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 384 + 256);
 }
 
 TEST_F(Track, RemovingTheMiddleOfARunLeavesTwoEnds) {
     track(10, 11, 2, 3, 68);
-    g->setMapTyp(10, 10, 4, 4);
-    g->setMapTyp(10, 14, 4, 64);
-    g->m_la[3] = 320;
+    g->setMapTyp(10, 10, CELL_TRACK, 4);
+    g->setMapTyp(10, 14, CELL_TRACK, 64);
+    g->m_la[LA_ASSETS] = 320;
     cursor(10, 12);
     EXPECT_EQ(g->removeRail(), 1);
     EXPECT_EQ(g->getMapTyp(10, 12), 0);
     EXPECT_EQ(g->getMapPrm(10, 12), 0);
     EXPECT_EQ(mask(10, 11), 64);
     EXPECT_EQ(mask(10, 13), 4);
-    EXPECT_EQ(g->m_la[1], 100000 - 100);
-    EXPECT_EQ(g->m_la[3], 320);  // the land stays owned; nothing is refunded
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 100);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 320);  // the land stays owned; nothing is refunded
 }
 
 TEST_F(Track, RemovingTheMiddleOfAThreeCellRunClearsAllThree) {
-    g->setMapTyp(10, 10, 4, 4);
-    g->setMapTyp(10, 11, 4, 68);
-    g->setMapTyp(10, 12, 4, 64);
+    g->setMapTyp(10, 10, CELL_TRACK, 4);
+    g->setMapTyp(10, 11, CELL_TRACK, 68);
+    g->setMapTyp(10, 12, CELL_TRACK, 64);
     cursor(10, 11);
     g->removeRail();
     for (int x = 10; x <= 12; x++) {
         EXPECT_EQ(g->getMapTyp(10, x), 0) << x;
         EXPECT_EQ(g->getMapPrm(10, x), 0) << x;
     }
-    EXPECT_EQ(g->m_la[1], 100000 - 100);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 100);
 }
 
 TEST_F(Track, ANeighbourLeftWithOnlyHighBitsClearedIsEmpty) {
     // Bit 7 reads back as a negative byte; clearing it must still leave an empty mask.
-    g->setMapTyp(10, 10, 4, 0x88);  // toward (9, 11) and (11, 9)
-    g->setMapTyp(9, 11, 4, 128);    // an end pointing back at (10, 10)
-    g->setMapTyp(11, 9, 4, 0x88);   // a straight piece going on beyond
+    g->setMapTyp(10, 10, CELL_TRACK, 0x88);  // toward (9, 11) and (11, 9)
+    g->setMapTyp(9, 11, CELL_TRACK, 128);    // an end pointing back at (10, 10)
+    g->setMapTyp(11, 9, CELL_TRACK, 0x88);   // a straight piece going on beyond
     cursor(10, 10);
     g->removeRail();
     EXPECT_EQ(g->getMapTyp(9, 11), 0);
@@ -601,8 +601,8 @@ TEST_F(Track, RemovingAJunctionFreesItsSlotButANeighbourKeepsIts) {
     EXPECT_EQ(g->PointY[0], 10);  // a junction that lost its branch keeps its slot
     EXPECT_EQ(mask(12, 14), 2);
 
-    g->setMapTyp(11, 13, 4, 34);
-    g->setMapTyp(10, 12, 4, 70);
+    g->setMapTyp(11, 13, CELL_TRACK, 34);
+    g->setMapTyp(10, 12, CELL_TRACK, 70);
     cursor(10, 12);
     g->removeRail();
     EXPECT_EQ(g->PointY[0], -1);
@@ -612,7 +612,7 @@ TEST_F(Track, RemovingAJunctionFreesItsSlotButANeighbourKeepsIts) {
 }
 
 TEST_F(Track, AThreeBitCellWithoutAJunctionRecordFreesNoSlot) {
-    g->setMapTyp(10, 12, 4, 70);
+    g->setMapTyp(10, 12, CELL_TRACK, 70);
     g->PointY[0] = 5;
     g->PointX[0] = 5;
     g->PointX[1] = 12;  // a free slot's stale column
@@ -628,9 +628,9 @@ TEST_F(Track, AThreeBitCellWithoutAJunctionRecordFreesNoSlot) {
 
 TEST_F(Track, RemovingNeverAddsABitToANeighbour) {
     // The run that stopped at a perpendicular track end points at it without a partner bit.
-    g->setMapTyp(8, 15, 4, 17);
-    g->setMapTyp(9, 15, 4, 17);
-    g->setMapTyp(10, 15, 4, 64);
+    g->setMapTyp(8, 15, CELL_TRACK, 17);
+    g->setMapTyp(9, 15, CELL_TRACK, 17);
+    g->setMapTyp(10, 15, CELL_TRACK, 64);
     cursor(9, 15);
     g->removeRail();
     EXPECT_EQ(mask(10, 15), 64);
@@ -638,18 +638,18 @@ TEST_F(Track, RemovingNeverAddsABitToANeighbour) {
 }
 
 TEST_F(Track, RemovingNoTrackDoesNothing) {
-    g->setMapTyp(10, 10, 5, 0);
+    g->setMapTyp(10, 10, CELL_STATION, 0);
     for (auto [y, x] : {std::pair{10, 11}, std::pair{10, 10}}) {
         cursor(y, x);
         const int typ = g->getMapTyp(y, x);
         EXPECT_EQ(g->removeRail(), 0);
         EXPECT_EQ(g->getMapTyp(y, x), typ);
     }
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
 }
 
 TEST_F(Track, RemovingAtTheMapEdgeIgnoresCellsBeyondIt) {
-    g->setMapTyp(0, 0, 4, 0x30);  // bits 4 and 5 lead off the map
+    g->setMapTyp(0, 0, CELL_TRACK, 0x30);  // bits 4 and 5 lead off the map
     g->m_sbaMapVal[MC::CELLS - 1] = 7;
     cursor(0, 0);
     EXPECT_EQ(g->removeRail(), 1);

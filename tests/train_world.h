@@ -21,9 +21,9 @@ protected:
         trainclock::now = 5000;
         device::setClock(trainclock::read);
         g->m_sbaMapPr2.fill(0);
-        g->m_la[0] = MainCanvas::GAME_START;
-        g->m_la[2] = 0;
-        g->m_sba[3] = 0;
+        g->m_la[LA_CLOCK] = MainCanvas::GAME_START;
+        g->m_la[LA_RUNNING] = 0;
+        g->m_sba[SB_HOLD] = 0;
     }
 
     void TearDown() override { device::setClock(nullptr); }
@@ -45,7 +45,7 @@ protected:
         }
     }
 
-    void rail(int y, int x, int m) { g->setMapTyp(y, x, 4, m); }
+    void rail(int y, int x, int m) { g->setMapTyp(y, x, CELL_TRACK, m); }
 
     // A station in the lowest free slot with every stop rule a ten-minute stop.
     int station(int y, int x) {
@@ -55,7 +55,7 @@ protected:
         for (int s = 0; s < 48; s++)
             g->StationDD[i * 48 + s] = 2;
         g->StationPDH[i] = g->StationPDO[i] = g->StationPLM[i] = g->StationPTM[i] = 0;
-        g->setMapTyp(y, x, 5, i);
+        g->setMapTyp(y, x, CELL_STATION, i);
         return i;
     }
 
@@ -88,7 +88,7 @@ protected:
     // Runs ms more and moves the clock on by what was covered.
     int runClock(int ms) {
         const int adv = run(ms);
-        g->m_la[0] += adv;
+        g->m_la[LA_CLOCK] += adv;
         return adv;
     }
 

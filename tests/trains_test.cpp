@@ -28,7 +28,7 @@ TEST(TrainModels, CellTimesPricesAndColours) {
 TEST_F(Trains, EmptyMapCoversTheWholeSpanUnlessTheBudgetIsSpent) {
     EXPECT_EQ(reference::advanceTrain_nextCount(*g), 2147483647);
     EXPECT_EQ(run(3600000), 3600000);
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     trainclock::now = 5050;
     EXPECT_EQ(g->advanceTrain(3600000, 5000), 0);
     EXPECT_EQ(g->advanceTrain(3600000, 5001), 3600000);
@@ -157,7 +157,7 @@ TEST_F(Trains, CollisionDestroysBothPausesAndEndsTheCall) {
     EXPECT_EQ(g->TrainX[b], 13);  // the destroyed train keeps its column
     EXPECT_EQ(g->TrainX[c], 6);
     EXPECT_EQ(g->TrainC[d], 192000);
-    EXPECT_EQ(g->m_sba[3], 1);
+    EXPECT_EQ(g->m_sba[SB_HOLD], 1);
     EXPECT_EQ(g->m_iMsgWait, 1000);
     const auto& msg = g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndMsg, 0)].getBytes();
     EXPECT_EQ(std::string(msg.begin(), msg.end()), "\x8f\xd5\x93\xcb\x8e\x96\x8c\xcc(12,40)");
@@ -167,21 +167,21 @@ TEST_F(Trains, RunningCostAccruesOnlyWhileRunning) {
     line(20, 0, 2, 64);
     const int n = train(20, 10, 2);
     runClock(3600000);
-    EXPECT_EQ(g->m_la[1], 100000 - 72);
-    EXPECT_EQ(g->m_la[2], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 72);
+    EXPECT_EQ(g->m_la[LA_RUNNING], 0);
     // Ten minutes standing, then 49,999 ms running: 99,998 hundred-thousandths, kept over.
     g->TrainSP[n] = -600000;
     runClock(600000 + 49999);
-    EXPECT_EQ(g->m_la[1], 100000 - 72);
-    EXPECT_EQ(g->m_la[2], 99998);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 72);
+    EXPECT_EQ(g->m_la[LA_RUNNING], 99998);
     runClock(1);
-    EXPECT_EQ(g->m_la[1], 100000 - 73);
-    EXPECT_EQ(g->m_la[2], 0);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 73);
+    EXPECT_EQ(g->m_la[LA_RUNNING], 0);
 }
 
 TEST_F(Trains, BuyingAndSelling) {
-    g->m_la[1] = 10000;
-    g->m_la[3] = 300000;
+    g->m_la[LA_FUNDS] = 10000;
+    g->m_la[LA_ASSETS] = 300000;
     g->m_iTrainS = 30;
     g->m_iTrainC = 2;
     g->m_iBuyTrain = 27;
@@ -190,25 +190,25 @@ TEST_F(Trains, BuyingAndSelling) {
     EXPECT_EQ(g->TrainY[32], -1);
     EXPECT_EQ(g->TrainTyp[32], 27);
     EXPECT_EQ(g->TrainClr[32], 0xFF9999);
-    EXPECT_EQ(g->m_la[1], -280000);
-    EXPECT_EQ(g->m_la[3], 532000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], -280000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 532000);
 
     struct Refused {
         int n, t;
     } refused[] = {{32, 0}, {0, 28}, {0, -1}, {40, 0}, {-1, 0}};
     for (const Refused& r : refused)
         EXPECT_FALSE(g->buyTrain(r.n, r.t)) << r.n << " " << r.t;
-    g->m_la[1] = 0;
-    g->m_la[3] = 29999;
+    g->m_la[LA_FUNDS] = 0;
+    g->m_la[LA_ASSETS] = 29999;
     EXPECT_FALSE(g->buyTrain(0, 1));  // 30,000 is above funds + assets
     EXPECT_TRUE(g->buyTrain(0, 0));
-    EXPECT_EQ(g->m_la[1], -20000);
-    EXPECT_EQ(g->m_la[3], 29999 + 16000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], -20000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 29999 + 16000);
 
     EXPECT_EQ(g->sellTrain(32), 1);
     EXPECT_EQ(g->TrainY[32], -2);
-    EXPECT_EQ(g->m_la[1], -20000 + 203000);
-    EXPECT_EQ(g->m_la[3], 29999 + 16000 - 232000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], -20000 + 203000);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 29999 + 16000 - 232000);
     EXPECT_EQ(g->sellTrain(32), 0);  // empty slot
     line(5, 5, 2, 5);
     ASSERT_EQ(g->placeTrain(0, 5, 6, 2), 1);
@@ -218,7 +218,7 @@ TEST_F(Trains, BuyingAndSelling) {
 TEST_F(Trains, PlacingRefusals) {
     line(5, 5, 2, 5);  // (5, 5) holds bit 2 only
     rail(8, 8, 68);
-    g->setMapTyp(9, 9, 0, 0);
+    g->setMapTyp(9, 9, CELL_OWN, 0);
     train(8, 8, 2);  // slot 0 stands on (8, 8)
     g->TrainY[1] = -1;
     g->TrainTyp[1] = 3;
@@ -235,7 +235,7 @@ TEST_F(Trains, PlacingRefusals) {
     };
     for (const Case& c : refused)
         EXPECT_EQ(g->placeTrain(c.n, c.y, c.x, c.v), 0) << c.n << " " << c.y << " " << c.x;
-    EXPECT_EQ(g->m_la[1], 100000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     g->TrainC[1] = 777;
     g->TrainSP[1] = -5;
     EXPECT_EQ(g->placeTrain(1, 5, 5, 2), 1);
@@ -244,7 +244,7 @@ TEST_F(Trains, PlacingRefusals) {
     EXPECT_EQ(g->TrainV[1], 2);
     EXPECT_EQ(g->TrainC[1], 0);
     EXPECT_EQ(g->TrainSP[1], 0);
-    EXPECT_EQ(g->m_la[1], 99500);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 99500);
 }
 
 TEST_F(Trains, RemovedTrainKeepsItsPassengersWhenPlacedAgain) {
@@ -253,11 +253,11 @@ TEST_F(Trains, RemovedTrainKeepsItsPassengersWhenPlacedAgain) {
     group(n, 0, 3, 12, 7);
     EXPECT_EQ(g->removeTrain(n), 1);
     EXPECT_EQ(g->TrainY[n], -1);
-    EXPECT_EQ(g->m_la[1], 99500);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 99500);
     EXPECT_EQ(g->removeTrain(n), 0);
     EXPECT_EQ(g->placeTrain(n, 5, 7, 6), 1);
     EXPECT_EQ(g->getTrainP(n), 19);
-    EXPECT_EQ(g->m_la[1], 99000);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 99000);
 }
 
 TEST_F(Trains, TurningRefusalsAndATurnPastTheCellTime) {
@@ -325,7 +325,7 @@ int referenceAdvance(MainCanvas& g, int ms) {
                 continue;
             }
             g.TrainC[n] += d;
-            g.m_la[2] += static_cast<int64_t>(d) * (g.TrainTyp[n] + 2);
+            g.m_la[LA_RUNNING] += static_cast<int64_t>(d) * (g.TrainTyp[n] + 2);
             const int v = g.TrainV[n];
             const int c = MainCanvas::advanceTrain_timeRequired(v, g.TrainTyp[n] + 3);
             if (g.TrainC[n] < c) continue;
@@ -336,7 +336,7 @@ int referenceAdvance(MainCanvas& g, int ms) {
                 if (g.TrainY[k] == ny && g.TrainX[k] == nx) {
                     g.TrainY[k] = -2;
                     g.TrainY[n] = -2;
-                    g.m_sba[3] = 1;
+                    g.m_sba[SB_HOLD] = 1;
                     ms = 0;
                     hit = true;
                 }
@@ -374,8 +374,8 @@ int referenceAdvance(MainCanvas& g, int ms) {
                 g.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
         }
     }
-    g.addFund(-(g.m_la[2] / 100000), MainCanvas::BOOK_RUNNING);
-    g.m_la[2] %= 100000;
+    g.addFund(-(g.m_la[LA_RUNNING] / 100000), MainCanvas::BOOK_RUNNING);
+    g.m_la[LA_RUNNING] %= 100000;
     return t;
 }
 
@@ -384,20 +384,20 @@ int referenceAdvance(MainCanvas& g, int ms) {
 // them part-way through a cell or standing, and random timetables.
 void makeNetwork(MainCanvas& w, uint32_t seed) {
     for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
-        w.setMapTyp(yx / 64, yx % 64, 2, 0);
+        w.setMapTyp(yx / 64, yx % 64, CELL_FIELD, 0);
         w.m_sbaMapVal[yx] = 0;
         w.RndMap[yx] = static_cast<int16_t>(yx);
     }
     w.PointY.fill(-1);
     w.StationY.fill(-1);
     w.TrainY.fill(-2);
-    w.m_la[1] = 2000000000;
+    w.m_la[LA_FUNDS] = 2000000000;
     std::mt19937 rng(seed);
     auto R = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     auto setCursor = [&](int y, int x) {
-        w.m_swa[8] = w.m_swa[9] = 0;
-        w.m_swa[4] = w.m_swa[6] = static_cast<int16_t>(y);
-        w.m_swa[5] = w.m_swa[7] = static_cast<int16_t>(x);
+        w.m_swa[SW_SCROLL_Y] = w.m_swa[SW_SCROLL_X] = 0;
+        w.m_swa[SW_SCREEN_Y] = w.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+        w.m_swa[SW_SCREEN_X] = w.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
     };
     std::vector<int> cells;
     auto trackCells = [&] {
@@ -459,8 +459,8 @@ void makeNetwork(MainCanvas& w, uint32_t seed) {
             break;
         }
     }
-    w.m_la[0] = MainCanvas::GAME_START + R(48) * 1800000LL + R(1800000);
-    w.m_la[2] = R(100000);
+    w.m_la[LA_CLOCK] = MainCanvas::GAME_START + R(48) * 1800000LL + R(1800000);
+    w.m_la[LA_RUNNING] = R(100000);
     w.RND_type = 1 + R(100000);
     w.RND_count = 1 + R(2000);
 }
@@ -480,13 +480,13 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
         std::mt19937 rng(seed * 7919);
         for (int call = 0; call < 60; call++) {
             const int ms = call % 3 == 0 ? 3600000 : 1 + static_cast<int>(rng() % 900000);
-            a->m_sba[3] = b->m_sba[3] = 0;
+            a->m_sba[SB_HOLD] = b->m_sba[SB_HOLD] = 0;
             const int ra = a->advanceTrain(ms, trainclock::now);
             const int rb = referenceAdvance(*b, ms);
             ASSERT_EQ(ra, rb) << "seed " << seed << " call " << call;
-            collisions += a->m_sba[3];
-            a->m_la[0] += ra;
-            b->m_la[0] += rb;
+            collisions += a->m_sba[SB_HOLD];
+            a->m_la[LA_CLOCK] += ra;
+            b->m_la[LA_CLOCK] += rb;
             EXPECT_SAME(TrainY);
             EXPECT_SAME(TrainX);
             EXPECT_SAME(TrainV);

@@ -30,8 +30,8 @@ TEST_F(World, GettersAnswerMinusOneOffTheMap) {
 TEST_F(World, SettersIgnoreCellsOffTheMap) {
     auto before = g->m_sbaMapTyp;
     auto prm = g->m_sbaMapPrm;
-    g->setMapTyp(64, 0, 4, 1);
-    g->setMapTyp(-1, 0, 4, 1);
+    g->setMapTyp(64, 0, CELL_TRACK, 1);
+    g->setMapTyp(-1, 0, CELL_TRACK, 1);
     g->setMapPrm(0, 64, 9);
     g->addMapPr2(-1, -1, 9);
     EXPECT_EQ(g->m_sbaMapTyp, before);
@@ -39,7 +39,7 @@ TEST_F(World, SettersIgnoreCellsOffTheMap) {
 }
 
 TEST_F(World, SignedBytesStoreTruncatedAndReadSignExtended) {
-    g->setMapTyp(10, 10, 4, 0x88);  // track with bits 3 and 7
+    g->setMapTyp(10, 10, CELL_TRACK, 0x88);  // track with bits 3 and 7
     EXPECT_EQ(g->getMapPrm(10, 10), -120);
     EXPECT_EQ(MainCanvas::countBitByte(g->getMapPrm(10, 10)), 2);
     g->setMapPr2(1, 1, 127);
@@ -55,28 +55,29 @@ TEST_F(World, LandLevelChangesAssetsOnlyOnOwnedLand) {
     for (const auto& c : cases) {
         g->setMapTyp(20, 20, c.kind, 0);
         g->m_sbaMapVal[20 * 64 + 20] = 0;
-        g->m_la[3] = 1000;
+        g->m_la[LA_ASSETS] = 1000;
         g->setMapVal(20 * 64 + 20, 8);
-        EXPECT_EQ(g->m_la[3], 1000 + c.assetChange) << "kind " << c.kind;
+        EXPECT_EQ(g->m_la[LA_ASSETS], 1000 + c.assetChange) << "kind " << c.kind;
         EXPECT_EQ(g->getMapVal(20, 20), 8);
         g->addMapVal(20 * 64 + 20, 8);
         EXPECT_EQ(g->getMapVal(20, 20), 16);
-        EXPECT_EQ(g->m_la[3], 1000 + c.assetChange * 3) << "kind " << c.kind;  // 256 - 64 = 192
+        EXPECT_EQ(g->m_la[LA_ASSETS], 1000 + c.assetChange * 3)
+            << "kind " << c.kind;  // 256 - 64 = 192
     }
 }
 
 TEST_F(World, NewGameSetsStartValuesAndEmptyTables) {
-    EXPECT_EQ(g->m_sba[4], 12);
-    EXPECT_EQ(g->m_la[0], 7776000000LL);
-    EXPECT_EQ(g->m_la[1], 100000);
-    EXPECT_EQ(g->m_la[2], 0);
-    EXPECT_EQ(g->m_la[3], 0);
-    EXPECT_EQ(g->m_swa[1], 7);
-    EXPECT_EQ(g->m_swa[8], -1);
-    EXPECT_EQ(g->m_swa[9], -1);
-    EXPECT_EQ(g->m_swa[4], 9);
-    EXPECT_EQ(g->m_swa[6], 8);
-    EXPECT_EQ(g->m_swa[2], 136);
+    EXPECT_EQ(g->m_sba[SB_SPEED], 12);
+    EXPECT_EQ(g->m_la[LA_CLOCK], 7776000000LL);
+    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_la[LA_RUNNING], 0);
+    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
+    EXPECT_EQ(g->m_swa[SW_SCALE], 7);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], -1);
+    EXPECT_EQ(g->m_swa[SW_SCROLL_X], -1);
+    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 9);
+    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 8);
+    EXPECT_EQ(g->m_swa[SW_FINE_Y], 136);
     for (int y = -1; y <= 64; y++) {
         for (int x = -1; x <= 64; x++) {
             ASSERT_EQ(g->getMapTrain(y, x), -1);
@@ -95,16 +96,16 @@ TEST_F(World, NewGameSetsStartValuesAndEmptyTables) {
 }
 
 TEST_F(World, NewGameKeepsSettingsAndLeftoverSlots) {
-    g->m_sba[3] = 1;
-    g->m_sba[5] = 1;
-    g->m_sba[6] = 1;
-    g->m_la[4] = 555;
+    g->m_sba[SB_HOLD] = 1;
+    g->m_sba[SB_FUND] = 1;
+    g->m_sba[SB_3D] = 1;
+    g->m_la[LA_SENT] = 555;
     g->StationX[0] = 33;
     g->newGame();
-    EXPECT_EQ(g->m_sba[3], 1);
-    EXPECT_EQ(g->m_sba[5], 1);
-    EXPECT_EQ(g->m_sba[6], 1);
-    EXPECT_EQ(g->m_la[4], 555);
+    EXPECT_EQ(g->m_sba[SB_HOLD], 1);
+    EXPECT_EQ(g->m_sba[SB_FUND], 1);
+    EXPECT_EQ(g->m_sba[SB_3D], 1);
+    EXPECT_EQ(g->m_la[LA_SENT], 555);
     EXPECT_EQ(g->StationX[0], 33);
 }
 
@@ -128,10 +129,10 @@ TEST_F(World, FreeSlotsNeverMatchASearch) {
 }
 
 TEST_F(World, SearchesWithoutArgumentsUseTheCursorCell) {
-    g->m_swa[4] = 3;
-    g->m_swa[8] = 2;
-    g->m_swa[5] = 4;
-    g->m_swa[9] = -1;
+    g->m_swa[SW_SCREEN_Y] = 3;
+    g->m_swa[SW_SCROLL_Y] = 2;
+    g->m_swa[SW_SCREEN_X] = 4;
+    g->m_swa[SW_SCROLL_X] = -1;
     g->StationY[4] = 5;
     g->StationX[4] = 3;
     g->PointY[6] = 5;
