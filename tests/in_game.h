@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "blank_world.h"
 #include "game_fixture.h"
+#include "tests/world/blank_world.h"
 #include "text_helpers.h"
 
 namespace keycode {

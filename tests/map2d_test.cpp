@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/blank_world.h"
+#include "game/MainCanvas.h"
 #include "tests/frame_colours.h"
+#include "tests/world/blank_world.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ constexpr int kRed = 0xFF0000;
 
 // A plain field world on a 480 x 480 canvas at scale 7 (27-pixel cells), scrolled so that map
 // row -2 and map column 3 sit in the bottom-left screen cell.
-class MapView : public BlankWorld {
+class MapView : public BlankWorldOf<MainCanvas> {
 protected:
     void SetUp() override {
-        BlankWorld::SetUp();
+        BlankWorldOf<MainCanvas>::SetUp();
         g->m_swa[SW_SCALE] = 7;
         resize(480, 480);
         g->setScreen();

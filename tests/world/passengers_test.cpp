@@ -56,7 +56,7 @@ TEST_F(Passengers, BoardingDrawsInCatchmentOrderHomesBeforeOffices) {
     g->m_la[LA_CLOCK] = at(8, 0);
     g->RND_type = 777;
     g->RND_count = 5;
-    MainCanvas scratch;
+    World scratch;
     scratch.RND_type = 777;
     scratch.RND_count = 5;
     const int r1 = scratch.RND_get(50);  // the office's
@@ -240,7 +240,7 @@ TEST_F(Passengers, MidnightDecayOfNeglectedBuildings) {
 TEST_F(Passengers, MidnightDrawsGoRowByRow) {
     // (5, 63) comes before (6, 0): find a state whose first draw makes a building revert and
     // whose second does not.
-    MainCanvas scratch;
+    World scratch;
     int type = 1;
     for (;; type++) {
         scratch.RND_type = type;
@@ -272,7 +272,7 @@ void walkCatchment(int sy, int sx, F f) {
     }
 }
 
-void literalTakeTrain(MainCanvas& g, int n, int sms) {
+void literalTakeTrain(World& g, int n, int sms) {
     int k = 0;
     int aboard = 0;
     while (k < 16 && (g.TrainaPaH[n * 16 + k] != 0 || g.TrainaPaO[n * 16 + k] != 0)) {
@@ -303,7 +303,7 @@ void literalTakeTrain(MainCanvas& g, int n, int sms) {
     g.TrainaPaO[n * 16 + k] = static_cast<int16_t>(o >> 4);
 }
 
-int literalAbsorb(MainCanvas& g, int s, int t, int p) {
+int literalAbsorb(World& g, int s, int t, int p) {
     int r = p;
     bool placed = false;
     walkCatchment(g.StationY[s], g.StationX[s], [&](int y, int x, int l, bool stepEnd) {
@@ -315,10 +315,10 @@ int literalAbsorb(MainCanvas& g, int s, int t, int p) {
 }
 
 // A dense random town around a few stations, a train beside one of them.
-void makeTown(MainCanvas& w, uint32_t seed) {
+void makeTown(World& w, uint32_t seed) {
     std::mt19937 rng(seed);
     auto R = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+    for (int yx = 0; yx < World::CELLS; yx++) {
         const int typ = R(3) == 0 ? 2 : 6 + R(14);
         // The last town also holds boarding counters that no game reaches.
         const int prm = seed % 4 == 0 ? R(256) - 128 : R(113) - 13;
@@ -334,15 +334,15 @@ void makeTown(MainCanvas& w, uint32_t seed) {
     }
     w.RND_type = 1 + R(100000);
     w.RND_count = 1 + R(2000);
-    w.m_la[LA_CLOCK] = MainCanvas::GAME_START + R(24) * 3600000LL;
+    w.m_la[LA_CLOCK] = World::GAME_START + R(24) * 3600000LL;
 }
 
 #define EXPECT_SAME(field) EXPECT_TRUE(a->field == b->field) << #field << " at round " << round
 
 TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
     for (uint32_t seed = 1; seed <= 4; seed++) {
-        auto a = std::make_unique<MainCanvas>();
-        auto b = std::make_unique<MainCanvas>();
+        auto a = std::make_unique<World>();
+        auto b = std::make_unique<World>();
         makeTown(*a, seed);
         makeTown(*b, seed);
         std::mt19937 rng(seed * 31);
@@ -373,8 +373,8 @@ TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
             // The train stands with the station on its right-hand side.
             const int r = (v + 2) & 7;
             for (auto* w : {a.get(), b.get()}) {
-                w->TrainY[0] = static_cast<int8_t>(w->StationY[s] - MainCanvas::getVY(r));
-                w->TrainX[0] = static_cast<int8_t>(w->StationX[s] - MainCanvas::getVX(r));
+                w->TrainY[0] = static_cast<int8_t>(w->StationY[s] - World::getVY(r));
+                w->TrainX[0] = static_cast<int8_t>(w->StationX[s] - World::getVX(r));
                 w->TrainV[0] = static_cast<int8_t>(v);
             }
             if (R(3) == 0) {
@@ -406,7 +406,7 @@ TEST(PassengersAgainstTheRules, BoardingAndAlightingMatchACellByCellWalk) {
 }
 
 // The hourly renewal cell by cell, as the rules have it.
-void literalRenewPassenger(MainCanvas& g, int nt) {
+void literalRenewPassenger(World& g, int nt) {
     for (int y = 0; y < 64; y++) {
         for (int x = 0; x < 64; x++) {
             const int typ = g.getMapTyp(y, x);
@@ -431,10 +431,10 @@ TEST(PassengersAgainstTheRules, HourlyRenewalMatchesACellByCellWalk) {
     // Every kind and every byte in both counters, those no game reaches included, at every
     // hour of the day.
     for (uint32_t seed = 1; seed <= 48; seed++) {
-        auto a = std::make_unique<MainCanvas>();
-        auto b = std::make_unique<MainCanvas>();
+        auto a = std::make_unique<World>();
+        auto b = std::make_unique<World>();
         std::mt19937 rng(seed);
-        for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+        for (int yx = 0; yx < World::CELLS; yx++) {
             const int typ = static_cast<int>(rng() % 21) - 1;
             const auto prm = static_cast<int8_t>(rng());
             const auto pr2 = static_cast<int8_t>(rng());

@@ -1,14 +1,14 @@
+#include "game/World.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "game/MainCanvas.h"
 
 namespace {
 
 class World : public ::testing::Test {
 protected:
-    std::unique_ptr<MainCanvas> g = std::make_unique<MainCanvas>();
+    std::unique_ptr<::World> g = std::make_unique<::World>();
     void SetUp() override {
         g->RND_type = 1;
         g->newGame();
@@ -41,7 +41,7 @@ TEST_F(World, SettersIgnoreCellsOffTheMap) {
 TEST_F(World, SignedBytesStoreTruncatedAndReadSignExtended) {
     g->setMapTyp(10, 10, CELL_TRACK, 0x88);  // track with bits 3 and 7
     EXPECT_EQ(g->getMapPrm(10, 10), -120);
-    EXPECT_EQ(MainCanvas::countBitByte(g->getMapPrm(10, 10)), 2);
+    EXPECT_EQ(::World::countBitByte(g->getMapPrm(10, 10)), 2);
     g->setMapPr2(1, 1, 127);
     g->addMapPr2(1, 1, 1);
     EXPECT_EQ(g->getMapPr2(1, 1), -128);

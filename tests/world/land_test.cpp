@@ -1,11 +1,11 @@
 #include <array>
 #include <climits>
 
-#include "tests/blank_world.h"
+#include "tests/world/blank_world.h"
 
 namespace {
 
-using MC = MainCanvas;
+using MC = World;
 
 TEST(LandValue, PriceOfEachLevel) {
     const int first[17] = {64,  69,  76,  83,  90,  98,  107, 117, 128,
@@ -384,36 +384,10 @@ TEST_F(Building, StationsDrawInSlotOrderAndFreeSlotsDrawNothing) {
     EXPECT_EQ(g->RND_count, 353);
 }
 
-TEST_F(Land, FundWindowShowsFundsRedInDebtAndAssets) {
-    g->m_iWndFund = g->m_tuw.add(0, 0, 40, 200, 0);
-    ASSERT_GE(g->m_iWndFund, 0);
-    for (int i = 0; i < 4; i++)
-        g->m_tuw.addText(g->m_iWndFund, i * 10, 0, 0xFFFFFF, -1, J_String(""));
-    auto text = [&](int i) { return g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndFund, i)]; };
-    auto colour = [&](int i) { return g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(g->m_iWndFund, i)]; };
-
-    g->m_la[LA_ASSETS] = 1234567;
-    g->setFund(-1000);
-    EXPECT_EQ(g->m_la[LA_FUNDS], -1000);
-    EXPECT_EQ(text(1), J_String("        -1,000"));
-    EXPECT_EQ(colour(1), 0xFF3333);
-    EXPECT_EQ(text(3), J_String("     1,234,567"));
-
-    g->addFund(101000, MainCanvas::BOOK_SALES);
-    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
-    EXPECT_EQ(text(1), J_String("       100,000"));
-    EXPECT_EQ(colour(1), 0xFFFFFF);
-
-    g->m_la[LA_ASSETS] = 0;
-    g->setFund();
-    EXPECT_EQ(text(3), J_String("             0"));
-    EXPECT_EQ(text(0), J_String(""));
-}
-
 // Each way of spending or earning is entered in this month's money book under its own kind,
 // for exactly what it moved the funds by; the month's end moves the book to last month.
 TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
-    using Step = void (*)(MainCanvas&);
+    using Step = void (*)(World&);
     struct Case {
         const char* name;
         Step act;

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
 // A map generated from a fixed point of the random sequence.
-std::unique_ptr<MainCanvas> generated(int32_t type) {
-    auto g = std::make_unique<MainCanvas>();
+std::unique_ptr<World> generated(int32_t type) {
+    auto g = std::make_unique<World>();
     g->RND_type = type;
     g->RND_count = 0;
     g->createMap();
@@ -18,7 +18,7 @@ std::unique_ptr<MainCanvas> generated(int32_t type) {
 }
 
 // FNV-1a over the kinds and the development order: pins the whole map draw for draw.
-uint64_t fingerprint(const MainCanvas& g) {
+uint64_t fingerprint(const World& g) {
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&h](int v) {
         h ^= static_cast<uint64_t>(v & 0xFFFF);
@@ -72,7 +72,7 @@ TEST_P(MapGeneration, FollowsTheLayoutRules) {
 INSTANTIATE_TEST_SUITE_P(Seeds, MapGeneration, ::testing::Values(1, 2, 777, 32768));
 
 TEST(MapGeneration, LeavesArrivalLayerUntouched) {
-    auto g = std::make_unique<MainCanvas>();
+    auto g = std::make_unique<World>();
     g->m_sbaMapPr2.fill(17);
     g->RND_type = 5;
     g->createMap();

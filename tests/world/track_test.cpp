@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/blank_world.h"
+#include "tests/world/blank_world.h"
 
 namespace {
 
-using MC = MainCanvas;
+using MC = World;
 
 TEST(Directions, StepsOfEachDirection) {
     const int vy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -449,7 +449,9 @@ TEST_F(Track, FullJunctionTableAtTheAnchor) {
     cursor(14, 16);
     g->extendRail(1, 0);
     EXPECT_EQ(g->m_sqwCost, 0);
-    EXPECT_EQ(g->m_iMsgWait, 1000);  // the point limit message
+    ASSERT_EQ(heard.messages.size(), 1u);  // the point limit message
+    EXPECT_EQ(heard.messages[0].text, Text::MsgJunctionLimit);
+    EXPECT_EQ(heard.messages[0].frames, 1000);
     ASSERT_EQ(g->m_iPlanCount, 1);
     EXPECT_EQ(g->m_baPlanBits[0], 2);
 
@@ -468,7 +470,9 @@ TEST_F(Track, FullJunctionTableAtTheFarEnd) {
     cursor(12, 20);
     g->extendRail(1, 0);
     EXPECT_EQ(g->m_sqwCost, 400);  // without the junction's 500
-    EXPECT_EQ(g->m_iMsgWait, 1000);
+    ASSERT_EQ(heard.messages.size(), 1u);
+    EXPECT_EQ(heard.messages[0].text, Text::MsgJunctionLimit);
+    EXPECT_EQ(heard.messages[0].frames, 1000);
 
     g->constructRail();
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 400);

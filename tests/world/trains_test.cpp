@@ -3,6 +3,7 @@
 #include <bit>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reference_rules.h"
@@ -18,11 +19,11 @@ TEST(TrainModels, CellTimesPricesAndColours) {
     } cases[] = {{0, 3, 192000}, {1, 3, 271529}, {2, 30, 19200}, {7, 30, 27152},
                  {4, 13, 44307}, {0, 0, 576000}};  // no speed below 1, never a division by zero
     for (const Case& c : cases)
-        EXPECT_EQ(MainCanvas::advanceTrain_timeRequired(c.v, c.s), c.ms) << c.v << " " << c.s;
-    EXPECT_EQ(MainCanvas::getTrainPrice(0), 20000);
-    EXPECT_EQ(MainCanvas::getTrainPrice(27), 290000);
-    EXPECT_EQ(MainCanvas::getTrainValue(27), 232000);
-    EXPECT_EQ(MainCanvas::getTrainRefund(27), 203000);
+        EXPECT_EQ(World::advanceTrain_timeRequired(c.v, c.s), c.ms) << c.v << " " << c.s;
+    EXPECT_EQ(World::getTrainPrice(0), 20000);
+    EXPECT_EQ(World::getTrainPrice(27), 290000);
+    EXPECT_EQ(World::getTrainValue(27), 232000);
+    EXPECT_EQ(World::getTrainRefund(27), 203000);
 }
 
 TEST_F(Trains, EmptyMapCoversTheWholeSpanUnlessTheBudgetIsSpent) {
@@ -141,9 +142,6 @@ TEST_F(Trains, ATrainFacingTheMapEdgeTurnsBackWhereItStands) {
 }
 
 TEST_F(Trains, CollisionDestroysBothPausesAndEndsTheCall) {
-    g->_wm_size(480, 480);
-    g->initFont();
-    g->setScreen();
     line(40, 5, 2, 20);
     line(30, 0, 2, 40);
     line(50, 0, 1, 10);
@@ -158,9 +156,8 @@ TEST_F(Trains, CollisionDestroysBothPausesAndEndsTheCall) {
     EXPECT_EQ(g->TrainX[c], 6);
     EXPECT_EQ(g->TrainC[d], 192000);
     EXPECT_EQ(g->m_sba[SB_HOLD], 1);
-    EXPECT_EQ(g->m_iMsgWait, 1000);
-    const auto& msg = g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndMsg, 0)].getBytes();
-    EXPECT_EQ(std::string(msg.begin(), msg.end()), "\x8f\xd5\x93\xcb\x8e\x96\x8c\xcc(12,40)");
+    // Whoever shows the world hears of the one collision and of the cell it happened on.
+    EXPECT_EQ(heard.collisions, (std::vector<std::pair<int, int>>{{40, 12}}));
 }
 
 TEST_F(Trains, RunningCostAccruesOnlyWhileRunning) {
@@ -182,11 +179,8 @@ TEST_F(Trains, RunningCostAccruesOnlyWhileRunning) {
 TEST_F(Trains, BuyingAndSelling) {
     g->m_la[LA_FUNDS] = 10000;
     g->m_la[LA_ASSETS] = 300000;
-    g->m_iTrainS = 30;
-    g->m_iTrainC = 2;
-    g->m_iBuyTrain = 27;
     g->BuyTrainClr[27] = 0xFF9999;
-    EXPECT_TRUE(g->buyTrain());
+    EXPECT_TRUE(g->buyTrain(32, 27));
     EXPECT_EQ(g->TrainY[32], -1);
     EXPECT_EQ(g->TrainTyp[32], 27);
     EXPECT_EQ(g->TrainClr[32], 0xFF9999);
@@ -310,14 +304,14 @@ TEST_F(Trains, EnteringAJunctionFromASideThatIsNoneOfItsBits) {
 // ---- The movement step against a plain sub-step-by-sub-step run of the rules ----
 
 // Moves the trains as the rules state them: each sub-step adds its length to every train.
-int referenceAdvance(MainCanvas& g, int ms) {
+int referenceAdvance(World& g, int ms) {
     int t = 0;
     while (t < ms) {
         int d = reference::advanceTrain_nextCount(g);
         if (d < 0) d = 0;
         if (d > ms - t) d = ms - t;
         t += d;
-        for (int n = 0; n < MainCanvas::TRAINS; n++) {
+        for (int n = 0; n < World::TRAINS; n++) {
             if (g.TrainY[n] < 0) continue;
             if (g.TrainSP[n] < 0) {
                 g.TrainSP[n] += d;
@@ -327,12 +321,12 @@ int referenceAdvance(MainCanvas& g, int ms) {
             g.TrainC[n] += d;
             g.m_la[LA_RUNNING] += static_cast<int64_t>(d) * (g.TrainTyp[n] + 2);
             const int v = g.TrainV[n];
-            const int c = MainCanvas::advanceTrain_timeRequired(v, g.TrainTyp[n] + 3);
+            const int c = World::advanceTrain_timeRequired(v, g.TrainTyp[n] + 3);
             if (g.TrainC[n] < c) continue;
-            const int ny = g.TrainY[n] + MainCanvas::getVY(v);
-            const int nx = g.TrainX[n] + MainCanvas::getVX(v);
+            const int ny = g.TrainY[n] + World::getVY(v);
+            const int nx = g.TrainX[n] + World::getVX(v);
             bool hit = false;
-            for (int k = 0; k < MainCanvas::TRAINS && !hit; k++) {
+            for (int k = 0; k < World::TRAINS && !hit; k++) {
                 if (g.TrainY[k] == ny && g.TrainX[k] == nx) {
                     g.TrainY[k] = -2;
                     g.TrainY[n] = -2;
@@ -355,8 +349,8 @@ int referenceAdvance(MainCanvas& g, int ms) {
             } else if (std::popcount(static_cast<unsigned>(m)) == 2 && !(m & (1 << v))) {
                 int best = -1;
                 for (int e = 0; e < 8; e++) {
-                    if ((m & (1 << e)) && (best < 0 || MainCanvas::diffVector(e, v) <
-                                                           MainCanvas::diffVector(best, v)))
+                    if ((m & (1 << e)) &&
+                        (best < 0 || World::diffVector(e, v) < World::diffVector(best, v)))
                         best = e;
                 }
                 g.TrainV[n] = static_cast<int8_t>(best);
@@ -367,14 +361,14 @@ int referenceAdvance(MainCanvas& g, int ms) {
                 if (st != -1) reference::stopAtStation(g, n, st, t);
             }
             const int w = g.TrainV[n];
-            const int ay = ny + MainCanvas::getVY(w);
-            const int ax = nx + MainCanvas::getVX(w);
+            const int ay = ny + World::getVY(w);
+            const int ax = nx + World::getVX(w);
             if (g.getMapTyp(ay, ax) != 4 ||
                 std::popcount(static_cast<unsigned>(g.getMapPrm(ay, ax) & 0xFF)) == 1)
                 g.TrainV[n] = static_cast<int8_t>((v + 4) & 7);
         }
     }
-    g.addFund(-(g.m_la[LA_RUNNING] / 100000), MainCanvas::BOOK_RUNNING);
+    g.addFund(-(g.m_la[LA_RUNNING] / 100000), World::BOOK_RUNNING);
     g.m_la[LA_RUNNING] %= 100000;
     return t;
 }
@@ -382,8 +376,8 @@ int referenceAdvance(MainCanvas& g, int ms) {
 // Lays a random network with the construction commands on a plain world: runs with
 // junctions, stations beside the track, buildings around them, trains of every speed, some of
 // them part-way through a cell or standing, and random timetables.
-void makeNetwork(MainCanvas& w, uint32_t seed) {
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+void makeNetwork(World& w, uint32_t seed) {
+    for (int yx = 0; yx < World::CELLS; yx++) {
         w.setMapTyp(yx / 64, yx % 64, CELL_FIELD, 0);
         w.m_sbaMapVal[yx] = 0;
         w.RndMap[yx] = static_cast<int16_t>(yx);
@@ -402,7 +396,7 @@ void makeNetwork(MainCanvas& w, uint32_t seed) {
     std::vector<int> cells;
     auto trackCells = [&] {
         cells.clear();
-        for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+        for (int yx = 0; yx < World::CELLS; yx++) {
             if (w.m_sbaMapTyp[yx] == 4) cells.push_back(yx);
         }
     };
@@ -419,7 +413,7 @@ void makeNetwork(MainCanvas& w, uint32_t seed) {
         setCursor(2 + R(60), 2 + R(60));
         w.constructRail();
     }
-    for (int j = 0; j < MainCanvas::POINTS; j++) {
+    for (int j = 0; j < World::POINTS; j++) {
         for (int b = 0; b < 6; b++)
             w.PointDD[j * 6 + b] = static_cast<int8_t>(R(256));
     }
@@ -427,8 +421,8 @@ void makeNetwork(MainCanvas& w, uint32_t seed) {
     for (int i = 0; i < 60 && !cells.empty(); i++) {
         const int yx = cells[R(static_cast<int>(cells.size()))];
         const int d = R(8);
-        const int y = yx / 64 + MainCanvas::getVY(d);
-        const int x = yx % 64 + MainCanvas::getVX(d);
+        const int y = yx / 64 + World::getVY(d);
+        const int x = yx % 64 + World::getVX(d);
         const int typ = w.getMapTyp(y, x);
         if (typ < 0 || typ == 4 || typ == 5) continue;
         setCursor(y, x);
@@ -454,12 +448,12 @@ void makeNetwork(MainCanvas& w, uint32_t seed) {
             const int m = w.m_sbaMapPrm[yx] & 0xFF;
             const int v = R(8);
             if (!(m & (1 << v)) || !w.placeTrain(n, yx / 64, yx % 64, v)) continue;
-            if (R(3) == 0) w.TrainC[n] = R(MainCanvas::advanceTrain_timeRequired(v, t + 3));
+            if (R(3) == 0) w.TrainC[n] = R(World::advanceTrain_timeRequired(v, t + 3));
             if (R(4) == 0) w.TrainSP[n] = -1 - R(1200000);
             break;
         }
     }
-    w.m_la[LA_CLOCK] = MainCanvas::GAME_START + R(48) * 1800000LL + R(1800000);
+    w.m_la[LA_CLOCK] = World::GAME_START + R(48) * 1800000LL + R(1800000);
     w.m_la[LA_RUNNING] = R(100000);
     w.RND_type = 1 + R(100000);
     w.RND_count = 1 + R(2000);
@@ -473,8 +467,8 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
     int boarded = 0;
     int turns = 0;
     for (uint32_t seed = 1; seed <= 8; seed++) {
-        auto a = std::make_unique<MainCanvas>();
-        auto b = std::make_unique<MainCanvas>();
+        auto a = std::make_unique<World>();
+        auto b = std::make_unique<World>();
         makeNetwork(*a, seed);
         makeNetwork(*b, seed);
         std::mt19937 rng(seed * 7919);
@@ -507,7 +501,7 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
             EXPECT_SAME(RND_count);
             if (::testing::Test::HasFailure()) return;
             // Now and then the player turns a train to another direction of its cell.
-            const int n = static_cast<int>(rng() % MainCanvas::TRAINS);
+            const int n = static_cast<int>(rng() % World::TRAINS);
             const int v = static_cast<int>(rng() % 8);
             if (a->TrainY[n] >= 0 && a->turnTrain(n, v)) {
                 b->turnTrain(n, v);
@@ -518,7 +512,7 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
                 b->renewPassenger(b->getHour() % 24);
             }
         }
-        for (int n = 0; n < MainCanvas::TRAINS; n++)
+        for (int n = 0; n < World::TRAINS; n++)
             boarded += a->getTrainP(n);
     }
     device::setClock(nullptr);

@@ -19,7 +19,7 @@ TEST_F(Schedule, HalfHourSlotOfTheDay) {
         {at(23, 59, 59), 1000, 0},  // the next day starts again at slot
                                     // 0
         {at(0, 0), 3600000, 2},
-        {MainCanvas::GAME_END, 0, 0},
+        {World::GAME_END, 0, 0},
     };
     for (const Case& c : cases) {
         g->m_la[LA_CLOCK] = c.clock;
@@ -54,7 +54,7 @@ protected:
         rail(11, 11, 2 | 32);
         j = g->addPoint(10, 10, 1);
     }
-    void setSwitch(int slot) { MainCanvas::setABit(g->PointDD.data(), j * 48 + slot, 1); }
+    void setSwitch(int slot) { World::setABit(g->PointDD.data(), j * 48 + slot, 1); }
 };
 
 TEST_F(Junction, SwitchOfTheHalfHourTheTrainArrivesIn) {

@@ -1,8 +1,8 @@
-#include "tests/blank_world.h"
+#include "tests/world/blank_world.h"
 
 namespace {
 
-using MC = MainCanvas;
+using MC = World;
 
 class Stations : public BlankWorld {};
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/MainCanvas.h"
+#include "game/World.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class RandomSequence : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomSequence, DrawsExactValuesAndAdvancesState) {
     const RandomCase& c = GetParam();
-    auto g = std::make_unique<MainCanvas>();
+    auto g = std::make_unique<World>();
     g->RND_type = c.type;
     g->RND_count = c.count;
     for (size_t i = 0; i < c.expected.size(); i++) {
@@ -35,7 +35,7 @@ TEST_P(RandomSequence, DrawsExactValuesAndAdvancesState) {
 // draws and leave the same state.
 TEST_P(RandomSequence, ARunOfStepsDrawsTheSame) {
     const RandomCase& c = GetParam();
-    MainCanvas::RandomRun run(c.type, c.count);
+    World::RandomRun run(c.type, c.count);
     for (size_t i = 0; i < c.expected.size(); i++) {
         EXPECT_EQ(run.next(c.n), c.expected[i]) << "draw " << i;
     }
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RandomSeed, TakesLowFifteenBitsPlusOneAndKeepsDivisor) {
-    auto g = std::make_unique<MainCanvas>();
+    auto g = std::make_unique<World>();
     g->seedRandom(0x12345678u);
     EXPECT_EQ(g->RND_type, (0x12345678 & 0x7FFF) + 1);
     EXPECT_EQ(g->RND_count, 0);

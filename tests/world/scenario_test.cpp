@@ -1,0 +1,213 @@
+// Scenario scripts through the interpreter of the simulation tool on a world alone: the money
+// book accounts for every yen a year of the busy network moves, and every command the game would
+// refuse is reported and changes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/Platform.h"
+#include "tests/world/scenario_script.h"
+
+namespace {
+
+using Bytes = std::vector<int8_t>;
+
+// A fresh world with a real-time clock that stands still, so that the trains' budget of real
+// time never runs out.
+class ScenarioTest : public ::testing::Test {
+protected:
+    std::unique_ptr<World> g = std::make_unique<World>();
+    std::string refusals;
+
+    static uint32_t stillClock() { return 1000; }
+    void SetUp() override { device::setClock(stillClock); }
+    void TearDown() override { device::setClock(nullptr); }
+
+    // Runs script text on the world; returns the number of commands refused.
+    int run(const std::string& text) { return runScript(*g, text, ::testing::TempDir(), refusals); }
+
+    Bytes world() const { return worldBytes(*g); }
+};
+
+// The money book beside the funds, over the busy network's building and its first year of
+// running, then a train and land sold and a month more: after every command and every game
+// hour, what the funds gained since the new game equals the sums of the months the book has
+// closed (last month's column at each month's end) and of this month's column. Every kind is
+// booked on the way, the debt charge of the months in debt too.
+TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
+    const std::string script = readScenario("busy-network.txt");
+    const size_t second = script.find("\nrun ", script.find("\nrun ") + 1);
+    ASSERT_NE(second, std::string::npos);
+    std::string year = script.substr(0, second + 1);
+    year += "removetrain 0\nselltrain 0\nbuyland 0 0 2 2\nsellland 0 0 1 1\nrun 720\n";
+
+    int64_t start = 0, closed = 0;
+    std::array<int64_t, World::BOOKS> kinds{};
+    int months = 0;
+    // Whether the funds' gain equals what the book holds; the first miss ends the test.
+    auto balanced = [&](const std::string& line) {
+        int64_t now = 0;
+        for (int64_t v : g->m_laBookNow)
+            now += v;
+        EXPECT_EQ(g->m_la[LA_FUNDS] - start, closed + now) << line << " at " << g->m_la[LA_CLOCK];
+        return g->m_la[LA_FUNDS] - start == closed + now;
+    };
+    std::istringstream in(year);
+    int lastMonth = 0;
+    for (std::string line; std::getline(in, line);) {
+        long hours = 0;
+        if (std::sscanf(line.c_str(), "run %ld", &hours) != 1) {
+            ASSERT_EQ(run(line + "\n"), 0) << refusals;
+            if (line.rfind("newgame", 0) == 0) start = g->m_la[LA_FUNDS];
+            if (!balanced(line)) return;
+            continue;
+        }
+        for (long h = 0; h < hours; h++) {
+            ASSERT_EQ(run("run 1\n"), 0) << refusals;
+            if (g->m_iBeforeMonth != lastMonth && lastMonth != 0) {
+                // The month ended: last month's column is that whole month.
+                months++;
+                for (int k = 0; k < World::BOOKS; k++) {
+                    closed += g->m_laBookLast[k];
+                    kinds[k] += g->m_laBookLast[k];
+                }
+            }
+            lastMonth = g->m_iBeforeMonth;
+            if (!balanced(line)) return;
+        }
+    }
+    for (int k = 0; k < World::BOOKS; k++)
+        kinds[k] += g->m_laBookNow[k];
+    EXPECT_EQ(months, 13);
+    EXPECT_GT(kinds[World::BOOK_FARES], 0);
+    EXPECT_LT(kinds[World::BOOK_RUNNING], 0);
+    EXPECT_LT(kinds[World::BOOK_BUILDING], 0);
+    EXPECT_GT(kinds[World::BOOK_SALES], 0);
+    EXPECT_LT(kinds[World::BOOK_INTEREST], 0);
+}
+
+// A small world to refuse commands in: track along row 30 with a junction at (30, 14), a
+// station at (31, 12), train 0 on the map at (30, 16) heading east, train 1 owned but off it.
+const char* const kRefusalWorld = R"(seed 1
+newgame
+track 30 10 30 20
+track 30 14 33 17
+station 31 12
+buytrain 0 0
+placetrain 0 30 16 2
+buytrain 1 0
+)";
+
+struct RefusalCase {
+    const char* command;
+    const char* reason;  // nullptr: the game takes the command
+};
+
+TEST_F(ScenarioTest, RefusedCommandsAreReportedWithTheirLineAndChangeNothing) {
+    const RefusalCase cases[] = {
+        // Cells off the map, in any position of any command.
+        {"track 30 10 30 64", "cell outside 0..63"},
+        {"buyland -1 0 5 5", "cell outside 0..63"},
+        {"sellland 0 0 64 0", "cell outside 0..63"},
+        {"station 64 0", "cell outside 0..63"},
+        {"removetrack 30 -1", "cell outside 0..63"},
+        {"removestation -1 -1", "cell outside 0..63"},
+        {"point 30 64 0 1", "cell outside 0..63"},
+        {"stop 64 12 0 1", "cell outside 0..63"},
+        {"placetrain 1 30 64 2", "cell outside 0..63"},
+        // Buying: an empty slot, a model that exists, and money enough.
+        {"buytrain 0 0", "refused by the game"},
+        {"buytrain 2 28", "model outside 0..27"},
+        {"buytrain 2 -1", "model outside 0..27"},
+        {"buytrain 40 0", "train slot outside 0..39"},
+        {"buytrain 2 27", "refused by the game"},
+        {"buytrain 2 0", nullptr},
+        // Placing: an owned train off the map, on a free track cell, along one of its bits.
+        {"placetrain 2 30 18 2", "refused by the game"},
+        {"placetrain 0 30 18 2", "refused by the game"},
+        {"placetrain 1 31 18 2", "refused by the game"},
+        {"placetrain 1 30 16 2", "refused by the game"},
+        {"placetrain 1 30 18 0", "refused by the game"},
+        {"placetrain 1 30 18 8", "direction outside 0..7"},
+        {"placetrain 1 30 18 6", nullptr},
+        // Removing needs a train on the map; selling an owned one off it.
+        {"removetrain 1", "refused by the game"},
+        {"removetrain 2", "refused by the game"},
+        {"removetrain 0", nullptr},
+        {"selltrain 0", "refused by the game"},
+        {"selltrain 2", "refused by the game"},
+        {"selltrain 1", nullptr},
+        // Turning: a train on the map, to its own direction or a track bit of its cell.
+        {"turntrain 1 2", "refused by the game"},
+        {"turntrain 0 1", "refused by the game"},
+        {"turntrain 0 9", "direction outside 0..7"},
+        {"turntrain 0 6", nullptr},
+        // Timetables: a junction or station at the cell, a half-hour and a value in range.
+        {"point 30 18 0 1", "no junction there"},
+        {"point 30 14 48 1", "half-hour outside 0..47 or value outside 0..1"},
+        {"point 30 14 0 2", "half-hour outside 0..47 or value outside 0..1"},
+        {"point 30 14 47 1", nullptr},
+        {"stop 30 18 0 1", "no station there"},
+        {"stop 31 12 0 6", "half-hour outside 0..47 or rule outside 0..5"},
+        {"stop 31 12 48 0", "half-hour outside 0..47 or rule outside 0..5"},
+        {"stop 31 12 47 5", nullptr},
+        // Building and removing need the right kind of cell.
+        {"station 30 18", "track or a station there"},
+        {"station 31 12", "track or a station there"},
+        {"removetrack 31 18", "no track there"},
+        {"removestation 30 18", "no station there"},
+        // Lines that are not a command the game knows.
+        {"track 1 2 3", "expects 4 number(s)"},
+        {"run ten", "expects 1 number(s)"},
+        {"seed", "expects 1 number(s)"},
+        {"newgame 1", "expects 0 number(s)"},
+        {"save", "expects a file name"},
+        {"fly 1 2", "unknown command"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        g = std::make_unique<World>();
+        ASSERT_EQ(run(kRefusalWorld), 0) << refusals;
+        const Bytes before = world();
+        refusals.clear();
+        // The command stands on line 3 of its script; a comment and a blank line come first.
+        const std::string word = std::string(c.command).substr(0, std::string(c.command).find(' '));
+        const int refused =
+            run(std::string("# the command\n\n") + c.command + "  # and a comment\n");
+        if (c.reason == nullptr) {
+            EXPECT_EQ(refused, 0) << refusals;
+            continue;
+        }
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(refusals, "line 3: " + word + ": " + c.reason + "\n");
+        EXPECT_EQ(world(), before);
+    }
+}
+
+TEST_F(ScenarioTest, EightyStationsAreTheLimit) {
+    std::string script = "seed 1\nnewgame\n";
+    for (int i = 0; i < World::STATIONS; i++)
+        script +=
+            "station " + std::to_string(50 + i / 16) + " " + std::to_string(i % 16 * 2) + "\n";
+    ASSERT_EQ(run(script), 0) << refusals;
+    ASSERT_EQ(stationsBuilt(*g), 80);
+    const Bytes before = world();
+    EXPECT_EQ(run("station 40 40\n"), 1);
+    EXPECT_EQ(refusals, "line 1: station: all 80 stations are built\n");
+    EXPECT_EQ(world(), before);
+}
+
+// A refused command leaves the rest of the script to run: the commands after it still act.
+TEST_F(ScenarioTest, RunGoesOnAfterARefusal) {
+    EXPECT_EQ(run("seed 1\nnewgame\nbuytrain 0 99\nbuytrain 0 0\nrun 2\n"), 1);
+    EXPECT_EQ(refusals, "line 3: buytrain: model outside 0..27\n");
+    EXPECT_EQ(g->TrainY[0], -1);
+    EXPECT_EQ(g->m_la[LA_CLOCK], World::GAME_START + 2 * World::HOUR_MS);
+}
+
+}  // namespace
