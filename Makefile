@@ -1,8 +1,9 @@
 # Valmore: a newcomer runs `make run` or `make test` on a fresh Debian machine.
-.PHONY: all deps build run serve test bench fuzz clean
+.PHONY: all deps build run serve test world-test bench fuzz clean
 
 BUILD_DIR ?= build/release
 TEST_DIR ?= build/test
+WORLD_DIR ?= build/world
 BENCH_DIR ?= build/bench
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 600
@@ -29,6 +30,13 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALMORE_SANITIZE=ON
 	cmake --build $(TEST_DIR)
 	cd $(TEST_DIR) && ctest --output-on-failure -j$$(nproc)
+
+# The world, the simulation tool and the world's tests alone: needs a compiler, CMake, Ninja and
+# GoogleTest, and none of the graphics, font, network or database libraries.
+world-test:
+	cmake -S . -B $(WORLD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALMORE_WORLD_ONLY=ON
+	cmake --build $(WORLD_DIR)
+	cd $(WORLD_DIR) && ctest --output-on-failure -j$$(nproc)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALMORE_TESTS=OFF -DVALMORE_BENCH=ON
