@@ -32,10 +32,10 @@ const std::vector<int8_t>& endOfBusyGame() {
         auto g = std::make_unique<MainCanvas>();
         std::istringstream lines(script);
         std::ostringstream refusals;
-        Scenario::run(*g, lines, refusals, ".");
-        g->m_sba[SB_SAVED] = 1;
-        g->m_sba[SB_WHOLE] = 1;
-        return g->getSaveRecord(1);
+        Scenario::run(g->m_world, lines, refusals, ".");
+        g->m_world.m_sba[SB_SAVED] = 1;
+        g->m_world.m_sba[SB_WHOLE] = 1;
+        return g->m_world.getSaveRecord(1);
     }();
     return record;
 }
@@ -62,12 +62,12 @@ void BM_Paint3DFrame(benchmark::State& state) {
     }
     g->renewBlockSize(0);
     g->m_gl.m_bContext = true;
-    g->m_sba[SB_FUND] = 1;  // the fund window is shown
-    g->m_sba[SB_3D] = 1;
+    g->m_world.m_sba[SB_FUND] = 1;  // the fund window is shown
+    g->m_world.m_sba[SB_3D] = 1;
     // The cursor in the middle of the town.
-    g->m_swa[SW_SCALE] = 7;
-    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 30 * 16 + 8;
-    g->m_swa[SW_CURSOR_Y] = g->m_swa[SW_CURSOR_X] = 30;
+    g->m_world.m_swa[SW_SCALE] = 7;
+    g->m_world.m_swa[SW_FINE_Y] = g->m_world.m_swa[SW_FINE_X] = 30 * 16 + 8;
+    g->m_world.m_swa[SW_CURSOR_Y] = g->m_world.m_swa[SW_CURSOR_X] = 30;
     g->putMsg("x", -1);
     const bool windows = state.range(2) != 0;
     for (auto _ : state) {

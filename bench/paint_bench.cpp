@@ -29,21 +29,21 @@ std::unique_ptr<MainCanvas> makeGame(int width, int height, int scale, int numbe
     g->startGame(0);
 
     // Horizontal lines on every eighth row, with a diagonal branch line beside each.
-    for (int y = 4; y < MainCanvas::MAP; y += 8) {
+    for (int y = 4; y < World::MAP; y += 8) {
         for (int x = 2; x < 62; x++)
-            g->setMapTyp(y, x, 4, x == 2 ? 4 : (x == 61 ? 64 : 68));
+            g->m_world.setMapTyp(y, x, 4, x == 2 ? 4 : (x == 61 ? 64 : 68));
         for (int i = 0; i < 3; i++)
-            g->setMapTyp(y + 1 + i, 10 + i, 4, i == 0 ? 32 : (i == 2 ? 2 : 34));
+            g->m_world.setMapTyp(y + 1 + i, 10 + i, 4, i == 0 ? 32 : (i == 2 ? 2 : 34));
     }
-    for (int n = 0; n < MainCanvas::TRAINS; n++) {
-        g->TrainY[n] = static_cast<int8_t>(4 + 8 * (n % 8));
-        g->TrainX[n] = static_cast<int8_t>(6 + 11 * (n / 8));
-        g->TrainV[n] = static_cast<int8_t>(n % 8);
-        g->TrainClr[n] = 0x3355AA + n * 0x040404;
+    for (int n = 0; n < World::TRAINS; n++) {
+        g->m_world.TrainY[n] = static_cast<int8_t>(4 + 8 * (n % 8));
+        g->m_world.TrainX[n] = static_cast<int8_t>(6 + 11 * (n / 8));
+        g->m_world.TrainV[n] = static_cast<int8_t>(n % 8);
+        g->m_world.TrainClr[n] = 0x3355AA + n * 0x040404;
     }
     g->m_bPutTNo = static_cast<int8_t>(numbers);
-    g->m_sba[SB_FUND] = 1;  // the fund window is shown
-    g->m_swa[SW_SCALE] = static_cast<int16_t>(scale);
+    g->m_world.m_sba[SB_FUND] = 1;  // the fund window is shown
+    g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(scale);
     g->renewBlockSize(0);
     return g;
 }

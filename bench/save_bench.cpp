@@ -41,7 +41,7 @@ private:
 std::unique_ptr<MainCanvas> makeGame() {
     device::setClock(benchClock);
     auto g = std::make_unique<MainCanvas>();
-    g->newGame();
+    g->m_world.newGame();
     return g;
 }
 

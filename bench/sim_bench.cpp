@@ -34,32 +34,33 @@ struct Moment {
 
 // The record is marked as a whole save, as saving the game marks it.
 Moment take(MainCanvas& g) {
-    g.m_sba[SB_SAVED] = 1;
-    g.m_sba[SB_WHOLE] = 1;
-    return {g.getSaveRecord(1), g.RND_type, g.RND_count, g.m_iBeforeMonth};
+    g.m_world.m_sba[SB_SAVED] = 1;
+    g.m_world.m_sba[SB_WHOLE] = 1;
+    return {g.m_world.getSaveRecord(1), g.m_world.RND_type, g.m_world.RND_count,
+            g.m_world.m_iBeforeMonth};
 }
 
 // Puts the game back to the moment; false when the record was not taken whole.
 bool restore(MainCanvas& g, const Moment& m) {
     if (g.setSaveRecord(m.record, 1) != 1) return false;
-    g.RND_type = m.rndType;
-    g.RND_count = m.rndCount;
-    g.m_iBeforeMonth = m.beforeMonth;
+    g.m_world.RND_type = m.rndType;
+    g.m_world.RND_count = m.rndCount;
+    g.m_world.m_iBeforeMonth = m.beforeMonth;
     return true;
 }
 
 // One game hour as the simulation tool runs it, the pause of a collision released.
 void runHours(MainCanvas& g, int hours) {
     for (int h = 0; h < hours; h++) {
-        g.m_sba[SB_HOLD] = 0;
-        g.nextFrame(MainCanvas::HOUR_MS);
+        g.m_world.m_sba[SB_HOLD] = 0;
+        g.nextFrame(World::HOUR_MS);
     }
 }
 
 void runScript(MainCanvas& g, const std::string& text) {
     std::istringstream in(text);
     std::ostringstream refusals;
-    Scenario::run(g, in, refusals, ".");
+    Scenario::run(g.m_world, in, refusals, ".");
 }
 
 // Hours from the start of the game to April 1 of a game year.
@@ -115,7 +116,7 @@ void BM_AdvanceTrainHour(benchmark::State& state, const char* at) {
         state.PauseTiming();
         if (!restore(*g, m)) state.SkipWithError("the busy world was not restored");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(g->advanceTrain(MainCanvas::HOUR_MS, timeGetTime()));
+        benchmark::DoNotOptimize(g->m_world.advanceTrain(World::HOUR_MS, timeGetTime()));
     }
 }
 BENCHMARK_CAPTURE(BM_AdvanceTrainHour, morning_rush, "07:00")->Unit(benchmark::kMicrosecond);
@@ -131,7 +132,7 @@ void BM_RenewPassenger(benchmark::State& state) {
         state.PauseTiming();
         if (!restore(*g, m)) state.SkipWithError("the busy world was not restored");
         state.ResumeTiming();
-        g->renewPassenger(static_cast<int>(state.range(0)));
+        g->m_world.renewPassenger(static_cast<int>(state.range(0)));
     }
 }
 BENCHMARK(BM_RenewPassenger)->ArgName("hour")->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
@@ -145,7 +146,7 @@ void BM_Develop(benchmark::State& state) {
         state.PauseTiming();
         if (!restore(*g, m)) state.SkipWithError("the busy world was not restored");
         state.ResumeTiming();
-        g->develop();
+        g->m_world.develop();
     }
 }
 BENCHMARK(BM_Develop)->Unit(benchmark::kMicrosecond);
@@ -178,11 +179,12 @@ void BM_BusyScenarioGame(benchmark::State& state) {
     for (auto _ : state) {
         auto g = std::make_unique<MainCanvas>();
         runScript(*g, script);
-        if (g->m_la[LA_CLOCK] != MainCanvas::GAME_END) state.SkipWithError("the game did not end");
+        if (g->m_world.m_la[LA_CLOCK] != World::GAME_END)
+            state.SkipWithError("the game did not end");
     }
     state.counters["game_hours_per_s"] =
-        benchmark::Counter(static_cast<double>(MainCanvas::GAME_END - MainCanvas::GAME_START) /
-                               MainCanvas::HOUR_MS * state.iterations(),
+        benchmark::Counter(static_cast<double>(World::GAME_END - World::GAME_START) /
+                               World::HOUR_MS * state.iterations(),
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BusyScenarioGame)

@@ -18,12 +18,12 @@ ReplyInput::ReplyInput() : m_game(std::make_unique<MainCanvas>()) {
     MainCanvas& g = *m_game;
     g._wm_size(480, 480);
     g.wm_timer();
-    g.newGame();
-    MainCanvas::setSByteA(g.LoginID.data(), 15, J_String("player-1"));
-    MainCanvas::setSByteA(g.LoginPass.data(), 15, J_String("pa55word"));
+    g.m_world.newGame();
+    MainCanvas::setSByteA(g.m_world.LoginID.data(), 15, J_String("player-1"));
+    MainCanvas::setSByteA(g.m_world.LoginPass.data(), 15, J_String("pa55word"));
     // Saved once, so the record's header says a whole game follows and can be taken back.
     g.saveGame(1, 0);
-    m_record = g.getSaveRecord(1);
+    m_record = g.m_world.getSaveRecord(1);
 }
 
 ReplyInput::~ReplyInput() = default;
@@ -84,19 +84,19 @@ std::string ReplyInput::login(const std::vector<int8_t>& reply) {
 // A score reply fills the result window; only a success records the score as sent.
 std::string ReplyInput::score(const std::vector<int8_t>& reply) {
     MainCanvas& g = *m_game;
-    const int64_t score = g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS];
-    const int8_t sent = g.m_sba[SB_RANK_SENT];
-    const int64_t best = g.m_la[LA_SENT];
+    const int64_t score = g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS];
+    const int8_t sent = g.m_world.m_sba[SB_RANK_SENT];
+    const int64_t best = g.m_world.m_la[LA_SENT];
     g.rankReply(reply, score);
     const bool ok = !reply.empty() && reply[0] == '0';
     std::string fault;
-    if (ok && (g.m_sba[SB_RANK_SENT] != 1 || g.m_la[LA_SENT] != score))
+    if (ok && (g.m_world.m_sba[SB_RANK_SENT] != 1 || g.m_world.m_la[LA_SENT] != score))
         fault = "a taken score is not recorded";
-    if (!ok && (g.m_sba[SB_RANK_SENT] != sent || g.m_la[LA_SENT] != best))
+    if (!ok && (g.m_world.m_sba[SB_RANK_SENT] != sent || g.m_world.m_la[LA_SENT] != best))
         fault = "a refused score is recorded";
     paintState(14);
-    g.m_sba[SB_RANK_SENT] = sent;
-    g.m_la[LA_SENT] = best;
+    g.m_world.m_sba[SB_RANK_SENT] = sent;
+    g.m_world.m_la[LA_SENT] = best;
     return fault;
 }
 
@@ -105,13 +105,13 @@ std::string ReplyInput::score(const std::vector<int8_t>& reply) {
 std::string ReplyInput::download(const std::vector<int8_t>& reply) {
     MainCanvas& g = *m_game;
     const int taken = g.downloadReply(reply);
-    const std::vector<int8_t> now = g.getSaveRecord(1);
+    const std::vector<int8_t> now = g.m_world.getSaveRecord(1);
     std::string fault;
-    if (taken == 1 && reply.size() < static_cast<size_t>(2 + MainCanvas::SAVE_RECORD_BYTES)) {
+    if (taken == 1 && reply.size() < static_cast<size_t>(2 + World::SAVE_RECORD_BYTES)) {
         fault = "a short download reply was taken";
     } else if (taken == 1) {
         std::vector<int8_t> expected(reply.begin() + 2,
-                                     reply.begin() + 2 + MainCanvas::SAVE_RECORD_BYTES);
+                                     reply.begin() + 2 + World::SAVE_RECORD_BYTES);
         std::copy_n(m_record.begin() + kLoginOffset, kLoginBytes, expected.begin() + kLoginOffset);
         if (now != expected) fault = "the game taken is not the record downloaded";
         paintState(10);

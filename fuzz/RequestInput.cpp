@@ -173,7 +173,7 @@ void Server::send(std::string_view body) {
         return;
     }
     std::string record(body.substr(head.size()));
-    if (record.size() != static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES)) {
+    if (record.size() != static_cast<size_t>(World::SAVE_RECORD_BYTES)) {
         fault = "an upload of another size was stored";
         return;
     }
@@ -192,7 +192,7 @@ void Server::receive(std::string_view body) {
         fault = "a download did not bring the account's last upload";
     } else {
         const std::vector<int8_t> record(reply.begin() + 2, reply.end());
-        if (MainCanvas::checkSaveRecord(record) != 1) fault = "a download does not load";
+        if (World::checkSaveRecord(record) != 1) fault = "a download does not load";
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game object of the screens: it owns the world (a World it is built on), runs the tick and
-// the screen states, and owns the windows, fonts and 3D models that show the world.
+// The game object of the screens: the drawing surface that owns the world, runs the tick and the
+// screen states, and owns the windows, fonts and 3D models that show the world.
 
 #include <array>
 #include <cstdint>
@@ -23,8 +23,11 @@ namespace device {
 class FileWriter;
 }
 
-class MainCanvas : public Canvas, public World, private WorldEvents {
+class MainCanvas : public Canvas, private WorldEvents {
 public:
+    // The game's state and rules; it tells this object what changed.
+    World m_world;
+
     // ---- Loop and screen states ----
     int m_iState = 0;
     uint32_t m_dwCount = 0;
@@ -71,12 +74,9 @@ public:
     MainCanvas();
     ~MainCanvas() override;
 
-    // The fund window shows the funds and assets as they are; the world's setter of the funds
-    // stays reachable beside it.
-    using World::setFund;
+    // The fund window shows the funds and assets as they are.
     void setFund();
     // Buys the model chosen in the purchase window into the selected slot of the train list.
-    using World::buyTrain;
     bool buyTrain();
     // Takes a record into the world; a login made in this run wins over the record's.
     int setSaveRecord(const std::vector<int8_t>& bytes, int all);
@@ -175,7 +175,7 @@ public:
     // Writes the saves handed over while playing; made with the first of them.
     std::shared_ptr<device::FileWriter> m_pSaveWriter;
     // ---- Online service (online/service.cpp, online/rank.cpp, online/transfer.cpp) ----
-    int m_bSend = 0;                                        // 1 while the score is being sent
+    int m_bSend = 0;  // 1 while the score is being sent
     // The exchanges with the service, each run on a thread of its own while the frames go on;
     // the flow that started one takes its reply on the game thread.
     enum class Exchange { None, Login, Nickname, Score, Upload, Download };
@@ -299,7 +299,7 @@ public:
     // A cost question or the purchase window shows the fund window while it waits, whatever
     // the player chose with the fund window key (bit 0 of m_sba[SB_FUND]), which stays as it was.
     int m_bFundAsked = 0;
-    bool fundShown() const { return (m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0; }
+    bool fundShown() const { return (m_world.m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0; }
     // The money panel is shown (its key toggles it; not saved).
     int m_bMoney = 0;
     // The prompt line: the running command and what select does next; empty when there is

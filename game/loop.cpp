@@ -99,9 +99,10 @@ void MainCanvas::wm_timer() {
             if (m_b2IME == 3) {
                 J_String s = m_sIME.trim();
                 if (m_iYesNoY == -1) {
-                    setSByteA(LoginPass.data(), static_cast<int>(LoginPass.size()), s);
+                    setSByteA(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()),
+                              s);
                 } else {
-                    setSByteA(LoginID.data(), static_cast<int>(LoginID.size()), s);
+                    setSByteA(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()), s);
                 }
                 m_b2IME = 0;
                 repaint();
@@ -129,12 +130,13 @@ void MainCanvas::wm_timer() {
             } else if (r == 1 && m_iYesNoY == -2) {
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_PLAIN;
-                m_sIME = J_String(LoginID.data(), static_cast<int>(LoginID.size()));
+                m_sIME = J_String(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()));
             } else if (r == 1 && m_iYesNoY == -1) {
                 // The password is not shown while it is typed either.
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_SECRET;
-                m_sIME = J_String(LoginPass.data(), static_cast<int>(LoginPass.size()));
+                m_sIME =
+                    J_String(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
             } else if (r == 1) {
                 putMsg(Text::MsgLoggingIn, -1);
                 m_iState = 5;
@@ -199,8 +201,8 @@ void MainCanvas::wm_timer() {
             // The commands take the keys first; the clock moves only on the paths that let
             // it, and the end of the game is found after it moved.
             if (gameFrame()) {
-                nextFrame(d * pow_2(m_sba[SB_SPEED] - 1));
-                if (m_la[LA_CLOCK] == GAME_END) {
+                nextFrame(d * World::pow_2(m_world.m_sba[SB_SPEED] - 1));
+                if (m_world.m_la[LA_CLOCK] == World::GAME_END) {
                     saveInBackground();
                     drawRank();
                     m_iState = 11;
@@ -209,9 +211,9 @@ void MainCanvas::wm_timer() {
             }
             break;
         case 11:
-            if (m_la[LA_FUNDS] + m_la[LA_ASSETS] > m_la[LA_SENT]) {
+            if (m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS] > m_world.m_la[LA_SENT]) {
                 int r = checkYesNoKey(0, 0);
-                if (r == 1 && !m_sNickName && LoginID[0] != 0) {
+                if (r == 1 && !m_sNickName && m_world.LoginID[0] != 0) {
                     // The entry screen shows the nickname: a login fetches it first.
                     m_tuw.setString(m_iWndRank, 5, jtext(Text::LoggingIn));
                     startExchange(Exchange::Nickname, "personal/auth.php", getPostHed().getBytes());
@@ -288,7 +290,7 @@ void MainCanvas::boot() {
     m_iDiaSize = chartUnit();
     initKey();
     setScreen();
-    seedRandom(timeGetTime());
+    m_world.seedRandom(timeGetTime());
     loadGame(0, 0);
     m_dwCount = timeGetTime();
     m_iState = 2;
@@ -298,17 +300,17 @@ void MainCanvas::boot() {
 
 // Enters the game from the title: a new world, or the saved one for "continue".
 void MainCanvas::startGame(int bNet) {
-    m_sba[SB_RANK_SENT] = 0;
+    m_world.m_sba[SB_RANK_SENT] = 0;
     // Every game starts at the free map cursor with every menu on its first item and an empty
     // money book.
     resetCommands();
-    clearBook();
-    m_iBeforeMonth = 0;
+    m_world.clearBook();
+    m_world.m_iBeforeMonth = 0;
     m_dwSaveTime = timeGetTime();
     m_bSaveDue = 0;
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
-            m_sba[SB_RANK_SENT] = 0;
+            m_world.m_sba[SB_RANK_SENT] = 0;
             m_iState = 2;
             m_tuw.startCmd(m_iWndTitleMenu);
             // The file stays as it is; the title says why no game continues.
@@ -320,13 +322,13 @@ void MainCanvas::startGame(int bNet) {
         // Continuing left only the header in the save: the first frame writes the game back.
         m_bSaveDue = 1;
     } else {
-        newGame();
+        m_world.newGame();
     }
     renewBlockSize(0);
     putDT();
     m_iState = 10;
     m_bRepaint = 1;
-    if (m_la[LA_CLOCK] == GAME_END && m_sba[SB_RANK_SENT] == 0) {
+    if (m_world.m_la[LA_CLOCK] == World::GAME_END && m_world.m_sba[SB_RANK_SENT] == 0) {
         // A finished game whose score was never sent goes straight to the result.
         saveInBackground();
         drawRank();
@@ -342,7 +344,7 @@ void MainCanvas::nextFrame(int ms) {
         m_iMsgWait--;
         if (m_iMsgWait == 0) m_bRepaint = 1;
     }
-    if (!runClock(ms, ts)) return;
+    if (!m_world.runClock(ms, ts)) return;
     putDT();
 }
 
@@ -443,11 +445,11 @@ void MainCanvas::putNoGameMsg() {
 // after a failure the flags say what they said before and the player is told. 1 when the save
 // was written.
 int MainCanvas::saveWhilePlaying() {
-    const std::array<int8_t, 7> before = m_sba;
+    const std::array<int8_t, 7> before = m_world.m_sba;
     const int ok = saveGame(1, 0);
-    m_sba[SB_HOLD] = before[3];
+    m_world.m_sba[SB_HOLD] = before[3];
     if (ok == 0) {
-        m_sba = before;
+        m_world.m_sba = before;
         putSaveFailMsg(100);
     }
     return ok;
@@ -474,9 +476,9 @@ J_String MainCanvas::windowTitle() const {
     J_String title("Valmore");
     if (m_iState != 10) return title;
     J_String speed;
-    speed += static_cast<int32_t>(m_sba[SB_SPEED]);
+    speed += static_cast<int32_t>(m_world.m_sba[SB_SPEED]);
     title += jformat(Text::CaptionSpeed, {speed});
-    if (m_sba[SB_HOLD] > 0) title += jtext(Text::CaptionPaused);
+    if (m_world.m_sba[SB_HOLD] > 0) title += jtext(Text::CaptionPaused);
     return title;
 }
 

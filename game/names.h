@@ -3,7 +3,7 @@
 // numbered slots, which are also the layout of the saved game; these names say what each
 // slot holds, so code reads m_la[LA_FUNDS] where the record holds m_la[1].
 //
-// The world's arrays (see MainCanvas.h for their sizes):
+// The world's arrays (see World.h for their sizes):
 //   m_sbaMapTyp  cell kind (CellKind below), one byte per cell, cell index row * 64 + column
 //   m_sbaMapPrm  what the kind needs: a track cell's direction bits, a station's slot, a
 //                building's boarding counter (0 or below: how long nobody boarded there)

@@ -21,10 +21,10 @@ const char* const kScratchpad = "scratchpad:///0";
 bool readSaveFile(std::vector<int8_t>& bytes) {
     DataInputStream dis = Connector::openDataInputStream(J_String(kScratchpad));
     if (dis.m_h == nullptr) return false;
-    bytes.assign(MainCanvas::SAVE_RECORD_BYTES, 0);
+    bytes.assign(World::SAVE_RECORD_BYTES, 0);
     int n = 0;
-    while (n < MainCanvas::SAVE_RECORD_BYTES) {
-        int got = dis._read(bytes.data() + n, MainCanvas::SAVE_RECORD_BYTES - n);
+    while (n < World::SAVE_RECORD_BYTES) {
+        int got = dis._read(bytes.data() + n, World::SAVE_RECORD_BYTES - n);
         if (got <= 0) break;
         n += got;
     }
@@ -38,12 +38,12 @@ bool readSaveFile(std::vector<int8_t>& bytes) {
 // Saves the game: the flags first (only the player's pause survives; the record says whether
 // it is whole), then the record, locally as the save file or to the online service.
 int MainCanvas::saveGame(int all, int bNet) {
-    markSaved(all);
+    m_world.markSaved(all);
     // The service keeps whole games only.
     if (bNet != 0) return all != 0 ? uploadGame() : 0;
     // A record still on its way to the disk lands first, so that it never overwrites this one.
     waitForSaves();
-    if (device::replaceFile(Connector::SCRATCHPAD_FILE, getSaveRecord(all)) != 0) return 0;
+    if (device::replaceFile(Connector::SCRATCHPAD_FILE, m_world.getSaveRecord(all)) != 0) return 0;
     if (all != 0) {
         m_dwSaveTime = timeGetTime();
         m_bSaveDue = 0;
@@ -55,12 +55,12 @@ int MainCanvas::saveGame(int all, int bNet) {
 // writer thread, so that no frame waits for the disk: the record is made here, all of it from
 // one moment of the game. A failure is told on a later frame (takeSaveError).
 void MainCanvas::saveInBackground() {
-    const int8_t hold = m_sba[SB_HOLD];
-    m_sba[SB_HOLD] = static_cast<int8_t>(hold & 1);
-    m_sba[SB_SAVED] = 1;
-    m_sba[SB_WHOLE] = 1;
-    std::vector<int8_t> record = getSaveRecord(1);
-    m_sba[SB_HOLD] = hold;  // the windows that hold the clock are still open
+    const int8_t hold = m_world.m_sba[SB_HOLD];
+    m_world.m_sba[SB_HOLD] = static_cast<int8_t>(hold & 1);
+    m_world.m_sba[SB_SAVED] = 1;
+    m_world.m_sba[SB_WHOLE] = 1;
+    std::vector<int8_t> record = m_world.getSaveRecord(1);
+    m_world.m_sba[SB_HOLD] = hold;  // the windows that hold the clock are still open
     // The writer does not follow the working folder, which may change before it writes.
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(Connector::SCRATCHPAD_FILE, ec);
@@ -99,7 +99,7 @@ int MainCanvas::readLocalSave(int all) {
     std::vector<int8_t> bytes;
     if (!readSaveFile(bytes)) {
         // No save yet: nothing to continue and no score sent.
-        m_la[LA_SENT] = 0;
+        m_world.m_la[LA_SENT] = 0;
         m_iLoadFail = 1;
         return 0;
     }
@@ -114,5 +114,5 @@ int MainCanvas::readLocalSave(int all) {
 
 // Takes a record into the world; a login made in this run wins over the record's.
 int MainCanvas::setSaveRecord(const std::vector<int8_t>& bytes, int all) {
-    return World::setSaveRecord(bytes, all, m_bLogin == 1);
+    return m_world.setSaveRecord(bytes, all, m_bLogin == 1);
 }

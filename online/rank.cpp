@@ -14,10 +14,10 @@ constexpr int kSaveFailFrames = 200;
 
 // Fills the result window and, for a new record, opens the yes/no question on "yes".
 void MainCanvas::drawRank() {
-    const int64_t score = m_la[LA_FUNDS] + m_la[LA_ASSETS];
-    m_tuw.setString(m_iWndRank, 2, LongToFundString(m_la[LA_SENT], 14));
+    const int64_t score = m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS];
+    m_tuw.setString(m_iWndRank, 2, LongToFundString(m_world.m_la[LA_SENT], 14));
     m_tuw.setString(m_iWndRank, 4, LongToFundString(score, 14));
-    if (score > m_la[LA_SENT]) {
+    if (score > m_world.m_la[LA_SENT]) {
         m_tuw.setString(m_iWndRank, 5, jtext(Text::RankAskSend));
         openYesNo();
     } else {
@@ -41,15 +41,15 @@ void MainCanvas::openYesNo() {
 void MainCanvas::sendRank() {
     if (m_bSend == 1) return;
     m_bSend = 1;
-    const int64_t score = m_la[LA_FUNDS] + m_la[LA_ASSETS];
+    const int64_t score = m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS];
     J_String body("ap=");
-    body += APPLICATION_ID;
+    body += World::APPLICATION_ID;
     body += "&re=0&sc=";
     body += score;
     body += "&id=";
-    body += toString(LoginID.data(), static_cast<int>(LoginID.size()));
+    body += toString(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()));
     body += "&pa=";
-    body += toString(LoginPass.data(), static_cast<int>(LoginPass.size()));
+    body += toString(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
     body += "&v0=";
     body += m_sIME;
     startExchange(Exchange::Score, "personal/rank.php?", body.getBytes());
@@ -59,7 +59,8 @@ void MainCanvas::sendRank() {
 // the score stays unsent, so the finished game offers sending it again. The game is saved after
 // a reply; a score exchange the player abandoned leaves the save as it was.
 void MainCanvas::rankDone(const std::vector<int8_t>* reply) {
-    rankReply(reply != nullptr ? *reply : std::vector<int8_t>(), m_la[LA_FUNDS] + m_la[LA_ASSETS]);
+    rankReply(reply != nullptr ? *reply : std::vector<int8_t>(),
+              m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS]);
     if (reply != nullptr && saveGame(1, 0) == 0) putSaveFailMsg(kSaveFailFrames);
     m_tuw.startCmd(m_iWndRankResultCmd);
     m_iState = 14;
@@ -81,8 +82,8 @@ void MainCanvas::rankReply(const std::vector<int8_t>& bytes, int64_t score) {
         } else {
             m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::RankRegistered));
         }
-        m_sba[SB_RANK_SENT] = 1;
-        m_la[LA_SENT] = score;
+        m_world.m_sba[SB_RANK_SENT] = 1;
+        m_world.m_la[LA_SENT] = score;
     } else {
         m_tuw.setString(m_iWndRankResultMain, 0, jtext(Text::CommFailed));
     }

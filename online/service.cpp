@@ -19,11 +19,11 @@ constexpr int kCancelKey = 5;
 // and the game's application id.
 J_String MainCanvas::getPostHed() const {
     J_String s("id=");
-    s += toString(LoginID.data(), static_cast<int>(LoginID.size()));
+    s += toString(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()));
     s += "&pass=";
-    s += toString(LoginPass.data(), static_cast<int>(LoginPass.size()));
+    s += toString(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
     s += "&apl=";
-    s += APPLICATION_ID;
+    s += World::APPLICATION_ID;
     return s;
 }
 

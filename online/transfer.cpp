@@ -8,7 +8,7 @@ int MainCanvas::uploadGame() {
     J_String body = getPostHed();
     body += "&data=";
     std::vector<int8_t> bytes = body.getBytes();
-    const std::vector<int8_t> record = getSaveRecord(1);
+    const std::vector<int8_t> record = m_world.getSaveRecord(1);
     bytes.insert(bytes.end(), record.begin(), record.end());
     startExchange(Exchange::Upload, "personal/pd_send.php", std::move(bytes));
     return 1;
@@ -49,13 +49,14 @@ void MainCanvas::downloadDone(const std::vector<int8_t>* reply) {
 // Takes the game out of a download reply: its first two bytes are the status line, and the
 // record after them is taken only when it is whole and the loader accepts it.
 int MainCanvas::downloadReply(const std::vector<int8_t>& reply) {
-    if (reply.size() < static_cast<size_t>(2 + SAVE_RECORD_BYTES)) return 0;
-    const std::vector<int8_t> record(reply.begin() + 2, reply.begin() + 2 + SAVE_RECORD_BYTES);
-    if (checkSaveRecord(record) != 1) return 0;
-    const auto id = LoginID;
-    const auto pass = LoginPass;
+    if (reply.size() < static_cast<size_t>(2 + World::SAVE_RECORD_BYTES)) return 0;
+    const std::vector<int8_t> record(reply.begin() + 2,
+                                     reply.begin() + 2 + World::SAVE_RECORD_BYTES);
+    if (World::checkSaveRecord(record) != 1) return 0;
+    const auto id = m_world.LoginID;
+    const auto pass = m_world.LoginPass;
     if (setSaveRecord(record, 1) != 1) return 0;
-    LoginID = id;
-    LoginPass = pass;
+    m_world.LoginID = id;
+    m_world.LoginPass = pass;
     return 1;
 }

@@ -21,7 +21,7 @@ bool cancelled() {
 
 // What funds and assets together can pay: every affordability test compares with it.
 int64_t score(const MainCanvas& g) {
-    return g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS];
+    return g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS];
 }
 
 // Puts a cost question until it is answered, with the fund window shown beside it and the
@@ -43,15 +43,16 @@ void hideFund(MainCanvas& g) {
 // Prices the plan between the anchor and the cursor as the map view shows it, so that a
 // cursor moved in the same frame as select is priced where it now stands.
 void pricePlan(MainCanvas& g) {
-    if (g.m_iFY == -1) return;
-    if (g.m_iFT == 0) {
-        g.extendRail(
-            MainCanvas::getDirection(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y],
-                                     g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X], g.m_iFY, g.m_iFX),
+    World& w = g.m_world;
+    if (w.m_iFY == -1) return;
+    if (w.m_iFT == 0) {
+        w.extendRail(
+            World::getDirection(w.m_swa[SW_SCREEN_Y] + w.m_swa[SW_SCROLL_Y],
+                                w.m_swa[SW_SCREEN_X] + w.m_swa[SW_SCROLL_X], w.m_iFY, w.m_iFX),
             0);
     } else {
-        g.selectRegion(g.m_iFY - g.m_swa[SW_SCROLL_Y], g.m_iFX - g.m_swa[SW_SCROLL_X],
-                       g.m_swa[SW_SCREEN_Y], g.m_swa[SW_SCREEN_X], g.m_iFT == 1 ? -1 : -2);
+        w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
+                       w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
     }
 }
 
@@ -68,28 +69,28 @@ void answerCost(MainCanvas& g) {
     switch (g.m_iCmdNow) {
         case CMD_LAY_TRACK_ASK:
             // The plan goes on from the new end of the track.
-            if (yes) g.constructRail();
+            if (yes) g.m_world.constructRail();
             g.m_iCmdNow = CMD_LAY_TRACK_END;
             break;
         case CMD_REMOVE_TRACK_ASK:
-            if (yes) g.removeRail();
+            if (yes) g.m_world.removeRail();
             g.m_iCmdNow = CMD_REMOVE_TRACK;
             break;
         case CMD_BUILD_STATION_ASK:
             g.m_iCmdNow = CMD_BUILD_STATION;
             if (yes) {
-                if (g.constructStation() == -1) g.putMsg(Text::MsgStationLimit, 1000);
-                g.m_iFY = -1;
+                if (g.m_world.constructStation() == -1) g.putMsg(Text::MsgStationLimit, 1000);
+                g.m_world.m_iFY = -1;
             }
             break;
         case CMD_REMOVE_STATION_ASK:
-            if (yes) g.removeStation();
+            if (yes) g.m_world.removeStation();
             g.m_iCmdNow = CMD_REMOVE_STATION;
             break;
         case CMD_BUY_LAND_ASK:
             if (yes) {
-                g.buyTochi();
-                g.m_iFY = -1;
+                g.m_world.buyTochi();
+                g.m_world.m_iFY = -1;
                 g.m_iCmdNow = CMD_BUY_LAND;
             } else {
                 g.m_iCmdNow = CMD_BUY_LAND_END;
@@ -97,8 +98,8 @@ void answerCost(MainCanvas& g) {
             break;
         case CMD_SELL_LAND_ASK:
             if (yes) {
-                g.sellTochi();
-                g.m_iFY = -1;
+                g.m_world.sellTochi();
+                g.m_world.m_iFY = -1;
                 g.m_iCmdNow = CMD_SELL_LAND;
             } else {
                 g.m_iCmdNow = CMD_SELL_LAND_END;
@@ -205,7 +206,7 @@ bool commandMenu(MainCanvas& g) {
             if (r < 0) {
                 // Back to the free map cursor, which lets the clock run again.
                 g.m_bCmd = 0;
-                g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
+                g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] - kHold);
                 g.m_iCursor = 1;
             }
             break;
@@ -217,22 +218,22 @@ bool commandMenu(MainCanvas& g) {
 // Select on the free map cursor: a train on the cell opens its command window, a junction or
 // a station its timetable editor.
 void chooseOnMap(MainCanvas& g) {
-    const int y = g.m_swa[SW_CURSOR_Y];
-    const int x = g.m_swa[SW_CURSOR_X];
-    const int typ = g.getMapTyp(y, x);
-    const int n = g.getMapTrain(y, x);
+    const int y = g.m_world.m_swa[SW_CURSOR_Y];
+    const int x = g.m_world.m_swa[SW_CURSOR_X];
+    const int typ = g.m_world.getMapTyp(y, x);
+    const int n = g.m_world.getMapTrain(y, x);
     if (n != -1) {
         g.m_iTrainNo = n;
         g.m_bTrainCmd = 1;
         g.m_iCursor = 0;
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
-    } else if (typ == CELL_TRACK && MainCanvas::countBitByte(g.getMapPrm(y, x)) == 3) {
+    } else if (typ == CELL_TRACK && World::countBitByte(g.m_world.getMapPrm(y, x)) == 3) {
         g.m_bPointDia = 1;
         g.m_bPointCmd = 1;
         g.m_iDiaPF = -1;
         g.m_iDiaPS = 1;
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
     }
     if (typ == CELL_STATION) {
@@ -240,7 +241,7 @@ void chooseOnMap(MainCanvas& g) {
         g.m_bStationCmd = 1;
         g.m_iDiaPF = -1;
         g.m_iDiaPS = 1;
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] + kHold);
         g.m_bRepaint = 1;
     }
 }
@@ -254,31 +255,33 @@ void backToMenu(MainCanvas& g) {
 
 // Sets the plan's anchor on the cursor cell.
 void setAnchor(MainCanvas& g, int kind) {
-    g.m_iFY = g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y];
-    g.m_iFX = g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X];
-    g.m_iFT = kind;
+    g.m_world.m_iFY = g.m_world.m_swa[SW_SCREEN_Y] + g.m_world.m_swa[SW_SCROLL_Y];
+    g.m_world.m_iFX = g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X];
+    g.m_world.m_iFT = kind;
 }
 
 // Cancel while choosing a land region's second corner: the view and the cursor go back to
 // where the first corner was chosen.
 void dropRegion(MainCanvas& g, int code) {
+    World& w = g.m_world;
     g.m_iCmdNow = code;
-    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(g.m_iPYB);
-    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(g.m_iPXB);
-    g.m_swa[SW_SCREEN_Y] = static_cast<int8_t>(g.m_iFY - g.m_swa[SW_SCROLL_Y]);
-    g.m_swa[SW_SCREEN_X] = static_cast<int8_t>(g.m_iFX - g.m_swa[SW_SCROLL_X]);
-    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y]);
-    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X]);
-    g.m_iFY = -1;
+    w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(w.m_iPYB);
+    w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(w.m_iPXB);
+    w.m_swa[SW_SCREEN_Y] = static_cast<int8_t>(w.m_iFY - w.m_swa[SW_SCROLL_Y]);
+    w.m_swa[SW_SCREEN_X] = static_cast<int8_t>(w.m_iFX - w.m_swa[SW_SCROLL_X]);
+    w.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(w.m_swa[SW_SCREEN_Y] + w.m_swa[SW_SCROLL_Y]);
+    w.m_swa[SW_CURSOR_X] = static_cast<int16_t>(w.m_swa[SW_SCREEN_X] + w.m_swa[SW_SCROLL_X]);
+    w.m_iFY = -1;
 }
 
 // The map cursor and the command running on it. Returns false when the frame ends here.
 bool mapCursor(MainCanvas& g) {
+    World& w = g.m_world;
     const int r = g.checkCursorKey();
     if (r == 0) return true;
-    const int y = g.m_swa[SW_CURSOR_Y];
-    const int x = g.m_swa[SW_CURSOR_X];
-    const int typ = g.getMapTyp(y, x);
+    const int y = w.m_swa[SW_CURSOR_Y];
+    const int x = w.m_swa[SW_CURSOR_X];
+    const int typ = w.getMapTyp(y, x);
     bool acted = true;
     if (r < 0) {
         switch (g.m_iCmdNow) {
@@ -288,7 +291,7 @@ bool mapCursor(MainCanvas& g) {
                 break;
             case CMD_LAY_TRACK_END:
                 g.m_iCmdNow = CMD_LAY_TRACK;
-                g.m_iFY = -1;
+                w.m_iFY = -1;
                 break;
             case CMD_BUY_LAND_END:
                 dropRegion(g, CMD_BUY_LAND);
@@ -306,7 +309,7 @@ bool mapCursor(MainCanvas& g) {
                 g.m_iCursor = 0;
                 g.m_bCmd = 1;
                 g.to2D();
-                g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
+                w.m_sba[SB_HOLD] = static_cast<int8_t>(w.m_sba[SB_HOLD] + kHold);
                 break;
             default:
                 backToMenu(g);
@@ -323,11 +326,11 @@ bool mapCursor(MainCanvas& g) {
         case CMD_LAY_TRACK_END:
             // Track must cost strictly less than funds and assets together.
             pricePlan(g);
-            acted = g.m_sqwCost < score(g);
+            acted = w.m_sqwCost < score(g);
             if (acted) {
                 g.m_iCmdNow = CMD_LAY_TRACK_ASK;
                 g.m_iCursor = 0;
-                ask(g, Text::AskCost, g.m_sqwCost);
+                ask(g, Text::AskCost, w.m_sqwCost);
             }
             break;
         case CMD_REMOVE_TRACK:
@@ -342,7 +345,7 @@ bool mapCursor(MainCanvas& g) {
             acted = (typ >= CELL_OWN && typ <= CELL_FOREST) || isBuilding(typ);
             if (!acted) break;
             // Land the player does not own yet is bought with the station.
-            const int64_t cost = kStationPrice + (typ != CELL_OWN ? g.getLandValue(y, x) : 0);
+            const int64_t cost = kStationPrice + (typ != CELL_OWN ? w.getLandValue(y, x) : 0);
             if (score(g) < cost) {
                 g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
@@ -365,30 +368,30 @@ bool mapCursor(MainCanvas& g) {
         case CMD_SELL_LAND:
             g.m_iCmdNow = g.m_iCmdNow + 1;
             setAnchor(g, g.m_iCmdNow == CMD_BUY_LAND_END ? 1 : 2);
-            g.m_iPYB = g.m_swa[SW_SCROLL_Y];
-            g.m_iPXB = g.m_swa[SW_SCROLL_X];
+            w.m_iPYB = w.m_swa[SW_SCROLL_Y];
+            w.m_iPXB = w.m_swa[SW_SCROLL_X];
             break;
         case CMD_BUY_LAND_END:
             pricePlan(g);
-            if (score(g) < g.m_sqwCost) {
+            if (score(g) < w.m_sqwCost) {
                 g.putMsg(Text::MsgNoFunds, 1000);
                 g.repaint();
                 return false;
             }
             g.m_iCmdNow = CMD_BUY_LAND_ASK;
-            ask(g, Text::AskCost, g.m_sqwCost);
+            ask(g, Text::AskCost, w.m_sqwCost);
             break;
         case CMD_SELL_LAND_END:
             // A sale brings 95% of the land's price, whatever the funds.
             pricePlan(g);
             g.m_iCmdNow = CMD_SELL_LAND_ASK;
-            ask(g, Text::AskSale, g.m_sqwCost * 95 / 100);
+            ask(g, Text::AskSale, w.m_sqwCost * 95 / 100);
             break;
         case CMD_PLACE_TRAIN:
-            acted = typ == CELL_TRACK && g.getMapTrain(y, x) == -1;
+            acted = typ == CELL_TRACK && w.getMapTrain(y, x) == -1;
             if (acted) {
                 g.m_iCmdNow = CMD_TURN_TRAIN;
-                g.m_iArrow = MainCanvas::nextVector(g.getMapPrm(y, x) & 0xFF, 0);
+                g.m_iArrow = World::nextVector(w.getMapPrm(y, x) & 0xFF, 0);
                 g.m_iCursor = 0;
             }
             break;
@@ -411,19 +414,19 @@ void trainCommand(MainCanvas& g) {
     const int r = g.m_iWndTrainCmd >= 0 ? g.checkWndKey(g.m_iWndTrainCmd) : 0;
     if (r == 0) return;
     if (r < 0) {
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] - kHold);
         g.m_iCursor = 1;
         g.m_iTrainNo = -1;
     } else if (r == 1) {
         // Following a train lets the clock run.
         g.m_bTrainLock = 1;
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
-    } else if (r == 2 && g.m_iTrainNo >= 0 && g.m_iTrainNo < MainCanvas::TRAINS) {
-        g.m_iArrow = g.TrainV[g.m_iTrainNo];
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] - kHold);
+    } else if (r == 2 && g.m_iTrainNo >= 0 && g.m_iTrainNo < World::TRAINS) {
+        g.m_iArrow = g.m_world.TrainV[g.m_iTrainNo];
     } else if (r == 3) {
         // The train leaves the map and stays owned; the move costs 500.
-        g.removeTrain(g.m_iTrainNo);
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] - kHold);
+        g.m_world.removeTrain(g.m_iTrainNo);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] - kHold);
         g.m_iCursor = 1;
         g.m_iTrainNo = -1;
     }
@@ -433,17 +436,18 @@ void trainCommand(MainCanvas& g) {
 
 // Centres the view and the cursor on the chosen train, as the view does while following it.
 void centreOnTrain(MainCanvas& g) {
+    World& w = g.m_world;
     const int n = g.m_iTrainNo;
     const int B = g.m_iBlockSize;
-    if (n < 0 || n >= MainCanvas::TRAINS || g.TrainY[n] < 0 || B < 1) return;
-    g.m_swa[SW_CURSOR_Y] = g.TrainY[n];
-    g.m_swa[SW_CURSOR_X] = g.TrainX[n];
-    g.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(g.getHeight() / B / 2);
-    g.m_swa[SW_SCREEN_X] = static_cast<int16_t>(g.getWidth() / B / 2);
-    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(g.m_swa[SW_CURSOR_Y] - g.m_swa[SW_SCREEN_Y]);
-    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(g.m_swa[SW_CURSOR_X] - g.m_swa[SW_SCREEN_X]);
-    g.m_swa[SW_FINE_Y] = static_cast<int16_t>(g.m_swa[SW_CURSOR_Y] * 16 + 8);
-    g.m_swa[SW_FINE_X] = static_cast<int16_t>(g.m_swa[SW_CURSOR_X] * 16 + 8);
+    if (n < 0 || n >= World::TRAINS || w.TrainY[n] < 0 || B < 1) return;
+    w.m_swa[SW_CURSOR_Y] = w.TrainY[n];
+    w.m_swa[SW_CURSOR_X] = w.TrainX[n];
+    w.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(g.getHeight() / B / 2);
+    w.m_swa[SW_SCREEN_X] = static_cast<int16_t>(g.getWidth() / B / 2);
+    w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(w.m_swa[SW_CURSOR_Y] - w.m_swa[SW_SCREEN_Y]);
+    w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(w.m_swa[SW_CURSOR_X] - w.m_swa[SW_SCREEN_X]);
+    w.m_swa[SW_FINE_Y] = static_cast<int16_t>(w.m_swa[SW_CURSOR_Y] * 16 + 8);
+    w.m_swa[SW_FINE_X] = static_cast<int16_t>(w.m_swa[SW_CURSOR_X] * 16 + 8);
 }
 
 // Following a train: the function keys work, and select or cancel brings the train command
@@ -455,7 +459,7 @@ void trainFollow(MainCanvas& g) {
         // A message about the run ends with it, as a key on the map ends one.
         g.m_iMsgWait = 0;
         g.m_bTrainLock = 0;
-        g.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_sba[SB_HOLD] + kHold);
+        g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] + kHold);
         g.m_bTrainCmd = 1;
         centreOnTrain(g);
         g.repaint();
@@ -474,7 +478,7 @@ bool trainList(MainCanvas& g) {
             g.m_iCmdNow = CMD_PLACE_TRAIN;
             g.m_iCursor = 1;
         } else if (r == 2) {
-            g.sellTrain(slot);
+            g.m_world.sellTrain(slot);
             g.putTrainList();
         }
         g.m_tuw.endCmd(g.m_iWndCTrain);
@@ -489,8 +493,8 @@ bool trainList(MainCanvas& g) {
         g.m_bTrain = 0;
         g.m_bCmd = 1;
         g.repaint();
-    } else if (r == 1 && slot >= 0 && slot < MainCanvas::TRAINS) {
-        if (g.TrainY[slot] == -2) {
+    } else if (r == 1 && slot >= 0 && slot < World::TRAINS) {
+        if (g.m_world.TrainY[slot] == -2) {
             g.m_iCmdNow = CMD_BUY_TRAIN;
             g.m_bBuyTrain = 1;
             g.m_bYesNo = 1;
@@ -499,7 +503,7 @@ bool trainList(MainCanvas& g) {
             g.m_tuw.swapTextColor(g.m_iWndYesNo, 0);
             g.m_bFundAsked = 1;
             g.repaint();
-        } else if (g.TrainY[slot] == -1) {
+        } else if (g.m_world.TrainY[slot] == -1) {
             openSub(g, g.m_iWndCTrain, g.m_bCTrain);
             g.repaint();
         }
@@ -513,7 +517,8 @@ void directionChoice(MainCanvas& g) {
     if (r == 0) return;
     if (g.m_iCmdNow == CMD_TURN_TRAIN) {
         const int n = g.m_iTrainC + g.m_iTrainS;
-        if (r > 0 && g.placeTrain(n, g.m_swa[SW_CURSOR_Y], g.m_swa[SW_CURSOR_X], g.m_iArrow) == 1) {
+        if (r > 0 && g.m_world.placeTrain(n, g.m_world.m_swa[SW_CURSOR_Y],
+                                          g.m_world.m_swa[SW_CURSOR_X], g.m_iArrow) == 1) {
             // Placing costs 500, with no test of the funds.
             g.m_iArrow = -1;
             g.m_iCmdNow = CMD_NONE;
@@ -525,7 +530,7 @@ void directionChoice(MainCanvas& g) {
             g.m_iArrow = -1;
         }
     } else {
-        if (r > 0) g.turnTrain(g.m_iTrainNo, g.m_iArrow);
+        if (r > 0) g.m_world.turnTrain(g.m_iTrainNo, g.m_iArrow);
         g.m_iArrow = -1;
         g.m_bTrainCmd = 1;
     }
@@ -539,7 +544,7 @@ bool MainCanvas::gameFrame() {
     // The fund window and the money panel are switched in every mode; the map is drawn anew,
     // as a window switched off leaves nothing to keep.
     if (m_sbaKey[kFundKey] == 1) {
-        m_sba[SB_FUND] = static_cast<int8_t>(m_sba[SB_FUND] ^ 1);
+        m_world.m_sba[SB_FUND] = static_cast<int8_t>(m_world.m_sba[SB_FUND] ^ 1);
         m_lPaintedClock = -1;
         repaint();
     }
@@ -608,7 +613,7 @@ void MainCanvas::resetCommands() {
     m_iDiaPos = 0;
     m_iDiaPF = -1;
     m_iDiaPS = 1;
-    m_iFY = -1;
+    m_world.m_iFY = -1;
     m_iArrow = -1;
     m_iCursor = 1;
     m_iTrainNo = -1;

@@ -7,7 +7,7 @@
 // window showed the game before its clock ran).
 void MainCanvas::putDT() {
     Calendar c = Calendar::getInstance();
-    c.setTimeInMillis(m_la[LA_CLOCK]);
+    c.setTimeInMillis(m_world.m_la[LA_CLOCK]);
     int hour = c.get(Calendar::HOUR_OF_DAY);
     int month = c.get(Calendar::MONTH) + 1;
     m_tuw.setString(m_iWndTime, 0, getTimeString_main(c));
@@ -16,7 +16,7 @@ void MainCanvas::putDT() {
         jformat(Text::Date, {IntToString(c.get(Calendar::YEAR) - 1969, 2, ' '),
                              jtext(monthName(month)), IntToString(c.get(Calendar::DATE), 2, ' ')}));
     if (hour != m_iBeforeHour) m_bRepaint = 1;
-    turnMonth();
+    m_world.turnMonth();
     m_iBeforeHour = hour;
 }
 

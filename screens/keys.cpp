@@ -55,7 +55,7 @@ int MainCanvas::checkYesNoKey(int window, int bSub) {
         if (m_bBuyTrain == 1 && m_iYesNoY == -1 && m_iBuyTrainClr != 0) {
             // On the colour row with a channel chosen, up and down change that channel.
             int shift = (3 - m_iBuyTrainClr) * 8;
-            int32_t& clr = BuyTrainClr[m_iBuyTrain];
+            int32_t& clr = m_world.BuyTrainClr[m_iBuyTrain];
             int v = (clr >> shift) & 255;
             if (m_sbaKey[kUp] > 0) {
                 if (v < 255) v++;
@@ -83,7 +83,7 @@ int MainCanvas::checkYesNoKey(int window, int bSub) {
         } else if (m_iYesNoY == -2 && m_bBuyTrain == 1) {
             if (left) {
                 if (m_iBuyTrain > 0) m_iBuyTrain--;
-            } else if (m_iBuyTrain < MODELS - 1) {
+            } else if (m_iBuyTrain < World::MODELS - 1) {
                 m_iBuyTrain++;
             }
         }

@@ -50,6 +50,7 @@ constexpr int kSegY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // Draws the map into g: the background, every visible cell with its grid, the track, then the
 // trains. When the view follows a train it is first centred on that train.
 void MainCanvas::putMap(Graphics& g) {
+    World& w = m_world;
     m_tug.m_g = &g;
     const int H = getHeight();
     const int W = getWidth();
@@ -58,20 +59,20 @@ void MainCanvas::putMap(Graphics& g) {
 
     // Centre the view and both cursors on the followed train; a train that is not on the
     // map (or no train at all) leaves the view where it is, so the cursor stays on the map.
-    if (B > 0 && m_bTrainLock != 0 && m_iTrainNo >= 0 && m_iTrainNo < TRAINS &&
-        TrainY[m_iTrainNo] >= 0) {
-        m_swa[SW_CURSOR_Y] = TrainY[m_iTrainNo];
-        m_swa[SW_CURSOR_X] = TrainX[m_iTrainNo];
-        m_swa[SW_SCREEN_Y] = static_cast<int16_t>(H / B / 2);
-        m_swa[SW_SCREEN_X] = static_cast<int16_t>(W / B / 2);
-        m_swa[SW_SCROLL_Y] = static_cast<int16_t>(m_swa[SW_CURSOR_Y] - m_swa[SW_SCREEN_Y]);
-        m_swa[SW_SCROLL_X] = static_cast<int16_t>(m_swa[SW_CURSOR_X] - m_swa[SW_SCREEN_X]);
-        m_swa[SW_FINE_Y] = static_cast<int16_t>(m_swa[SW_CURSOR_Y] * 16 + 8);
-        m_swa[SW_FINE_X] = static_cast<int16_t>(m_swa[SW_CURSOR_X] * 16 + 8);
+    if (B > 0 && m_bTrainLock != 0 && m_iTrainNo >= 0 && m_iTrainNo < World::TRAINS &&
+        w.TrainY[m_iTrainNo] >= 0) {
+        w.m_swa[SW_CURSOR_Y] = w.TrainY[m_iTrainNo];
+        w.m_swa[SW_CURSOR_X] = w.TrainX[m_iTrainNo];
+        w.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(H / B / 2);
+        w.m_swa[SW_SCREEN_X] = static_cast<int16_t>(W / B / 2);
+        w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(w.m_swa[SW_CURSOR_Y] - w.m_swa[SW_SCREEN_Y]);
+        w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(w.m_swa[SW_CURSOR_X] - w.m_swa[SW_SCREEN_X]);
+        w.m_swa[SW_FINE_Y] = static_cast<int16_t>(w.m_swa[SW_CURSOR_Y] * 16 + 8);
+        w.m_swa[SW_FINE_X] = static_cast<int16_t>(w.m_swa[SW_CURSOR_X] * 16 + 8);
     }
 
     // While the 3D view is on, its scene takes the map's place.
-    if (m_sba[SB_3D] != 0) {
+    if (w.m_sba[SB_3D] != 0) {
         putMap3D(g);
         return;
     }
@@ -83,19 +84,19 @@ void MainCanvas::putMap(Graphics& g) {
     if (B < 1) return;
 
     // Only screen cells that show a map cell are visited: rows and columns clipped to the map.
-    const int oy = m_swa[SW_SCROLL_Y];
-    const int ox = m_swa[SW_SCROLL_X];
+    const int oy = w.m_swa[SW_SCROLL_Y];
+    const int ox = w.m_swa[SW_SCROLL_X];
     const int rowFirst = std::max(0, -oy);
-    const int rowEnd = std::min((H + B - 1) / B, MAP - oy);
+    const int rowEnd = std::min((H + B - 1) / B, World::MAP - oy);
     const int colFirst = std::max(0, -ox);
-    const int colEnd = std::min((W + B - 1) / B, MAP - ox);
+    const int colEnd = std::min((W + B - 1) / B, World::MAP - ox);
 
     // Pass 1: cells. Above 6 pixels a cell shows its top and left grid lines and a fill
     // inset by one; smaller cells have no grid and their fill still starts one pixel in.
     const int inset = B > 6 ? 1 : 0;
     for (int sr = rowFirst; sr < rowEnd; sr++) {
         const int y = H - (sr + 1) * B;
-        const int base = (sr + oy) * MAP;
+        const int base = (sr + oy) * World::MAP;
         for (int sc = colFirst; sc < colEnd; sc++) {
             const int x = sc * B;
             if (inset != 0) {
@@ -103,7 +104,7 @@ void MainCanvas::putMap(Graphics& g) {
                 g.fillRect(x, y, B, 1);
                 g.fillRect(x, y, 1, B);
             }
-            const int t = m_sbaMapTyp[base + sc + ox];
+            const int t = w.m_sbaMapTyp[base + sc + ox];
             if (t < 0 || t > 19) continue;
             m_tug.setColor(kCellColor[t]);
             g.fillRect(x + 1, y + 1, B - inset, B - inset);
@@ -112,10 +113,10 @@ void MainCanvas::putMap(Graphics& g) {
 
     // Pass 2: track, leaving out the rows under the date bar at the top.
     for (int sr = rowFirst; sr < rowEnd && sr * B + F < H; sr++) {
-        const int base = (sr + oy) * MAP;
+        const int base = (sr + oy) * World::MAP;
         for (int sc = colFirst; sc < colEnd; sc++) {
-            if (m_sbaMapTyp[base + sc + ox] == CELL_TRACK) {
-                putRail(sr, sc, m_sbaMapPrm[base + sc + ox], kTrack);
+            if (w.m_sbaMapTyp[base + sc + ox] == CELL_TRACK) {
+                putRail(sr, sc, w.m_sbaMapPrm[base + sc + ox], kTrack);
             }
         }
     }
@@ -123,13 +124,13 @@ void MainCanvas::putMap(Graphics& g) {
     // Pass 3: trains on the map, each shaped by its heading, none under the date bar.
     const int t = B / 3;
     const int s = B / 6;
-    for (int n = 0; n < TRAINS; n++) {
-        if (TrainY[n] < 0) continue;
-        const int px = (TrainX[n] - ox) * B;
-        const int py = H - (TrainY[n] - oy + 1) * B;
+    for (int n = 0; n < World::TRAINS; n++) {
+        if (w.TrainY[n] < 0) continue;
+        const int px = (w.TrainX[n] - ox) * B;
+        const int py = H - (w.TrainY[n] - oy + 1) * B;
         if (py < F || py >= H || px < 0 || px >= W) continue;
-        m_tug.setColor(TrainClr[n]);
-        switch (TrainV[n] & 3) {
+        m_tug.setColor(w.TrainClr[n]);
+        switch (w.TrainV[n] & 3) {
             case 0:  // up or down: a bar standing upright
                 g.fillRect(px + 1 + s, py + 1, B - 1 - t, B - 1);
                 break;
@@ -172,7 +173,7 @@ void MainCanvas::putRail(int sr, int sc, int mask, int color) {
     for (int d = 0; d < 8; d++) {
         if (mask & (1 << d)) putRail_main(cy, cx, kSegY[d] * h, kSegX[d] * h, color);
     }
-    if (countBitByte(mask) == 1) {
+    if (World::countBitByte(mask) == 1) {
         m_tug.setColor(kBlack);
         m_tug.m_g->fillRect(cx - 2, cy - 2, 5, 5);
     }
@@ -209,6 +210,7 @@ void MainCanvas::putRail_main(int y, int x, int dy, int dx, int color) {
 // Draws the cursor frame, the coordinate window, and an open plan with its anchor frame. Every
 // call prices the plan anew, so m_sqwCost always holds the cost of the plan on screen.
 void MainCanvas::putCursor(Graphics& g) {
+    World& w = m_world;
     m_tug.m_g = &g;
     const int H = getHeight();
     const int W = getWidth();
@@ -216,9 +218,9 @@ void MainCanvas::putCursor(Graphics& g) {
     const int B = m_iBlockSize;
 
     // A white frame around a black one marks the cursor cell in the 2D view.
-    if (m_sba[SB_3D] == 0) {
-        const int cx = m_swa[SW_SCREEN_X] * B;
-        const int cy = H - (m_swa[SW_SCREEN_Y] + 1) * B;
+    if (w.m_sba[SB_3D] == 0) {
+        const int cx = w.m_swa[SW_SCREEN_X] * B;
+        const int cy = H - (w.m_swa[SW_SCREEN_Y] + 1) * B;
         m_tug.setColor(kWhite);
         g.drawRect(cx - 1, cy - 1, B + 2, B + 2);
         m_tug.setColor(kBlack);
@@ -228,9 +230,9 @@ void MainCanvas::putCursor(Graphics& g) {
     // The cursor's map cell as (column,row), each right-aligned in two characters, in the
     // lower right corner, lifted above the fund window while that is shown.
     J_String text("(");
-    text += IntToString(m_swa[SW_CURSOR_X], 2, ' ');
+    text += IntToString(w.m_swa[SW_CURSOR_X], 2, ' ');
     text += ",";
-    text += IntToString(m_swa[SW_CURSOR_Y], 2, ' ');
+    text += IntToString(w.m_swa[SW_CURSOR_Y], 2, ' ');
     text += ")";
     m_tuw.setString(m_iWndCoordinate, 0, text);
     if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX)
@@ -239,27 +241,27 @@ void MainCanvas::putCursor(Graphics& g) {
     // A timetable editor's chart takes the foot of the screen.
     if (m_bPointDia == 0 && m_bStationDia == 0) m_tuw.put(m_iWndCoordinate);
 
-    if (m_iFY == -1) return;
+    if (w.m_iFY == -1) return;
     // A yellow frame inside a black one marks the plan's anchor cell.
-    const int ax = (m_iFX - m_swa[SW_SCROLL_X]) * B;
-    const int ay = H - (m_iFY - m_swa[SW_SCROLL_Y] + 1) * B;
+    const int ax = (w.m_iFX - w.m_swa[SW_SCROLL_X]) * B;
+    const int ay = H - (w.m_iFY - w.m_swa[SW_SCROLL_Y] + 1) * B;
     m_tug.setColor(kBlack);
     g.drawRect(ax - 1, ay - 1, B + 2, B + 2);
     m_tug.setColor(kPlan);
     g.drawRect(ax, ay, B, B);
 
-    if (m_iFT == 0) {
+    if (w.m_iFT == 0) {
         putPlan();
-    } else if (m_iFT == 1 || m_iFT == 2) {
+    } else if (w.m_iFT == 1 || w.m_iFT == 2) {
         // The land region between anchor and cursor: grey frames on the cells that buying (or
         // selling) would take.
-        selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
-                     m_swa[SW_SCREEN_X], m_iFT == 1 ? -1 : -2);
+        w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
+                       w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
         m_tug.setColor(kRegion);
-        for (int i = 0; i < m_iPlanCount; i++) {
-            const int yx = m_swaPlanYX[i];
-            g.drawRect((yx % MAP - m_swa[SW_SCROLL_X]) * B,
-                       H - (yx / MAP - m_swa[SW_SCROLL_Y] + 1) * B, B, B);
+        for (int i = 0; i < w.m_iPlanCount; i++) {
+            const int yx = w.m_swaPlanYX[i];
+            g.drawRect((yx % World::MAP - w.m_swa[SW_SCROLL_X]) * B,
+                       H - (yx / World::MAP - w.m_swa[SW_SCROLL_Y] + 1) * B, B, B);
         }
     }
 }
@@ -267,15 +269,16 @@ void MainCanvas::putCursor(Graphics& g) {
 // Draws and prices the track run planned from the anchor toward the cursor, in the plan
 // colour. Only a track plan has a run to show; a land region draws nothing here.
 void MainCanvas::putPlan() {
-    if (m_iFY == -1 || m_iFT != 0) return;
-    extendRail(getDirection(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
-                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X], m_iFY, m_iFX),
-               0);
+    if (m_world.m_iFY == -1 || m_world.m_iFT != 0) return;
+    m_world.extendRail(World::getDirection(m_world.m_swa[SW_SCREEN_Y] + m_world.m_swa[SW_SCROLL_Y],
+                                           m_world.m_swa[SW_SCREEN_X] + m_world.m_swa[SW_SCROLL_X],
+                                           m_world.m_iFY, m_world.m_iFX),
+                       0);
     // Cells come in drawing order; a junction shows its new bit first, then its full mask.
-    for (int i = 0; i < m_iPlanCount; i++) {
-        const int yx = m_swaPlanYX[i];
-        putRail(yx / MAP - m_swa[SW_SCROLL_Y], yx % MAP - m_swa[SW_SCROLL_X], m_baPlanBits[i],
-                kPlan);
+    for (int i = 0; i < m_world.m_iPlanCount; i++) {
+        const int yx = m_world.m_swaPlanYX[i];
+        putRail(yx / World::MAP - m_world.m_swa[SW_SCROLL_Y],
+                yx % World::MAP - m_world.m_swa[SW_SCROLL_X], m_world.m_baPlanBits[i], kPlan);
     }
 }
 
@@ -287,12 +290,12 @@ void MainCanvas::drawArrow() {
     if (!m_tug.m_g || m_iArrow < 0 || m_iArrow > 7) return;
     const int B = m_iBlockSize;
     const int F = m_fontM ? m_fontM->getHeight() : 0;
-    const int dy = getVY(m_iArrow);
-    const int dx = getVX(m_iArrow);
-    const int cy = getHeight() - m_swa[SW_SCREEN_Y] * B - B / 2;
-    const int cx = m_swa[SW_SCREEN_X] * B + B / 2;
+    const int dy = World::getVY(m_iArrow);
+    const int dx = World::getVX(m_iArrow);
+    const int cy = getHeight() - m_world.m_swa[SW_SCREEN_Y] * B - B / 2;
+    const int cx = m_world.m_swa[SW_SCREEN_X] * B + B / 2;
     int h = std::max(B / 2, F / 3);
-    if (abs(dy) + abs(dx) == 2) h = h * 2 / 3;
+    if (World::abs(dy) + World::abs(dx) == 2) h = h * 2 / 3;
     const int bx = cx - dx * (h - 1);
     const int by = cy + dy * (h - 1);
     const int xs[3] = {cx + dx * h, bx + dy * h / 2, bx - dy * h / 2};
@@ -305,36 +308,37 @@ void MainCanvas::drawArrow() {
 // canvas, then pulls the cursor back onto the screen. Returns 1 when the cell size changed, or
 // when it is already the smallest and the step zooms out; the zoom keys repeat until then.
 int MainCanvas::renewBlockSize(int step) {
+    World& w = m_world;
     const int H = getHeight();
     const int W = getWidth();
     const int F = m_fontM ? m_fontM->getHeight() : 0;
     m_tuw.setY(m_iWndFund, H - F * 13 / 6);
 
-    m_swa[SW_SCALE] = static_cast<int16_t>(m_swa[SW_SCALE] + step);
-    if (m_swa[SW_SCALE] < 1) m_swa[SW_SCALE] = 7;
+    w.m_swa[SW_SCALE] = static_cast<int16_t>(w.m_swa[SW_SCALE] + step);
+    if (w.m_swa[SW_SCALE] < 1) w.m_swa[SW_SCALE] = 7;
     const int S = std::min(W, H);
     const int Bmin = std::max(3, S / 64);
-    const int B = std::max(Bmin, S * 8 / m_swa[SW_SCALE] / 20);
+    const int B = std::max(Bmin, S * 8 / w.m_swa[SW_SCALE] / 20);
     const int before = m_iBlockSize;
     m_iBlockSize = B;
 
     // The cursor moves down (or left) on the map until its cell fits below the date bar (or
     // inside the width). On the map's first row or column the view scrolls instead, so the
     // cursor never leaves the map.
-    while (H < (m_swa[SW_SCREEN_Y] + 1) * B + F) {
-        m_swa[SW_SCREEN_Y]--;
-        if (m_swa[SW_CURSOR_Y] > 0) {
-            m_swa[SW_CURSOR_Y]--;
+    while (H < (w.m_swa[SW_SCREEN_Y] + 1) * B + F) {
+        w.m_swa[SW_SCREEN_Y]--;
+        if (w.m_swa[SW_CURSOR_Y] > 0) {
+            w.m_swa[SW_CURSOR_Y]--;
         } else {
-            m_swa[SW_SCROLL_Y]++;
+            w.m_swa[SW_SCROLL_Y]++;
         }
     }
-    while (W < (m_swa[SW_SCREEN_X] + 1) * B) {
-        m_swa[SW_SCREEN_X]--;
-        if (m_swa[SW_CURSOR_X] > 0) {
-            m_swa[SW_CURSOR_X]--;
+    while (W < (w.m_swa[SW_SCREEN_X] + 1) * B) {
+        w.m_swa[SW_SCREEN_X]--;
+        if (w.m_swa[SW_CURSOR_X] > 0) {
+            w.m_swa[SW_CURSOR_X]--;
         } else {
-            m_swa[SW_SCROLL_X]++;
+            w.m_swa[SW_SCROLL_X]++;
         }
     }
     keep3dCursorCell();

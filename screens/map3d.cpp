@@ -203,8 +203,8 @@ Primitive MainCanvas::createPrimitive(int kind) {
 
 // Recolours the cell's ground tile after its kind changed.
 void MainCanvas::setMapTyp3D(int y, int x) {
-    if (y < 0 || y >= MAP || x < 0 || x >= MAP) return;
-    const int t = m_sbaMapTyp[y * MAP + x];
+    if (y < 0 || y >= World::MAP || x < 0 || x >= World::MAP) return;
+    const int t = m_world.m_sbaMapTyp[y * World::MAP + x];
     Primitive& block = m_praGround[y / 8 * 8 + x / 8];
     if (block.m_color.size() < 64) return;
     block.m_color[y % 8 * 8 + x % 8] = t >= 0 && t <= 5 ? kGroundColor[t] : kBuildingGround;
@@ -218,13 +218,13 @@ void MainCanvas::setPrimitiveTrainClr(int color) {
 
 // Places the cursor pin on the fine cursor and the cursor frame around the cursor cell.
 void MainCanvas::set3dCursor() {
-    const int X = m_swa[SW_FINE_X];
-    const int Y = m_swa[SW_FINE_Y];
+    const int X = m_world.m_swa[SW_FINE_X];
+    const int Y = m_world.m_swa[SW_FINE_Y];
     const int pin[9] = {X, Y, 0, X + 5, Y - 5, 30, X - 5, Y + 5, 30};
     for (int k = 0; k < 9; k++)
         m_prCursorP.m_vertex[k] = pin[k];
-    const int x0 = m_swa[SW_CURSOR_X] * 16;
-    const int y0 = m_swa[SW_CURSOR_Y] * 16;
+    const int x0 = m_world.m_swa[SW_CURSOR_X] * 16;
+    const int y0 = m_world.m_swa[SW_CURSOR_Y] * 16;
     // A white square with a black one just inside it.
     for (int s = 0; s < 2; s++) {
         const int a = 1 + s;
@@ -264,6 +264,7 @@ bool MainCanvas::getSunLight(int64_t time, Light& light) {
 // Renders the scene of one frame: camera to the south-west of the cursor looking down at it,
 // then the sea, the ground, buildings, platforms, trains and the cursor.
 void MainCanvas::putMap3D(Graphics& g) {
+    const World& w = m_world;
     if (!g.is3D()) {
         // No renderer behind the context: the map area shows plain sea.
         m_tug.setColor(kSea);
@@ -272,9 +273,9 @@ void MainCanvas::putMap3D(Graphics& g) {
     }
     Graphics3D& g3 = m_tug.m_g3;
     int width = 0, height = 0;
-    getViewSize3D(m_swa[SW_SCALE], getWidth(), getHeight(), width, height);
-    const float X = m_swa[SW_FINE_X];
-    const float Y = m_swa[SW_FINE_Y];
+    getViewSize3D(w.m_swa[SW_SCALE], getWidth(), getHeight(), width, height);
+    const float X = w.m_swa[SW_FINE_X];
+    const float Y = w.m_swa[SW_FINE_Y];
     const Camera camera(X, Y, width, height);
     const ViewBox view(X, Y, camera, width, height);
     // Where the sea fills the whole view behind the map, the frame is cleared to the sea's
@@ -292,7 +293,7 @@ void MainCanvas::putMap3D(Graphics& g) {
     ambient.setIntensity(4.0f);
     g3.addLight(ambient, &m_trans);
     Light sun;
-    if (getSunLight(m_la[LA_CLOCK], sun)) g3.addLight(sun, &m_trans);
+    if (getSunLight(w.m_la[LA_CLOCK], sun)) g3.addLight(sun, &m_trans);
 
     // The sea lies under the ground, so drawing it after the ground gives the same picture
     // while the renderer skips the pixels the ground already covers.
@@ -307,28 +308,28 @@ void MainCanvas::putMap3D(Graphics& g) {
         return view.sees(x * 16 - 2, y * 16 - 2, 0, x * 16 + 18, y * 16 + 18, top);
     };
     Transform at;
-    for (int y = 0; y < MAP; y++) {
-        for (int x = 0; x < MAP; x++) {
-            const int t = m_sbaMapTyp[y * MAP + x];
+    for (int y = 0; y < World::MAP; y++) {
+        for (int x = 0; x < World::MAP; x++) {
+            const int t = w.m_sbaMapTyp[y * World::MAP + x];
             if (t < 6 || t > 19 || !near(y, x, 56)) continue;
             at.translate(static_cast<float>(x * 16 + 8), static_cast<float>(y * 16 + 8), 0);
             g3.renderObject3D(m_praBuilding[t - 6], &at);
         }
     }
-    for (int s = 0; s < STATIONS; s++) {
-        if (StationY[s] < 0 || !near(StationY[s], StationX[s], 3)) continue;
-        at.translate(static_cast<float>(StationX[s] * 16 + 8),
-                     static_cast<float>(StationY[s] * 16 + 8), 0);
+    for (int s = 0; s < World::STATIONS; s++) {
+        if (w.StationY[s] < 0 || !near(w.StationY[s], w.StationX[s], 3)) continue;
+        at.translate(static_cast<float>(w.StationX[s] * 16 + 8),
+                     static_cast<float>(w.StationY[s] * 16 + 8), 0);
         g3.renderObject3D(m_prPlatform, &at);
     }
     // Trains stand at their cell's centre, turned to their heading (clockwise seen from above).
-    for (int n = 0; n < TRAINS; n++) {
-        if (TrainY[n] < 0 || !near(TrainY[n], TrainX[n], 7)) continue;
-        setPrimitiveTrainClr(TrainClr[n]);
+    for (int n = 0; n < World::TRAINS; n++) {
+        if (w.TrainY[n] < 0 || !near(w.TrainY[n], w.TrainX[n], 7)) continue;
+        setPrimitiveTrainClr(w.TrainClr[n]);
         Transform train;
-        train.translate(static_cast<float>(TrainX[n] * 16 + 8),
-                        static_cast<float>(TrainY[n] * 16 + 8), 0);
-        train.rotate(0, 0, 1, static_cast<float>(-45 * TrainV[n]));
+        train.translate(static_cast<float>(w.TrainX[n] * 16 + 8),
+                        static_cast<float>(w.TrainY[n] * 16 + 8), 0);
+        train.rotate(0, 0, 1, static_cast<float>(-45 * w.TrainV[n]));
         g3.renderObject3D(m_prTrain, &train);
     }
     if (m_bTrainLock == 0) {
@@ -344,13 +345,13 @@ bool MainCanvas::groundUnder(int x, int y, int& row, int& col, int& fy, int& fx)
     const int H = getHeight();
     if (W < 1 || H < 1 || x < 0 || x >= W || y < 0 || y >= H) return false;
     int width = 0, height = 0;
-    getViewSize3D(m_swa[SW_SCALE], W, H, width, height);
-    const Camera camera(m_swa[SW_FINE_X], m_swa[SW_FINE_Y], width, height);
+    getViewSize3D(m_world.m_swa[SW_SCALE], W, H, width, height);
+    const Camera camera(m_world.m_swa[SW_FINE_X], m_world.m_swa[SW_FINE_Y], width, height);
     double gx = 0, gy = 0;
     camera.ground(x, y, W, H, gx, gy);
     fx = static_cast<int>(std::floor(gx));
     fy = static_cast<int>(std::floor(gy));
     col = static_cast<int>(std::floor(gx / 16));
     row = static_cast<int>(std::floor(gy / 16));
-    return row >= 0 && row < MAP && col >= 0 && col < MAP;
+    return row >= 0 && row < World::MAP && col >= 0 && col < World::MAP;
 }

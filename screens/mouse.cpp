@@ -67,7 +67,7 @@ Target screenTarget(const MainCanvas& g) {
         case 10:
             return gameTarget(g);
         case 11:
-            if (g.m_la[LA_FUNDS] + g.m_la[LA_ASSETS] > g.m_la[LA_SENT])
+            if (g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS] > g.m_world.m_la[LA_SENT])
                 return {Target::YesNo, 0, 0};
             return {Target::Dismiss, -1, 0};
         case 12:
@@ -115,20 +115,22 @@ void trainRowTo(MainCanvas& g, int r) {
 // Walks the 2D cursor onto map cell (row, col) with the arrow keys' own steps, rows first: the
 // view scrolls where the keys would scroll it. A step that moves nothing ends that direction.
 void walkCursorTo(MainCanvas& g, int row, int col) {
-    for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
-        const int r = g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y];
+    for (int i = 0; i < 2 * World::MAP; i++) {
+        const int r = g.m_world.m_swa[SW_SCREEN_Y] + g.m_world.m_swa[SW_SCROLL_Y];
         if (r == row) break;
         g.stepCursor2D(r < row ? kUp : kDown);
-        if (g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y] == r) break;
+        if (g.m_world.m_swa[SW_SCREEN_Y] + g.m_world.m_swa[SW_SCROLL_Y] == r) break;
     }
-    for (int i = 0; i < 2 * MainCanvas::MAP; i++) {
-        const int c = g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X];
+    for (int i = 0; i < 2 * World::MAP; i++) {
+        const int c = g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X];
         if (c == col) break;
         g.stepCursor2D(c < col ? kRight : kLeft);
-        if (g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X] == c) break;
+        if (g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X] == c) break;
     }
-    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(g.m_swa[SW_SCREEN_Y] + g.m_swa[SW_SCROLL_Y]);
-    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(g.m_swa[SW_SCREEN_X] + g.m_swa[SW_SCROLL_X]);
+    g.m_world.m_swa[SW_CURSOR_Y] =
+        static_cast<int16_t>(g.m_world.m_swa[SW_SCREEN_Y] + g.m_world.m_swa[SW_SCROLL_Y]);
+    g.m_world.m_swa[SW_CURSOR_X] =
+        static_cast<int16_t>(g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X]);
 }
 
 // Walks the timetable's slot cursor toward half-hour `slot` with the arrow keys' own steps:
@@ -159,9 +161,9 @@ bool MainCanvas::cellUnder(int x, int y, int& row, int& col) const {
     // The top strip belongs to the date and time windows.
     if (B < 1 || x < 0 || x >= getWidth() || y < F || y >= H) return false;
     // Screen row sr covers pixel rows H - (sr + 1) * B to H - sr * B - 1.
-    row = (H - 1 - y) / B + m_swa[SW_SCROLL_Y];
-    col = x / B + m_swa[SW_SCROLL_X];
-    return row >= 0 && row < MAP && col >= 0 && col < MAP;
+    row = (H - 1 - y) / B + m_world.m_swa[SW_SCROLL_Y];
+    col = x / B + m_world.m_swa[SW_SCROLL_X];
+    return row >= 0 && row < World::MAP && col >= 0 && col < World::MAP;
 }
 
 // Window n's box where the last paint drew it; its place in the table when no paint has.
@@ -236,14 +238,14 @@ bool onPanel(const MainCanvas& g, int x, int y) {
 
 // The map cell shown under pixel (x, y) of the 2D view, false where none shows.
 bool mapCellAt(const MainCanvas& g, int x, int y, int& row, int& col) {
-    return g.m_sba[SB_3D] == 0 && !onPanel(g, x, y) && g.cellUnder(x, y, row, col);
+    return g.m_world.m_sba[SB_3D] == 0 && !onPanel(g, x, y) && g.cellUnder(x, y, row, col);
 }
 
 // Outlines the map cell under pixel (x, y) of the 2D view, repainting only when that cell
 // changes.
 void hoverAt(MainCanvas& g, int x, int y) {
     int row = 0, col = 0;
-    const int cell = mapCellAt(g, x, y, row, col) ? row * MainCanvas::MAP + col : -1;
+    const int cell = mapCellAt(g, x, y, row, col) ? row * World::MAP + col : -1;
     g.m_bHover = cell >= 0 ? 1 : 0;
     if (cell != g.m_iHoverCell) {
         g.m_iHoverCell = cell;
@@ -261,7 +263,7 @@ namespace {
 // 2D about the cell under the pointer. Returns whether it pressed a key.
 bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     PointerHold& h = g.m_hold;
-    const bool flat = g.m_sba[SB_3D] == 0;
+    const bool flat = g.m_world.m_sba[SB_3D] == 0;
     switch (e.kind) {
         case PointerEvent::Move:
             if (h.button != 0 && h.target == Target::Map && h.moved(e.x, e.y)) {
@@ -297,8 +299,8 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
             h.target = Target::Map;
             h.x = e.x;
             h.y = e.y;
-            h.a = flat ? g.m_swa[SW_SCROLL_Y] : g.m_swa[SW_FINE_Y];
-            h.b = flat ? g.m_swa[SW_SCROLL_X] : g.m_swa[SW_FINE_X];
+            h.a = flat ? g.m_world.m_swa[SW_SCROLL_Y] : g.m_world.m_swa[SW_FINE_Y];
+            h.b = flat ? g.m_world.m_swa[SW_SCROLL_X] : g.m_world.m_swa[SW_FINE_X];
             return false;
         case PointerEvent::Release:
             break;
@@ -317,7 +319,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     }
     int fy = 0, fx = 0;
     if (!g.groundUnder(was.x, was.y, row, col, fy, fx)) return false;
-    if (row == g.m_swa[SW_CURSOR_Y] && col == g.m_swa[SW_CURSOR_X]) {
+    if (row == g.m_world.m_swa[SW_CURSOR_Y] && col == g.m_world.m_swa[SW_CURSOR_X]) {
         tap(kSelect);
         return true;
     }
@@ -488,11 +490,12 @@ void MainCanvas::pointerFrame() {
 // A light frame on the cell under the pointer, where the cursor has its dark one.
 void MainCanvas::putHover(Graphics& g) {
     int row = 0, col = 0;
-    if (m_bHover == 0 || m_sba[SB_3D] != 0 || !cellUnder(m_pointer.x(), m_pointer.y(), row, col)) {
+    if (m_bHover == 0 || m_world.m_sba[SB_3D] != 0 ||
+        !cellUnder(m_pointer.x(), m_pointer.y(), row, col)) {
         return;
     }
     const int B = m_iBlockSize;
     m_tug.setColor(kWhite);
-    g.drawRect((col - m_swa[SW_SCROLL_X]) * B, getHeight() - (row - m_swa[SW_SCROLL_Y] + 1) * B, B,
-               B);
+    g.drawRect((col - m_world.m_swa[SW_SCROLL_X]) * B,
+               getHeight() - (row - m_world.m_swa[SW_SCROLL_Y] + 1) * B, B, B);
 }

@@ -31,10 +31,12 @@ void MainCanvas::paint(Graphics& g) {
             break;
         case 4:
             m_tuw.put(m_iWndTitleBG);
-            m_tuw.setString(m_iWndTitleLogin, 4,
-                            toString(LoginID.data(), static_cast<int>(LoginID.size())));
+            m_tuw.setString(
+                m_iWndTitleLogin, 4,
+                toString(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size())));
             m_tuw.setString(m_iWndTitleLogin, 5,
-                            toAsterString(LoginPass.data(), static_cast<int>(LoginPass.size())));
+                            toAsterString(m_world.LoginPass.data(),
+                                          static_cast<int>(m_world.LoginPass.size())));
             m_tuw.put(m_iWndTitleLogin);
             // The login result waits for the select key in the place of the yes/no question.
             if (m_iMsgWait != 0) {
@@ -80,7 +82,8 @@ void MainCanvas::paint(Graphics& g) {
             m_tuw.put(m_iWndTime);
             m_tuw.put(m_iWndRank);
             // No answer to choose while the nickname is fetched.
-            if (m_la[LA_SENT] < m_la[LA_FUNDS] + m_la[LA_ASSETS] && !exchangeBusy()) {
+            if (m_world.m_la[LA_SENT] < m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS] &&
+                !exchangeBusy()) {
                 m_tuw.setY(m_iWndYesNo, getHeight() / 2 + h * 6 / 2);
                 m_tuw.put(m_iWndYesNo);
             }
@@ -128,9 +131,9 @@ void MainCanvas::paintGame() {
     // the last picture shows.
     const int mode = m_bCmd | m_bPointDia << 1 | m_bStationDia << 2;
     const bool keepMap = mode != 0 && mode == m_iPaintedMode && m_bRepaint == 1;
-    if (!keepMap || m_lPaintedClock != m_la[LA_CLOCK] || m_sba[SB_3D] != 0) {
+    if (!keepMap || m_lPaintedClock != m_world.m_la[LA_CLOCK] || m_world.m_sba[SB_3D] != 0) {
         putMap(*m_tug.m_g);
-        m_lPaintedClock = m_la[LA_CLOCK];
+        m_lPaintedClock = m_world.m_la[LA_CLOCK];
     }
     m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);
@@ -141,7 +144,7 @@ void MainCanvas::paintGame() {
     if (m_iCursor != 0) {
         putHover(*m_tug.m_g);
         putCursor(*m_tug.m_g);
-    } else if (m_iFY != -1) {
+    } else if (m_world.m_iFY != -1) {
         putPlan();
     }
     // Under the date bar, in the small font: what is being done and what select does next, or

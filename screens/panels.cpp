@@ -21,15 +21,15 @@ void MainCanvas::putTrainList() {
         const int n = m_iTrainS + r;
         J_String s = IntToString(n + 1, 2, '0');
         s += " ";
-        if (n < 0 || n >= TRAINS || TrainY[n] == -2) {
+        if (n < 0 || n >= World::TRAINS || m_world.TrainY[n] == -2) {
             s += " -----";
-        } else if (TrainY[n] == -1) {
+        } else if (m_world.TrainY[n] == -1) {
             s += jtext(Text::TrainOffMap);
         } else {
             s += "(";
-            s += IntToString(TrainX[n], 2, ' ');
+            s += IntToString(m_world.TrainX[n], 2, ' ');
             s += ",";
-            s += IntToString(TrainY[n], 2, ' ');
+            s += IntToString(m_world.TrainY[n], 2, ' ');
             s += ")";
         }
         m_tuw.setString(m_iWndTrainList, r, s);
@@ -58,7 +58,7 @@ int MainCanvas::checkTrainListKey() {
         const int last = m_tuw.getTextCount(m_iWndTrainList) - 1;
         if (m_iTrainC > last) {
             m_iTrainC = last;
-            if (m_iTrainS + m_iTrainC < TRAINS - 1) {
+            if (m_iTrainS + m_iTrainC < World::TRAINS - 1) {
                 m_iTrainS++;
                 putTrainList();
             }
@@ -76,48 +76,51 @@ int MainCanvas::checkTrainListKey() {
 // its passengers and its cell (column first) while it runs.
 void MainCanvas::putTrainState() {
     const int n = m_iTrainNo;
-    if (n < 0 || n >= TRAINS) return;
-    if (TrainSP[n] < 0) {
+    if (n < 0 || n >= World::TRAINS) return;
+    if (m_world.TrainSP[n] < 0) {
         m_tuw.setString(m_iWndTrainState, 0, jtext(Text::TrainStopped));
-        m_tuw.setString(m_iWndTrainState, 1, getTimeString(m_la[LA_CLOCK] - TrainSP[n]));
+        m_tuw.setString(m_iWndTrainState, 1,
+                        getTimeString(m_world.m_la[LA_CLOCK] - m_world.TrainSP[n]));
     } else {
-        m_tuw.setString(m_iWndTrainState, 0,
-                        jformat(Text::TrainPassengers, {IntToString(getTrainP(n), 3, ' ')}));
-        J_String at = IntToString(TrainX[n], 2, ' ');
+        m_tuw.setString(
+            m_iWndTrainState, 0,
+            jformat(Text::TrainPassengers, {IntToString(m_world.getTrainP(n), 3, ' ')}));
+        J_String at = IntToString(m_world.TrainX[n], 2, ' ');
         at += ",";
-        at += IntToString(TrainY[n], 2, ' ');
+        at += IntToString(m_world.TrainY[n], 2, ' ');
         m_tuw.setString(m_iWndTrainState, 1, at);
     }
 }
 
 // Rewrites the passenger counts of last month and this month of the station at the cursor.
 void MainCanvas::putStationState() {
-    const int i = searchStationIndex();
+    const int i = m_world.searchStationIndex();
     if (i < 0) return;
-    m_tuw.setString(m_iWndStationState, 1, LongToFundString(StationPLM[i], 9));
-    m_tuw.setString(m_iWndStationState, 3, LongToFundString(StationPTM[i], 9));
+    m_tuw.setString(m_iWndStationState, 1, LongToFundString(m_world.StationPLM[i], 9));
+    m_tuw.setString(m_iWndStationState, 3, LongToFundString(m_world.StationPTM[i], 9));
 }
 
 // Rewrites the purchase window for the model on offer: the arrows, three speed numbers with
 // the model's own picked out, its colour as three hexadecimal values, and its price.
 void MainCanvas::putBuyTrain() {
     const int w = m_iWndBuyTrain;
-    const int t = m_iBuyTrain < 0 ? 0 : (m_iBuyTrain > MODELS - 1 ? MODELS - 1 : m_iBuyTrain);
+    const int t =
+        m_iBuyTrain < 0 ? 0 : (m_iBuyTrain > World::MODELS - 1 ? World::MODELS - 1 : m_iBuyTrain);
     m_tuw.setTextFC(w, 3, t > 0 ? kWhite : kDim);
-    m_tuw.setTextFC(w, 7, t < MODELS - 1 ? kWhite : kDim);
+    m_tuw.setTextFC(w, 7, t < World::MODELS - 1 ? kWhite : kDim);
 
     // Three speed numbers around the model's own (t + 3), which stays inside 3..30.
     int s0 = t + 2;
     if (s0 < 3) s0 = 3;
-    if (s0 > MODELS) s0 = MODELS;
+    if (s0 > World::MODELS) s0 = World::MODELS;
     for (int k = 0; k < 3; k++) {
         m_tuw.setString(w, 4 + k, IntToString(s0 + k, 2, ' '));
         m_tuw.setTextFC(w, 4 + k, s0 + k == t + 3 ? kChosen : kGrey);
     }
 
     // The colour values, each drawn in the colour itself; the channel being edited swapped.
-    const int k = BuyTrainClr[t];
-    const int channels[3] = {getClrR(k), getClrG(k), getClrB(k)};
+    const int k = m_world.BuyTrainClr[t];
+    const int channels[3] = {World::getClrR(k), World::getClrG(k), World::getClrB(k)};
     for (int c = 0; c < 3; c++) {
         m_tuw.setString(w, 9 + c, IntToHex(channels[c], 2, '0'));
         m_tuw.setTextFC(w, 9 + c, k);
@@ -136,10 +139,10 @@ void MainCanvas::putBuyTrain() {
 void MainCanvas::putMoney() {
     const int w = m_iWndMoney;
     int64_t sumNow = 0, sumLast = 0;
-    for (int k = 0; k <= BOOKS; k++) {
-        const int64_t now = k < BOOKS ? m_laBookNow[k] : sumNow;
-        const int64_t last = k < BOOKS ? m_laBookLast[k] : sumLast;
-        if (k < BOOKS) {
+    for (int k = 0; k <= World::BOOKS; k++) {
+        const int64_t now = k < World::BOOKS ? m_world.m_laBookNow[k] : sumNow;
+        const int64_t last = k < World::BOOKS ? m_world.m_laBookLast[k] : sumLast;
+        if (k < World::BOOKS) {
             sumNow += now;
             sumLast += last;
         }

@@ -64,11 +64,11 @@ void MainCanvas::pointDiaFrame() {
             m_iDiaPF = m_iDiaPos;
             m_iDiaPS = 1;
         } else {
-            const int j = searchPointIndex();
+            const int j = m_world.searchPointIndex();
             const int lo = std::min(m_iDiaPos, m_iDiaPF);
             const int hi = std::max(m_iDiaPos, m_iDiaPF);
             for (int s = lo; j >= 0 && s <= hi; s++)
-                setABit(PointDD.data(), j * kSlots + s % kSlots, r - 1);
+                World::setABit(m_world.PointDD.data(), j * kSlots + s % kSlots, r - 1);
             m_iDiaPos %= kSlots;
             m_iDiaPF = -1;
         }
@@ -76,7 +76,7 @@ void MainCanvas::pointDiaFrame() {
     } else if (r < 0) {
         m_bPointDia = 0;
         repaint();
-        m_sba[SB_HOLD] = static_cast<int8_t>(m_sba[SB_HOLD] - kHold);
+        m_world.m_sba[SB_HOLD] = static_cast<int8_t>(m_world.m_sba[SB_HOLD] - kHold);
     }
 }
 
@@ -90,14 +90,15 @@ void MainCanvas::stationDiaFrame() {
             m_iDiaPF = m_iDiaPos;
             m_iDiaPS = 1;
         } else {
-            if (m_iDiaPS == 1) m_iDiaPS = abs(m_iDiaPos - m_iDiaPF) + 1;
-            const int i = searchStationIndex();
+            if (m_iDiaPS == 1) m_iDiaPS = World::abs(m_iDiaPos - m_iDiaPF) + 1;
+            const int i = m_world.searchStationIndex();
             const int lo = std::min(m_iDiaPos, m_iDiaPF);
             const int hi = std::max(m_iDiaPos, m_iDiaPF);
             // Stop and turn back put the departure mark on the last slot of every block.
             for (int s = lo, j = 0; i >= 0 && s <= hi; s++, j++) {
                 const bool mark = r < 3 && (j + 1) % m_iDiaPS == 0;
-                StationDD[i * kSlots + s % kSlots] = static_cast<int8_t>(mark ? r + 3 : r - 1);
+                m_world.StationDD[i * kSlots + s % kSlots] =
+                    static_cast<int8_t>(mark ? r + 3 : r - 1);
             }
             m_iDiaPF = std::max(m_iDiaPos, m_iDiaPF) + 1;
             if (m_iDiaPF >= kSlots) m_iDiaPF -= kSlots;
@@ -112,7 +113,7 @@ void MainCanvas::stationDiaFrame() {
             m_iDiaPF = -1;
         } else {
             m_bStationDia = 0;
-            m_sba[SB_HOLD] = static_cast<int8_t>(m_sba[SB_HOLD] - kHold);
+            m_world.m_sba[SB_HOLD] = static_cast<int8_t>(m_world.m_sba[SB_HOLD] - kHold);
         }
     }
     if (r != 0) repaint();
@@ -182,10 +183,10 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
 
 // The junction editor on screen: the chart of its 48 switch settings and its commands.
 void MainCanvas::putPointDia() {
-    const int j = searchPointIndex();
+    const int j = m_world.searchPointIndex();
     if (j < 0) return;
     putDiaMain();
-    const std::vector<int8_t> bits = toASBFromABit(PointDD.data(), j * 6, 6);
+    const std::vector<int8_t> bits = World::toASBFromABit(m_world.PointDD.data(), j * 6, 6);
     putDiaData(bits.data(), 0);
     if (m_bPointCmd == 1) m_tuw.put(m_iWndPointCmd);
     putDiaHint();
@@ -194,10 +195,10 @@ void MainCanvas::putPointDia() {
 // The station editor on screen: the chart of its 48 stop rules, its passenger counts and its
 // commands.
 void MainCanvas::putStationDia() {
-    const int i = searchStationIndex();
+    const int i = m_world.searchStationIndex();
     if (i < 0) return;
     putDiaMain();
-    putDiaData(StationDD.data(), i * kSlots);
+    putDiaData(m_world.StationDD.data(), i * kSlots);
     putStationState();
     if (m_bStationCmd == 1) m_tuw.put(m_iWndStationCmd);
     m_tuw.put(m_iWndStationState);
@@ -215,9 +216,9 @@ void MainCanvas::putDiaHint() {
 // What the open editor edits: a junction or a station, with its cell as (column, row) the way
 // the coordinate window shows the cursor's.
 J_String MainCanvas::diaTitle() const {
-    return jformat(
-        m_bStationDia == 1 ? Text::DiaTitleStation : Text::DiaTitleJunction,
-        {IntToString(m_swa[SW_CURSOR_X], 2, ' '), IntToString(m_swa[SW_CURSOR_Y], 2, ' ')});
+    return jformat(m_bStationDia == 1 ? Text::DiaTitleStation : Text::DiaTitleJunction,
+                   {IntToString(m_world.m_swa[SW_CURSOR_X], 2, ' '),
+                    IntToString(m_world.m_swa[SW_CURSOR_Y], 2, ' ')});
 }
 
 // What select does next: start a range at the cursor's half-hour, write the chosen command

@@ -8,22 +8,22 @@ J_String MainCanvas::m_sIME;
 std::array<int, MainCanvas::KEYS> MainCanvas::m_iaKA{};
 std::array<int8_t, MainCanvas::KEYS> MainCanvas::m_sbaKey{};
 
-// Builds the 3D models and listens to the world it is built on.
+// Builds the 3D models and listens to the world it owns.
 MainCanvas::MainCanvas() {
-    m_pEvents = this;
+    m_world.m_pEvents = this;
     initModels3D();
 }
 
 // Refreshes the fund window: the funds, red while in debt, and the assets.
 void MainCanvas::setFund() {
-    m_tuw.setString(m_iWndFund, 1, LongToFundString(m_la[LA_FUNDS], 14));
-    m_tuw.setTextFC(m_iWndFund, 1, m_la[LA_FUNDS] < 0 ? 0xFF3333 : 0xFFFFFF);
-    m_tuw.setString(m_iWndFund, 3, LongToFundString(m_la[LA_ASSETS], 14));
+    m_tuw.setString(m_iWndFund, 1, LongToFundString(m_world.m_la[LA_FUNDS], 14));
+    m_tuw.setTextFC(m_iWndFund, 1, m_world.m_la[LA_FUNDS] < 0 ? 0xFF3333 : 0xFFFFFF);
+    m_tuw.setString(m_iWndFund, 3, LongToFundString(m_world.m_la[LA_ASSETS], 14));
 }
 
 // Buys the model chosen in the purchase window into the selected slot of the train list.
 bool MainCanvas::buyTrain() {
-    return buyTrain(m_iTrainS + m_iTrainC, m_iBuyTrain);
+    return m_world.buyTrain(m_iTrainS + m_iTrainC, m_iBuyTrain);
 }
 
 // A cell's 3D model follows its new kind.

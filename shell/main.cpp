@@ -110,7 +110,7 @@ void presentFrameSurface(SDL_Window* window, const uint32_t* pixels, int w, int 
 // screens with the view on), every other frame through the 2D back buffer.
 void paintFrame(SDL_Window* window, MainCanvas& game) {
     const int s = game.m_iState;
-    if (game.m_gl.m_bContext && game.m_sba[6] != 0 && (s == 10 || s == 11 || s == 13)) {
+    if (game.m_gl.m_bContext && game.m_world.m_sba[6] != 0 && (s == 10 || s == 11 || s == 13)) {
         int ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window, &ww, &wh);
         glViewport(0, 0, ww, wh);

@@ -153,18 +153,19 @@ bool writePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
 // Opens a plan as the commands do: the anchor cell, then the cursor on the far corner,
 // with the view scrolled to put the cursor near the middle of the screen.
 void openPlan(MainCanvas& g, const Options& o) {
+    World& w = g.m_world;
     const int block = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
-    g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(o.plan[2] - g.getHeight() / block / 2);
-    g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(o.plan[3] - g.getWidth() / block / 2);
-    g.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(o.plan[2] - g.m_swa[SW_SCROLL_Y]);
-    g.m_swa[SW_SCREEN_X] = static_cast<int16_t>(o.plan[3] - g.m_swa[SW_SCROLL_X]);
-    g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(o.plan[2]);
-    g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(o.plan[3]);
-    g.m_iFY = o.plan[0];
-    g.m_iFX = o.plan[1];
-    g.m_iFT = o.planKind;
-    g.m_iPYB = g.m_swa[SW_SCROLL_Y];
-    g.m_iPXB = g.m_swa[SW_SCROLL_X];
+    w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(o.plan[2] - g.getHeight() / block / 2);
+    w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(o.plan[3] - g.getWidth() / block / 2);
+    w.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(o.plan[2] - w.m_swa[SW_SCROLL_Y]);
+    w.m_swa[SW_SCREEN_X] = static_cast<int16_t>(o.plan[3] - w.m_swa[SW_SCROLL_X]);
+    w.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(o.plan[2]);
+    w.m_swa[SW_CURSOR_X] = static_cast<int16_t>(o.plan[3]);
+    w.m_iFY = o.plan[0];
+    w.m_iFX = o.plan[1];
+    w.m_iFT = o.planKind;
+    w.m_iPYB = w.m_swa[SW_SCROLL_Y];
+    w.m_iPXB = w.m_swa[SW_SCROLL_X];
     g.m_iCursor = 1;
 }
 
@@ -262,10 +263,10 @@ int shoot(const Options& o, const fs::path& home) {
                 std::fprintf(stderr, "valmore-shot: cannot read %s\n", o.script.c_str());
                 return 1;
             }
-            Scenario::run(*game, script, std::cerr, home.string());
+            Scenario::run(game->m_world, script, std::cerr, home.string());
         }
         for (int h = 0; h < o.hours; h++)
-            game->nextFrame(MainCanvas::HOUR_MS);
+            game->nextFrame(World::HOUR_MS);
         if (o.planKind >= 0) openPlan(*game, o);
         if (o.state == 11 || o.state == 13) game->drawRank();
     }
@@ -281,9 +282,11 @@ int shoot(const Options& o, const fs::path& home) {
             return 1;
         }
         game->m_gl.m_bContext = true;
-        game->m_sba[SB_3D] = 1;
-        game->m_swa[SW_FINE_Y] = static_cast<int16_t>(game->m_swa[SW_CURSOR_Y] * 16 + 8);
-        game->m_swa[SW_FINE_X] = static_cast<int16_t>(game->m_swa[SW_CURSOR_X] * 16 + 8);
+        game->m_world.m_sba[SB_3D] = 1;
+        game->m_world.m_swa[SW_FINE_Y] =
+            static_cast<int16_t>(game->m_world.m_swa[SW_CURSOR_Y] * 16 + 8);
+        game->m_world.m_swa[SW_FINE_X] =
+            static_cast<int16_t>(game->m_world.m_swa[SW_CURSOR_X] * 16 + 8);
     }
     game->paint(in3D ? static_cast<Graphics&>(game->m_gl) : game->m_g);
 
