@@ -30,15 +30,15 @@ protected:
     }
     bool fundShown() const { return g->fundShown(); }
     // The player's own choice of the fund window, which the save keeps.
-    bool fundChosen() const { return (g->m_sba[SB_FUND] & 1) != 0; }
+    bool fundChosen() const { return (g->m_world.m_sba[SB_FUND] & 1) != 0; }
     // Puts an owned train of model 0 in slot n on cell (y, x) heading v.
     void train(int n, int y, int x, int v) {
-        g->TrainY[n] = static_cast<int8_t>(y);
-        g->TrainX[n] = static_cast<int8_t>(x);
-        g->TrainV[n] = static_cast<int8_t>(v);
-        g->TrainTyp[n] = 0;
-        g->TrainC[n] = 0;
-        g->TrainSP[n] = 0;
+        g->m_world.TrainY[n] = static_cast<int8_t>(y);
+        g->m_world.TrainX[n] = static_cast<int8_t>(x);
+        g->m_world.TrainV[n] = static_cast<int8_t>(v);
+        g->m_world.TrainTyp[n] = 0;
+        g->m_world.TrainC[n] = 0;
+        g->m_world.TrainSP[n] = 0;
     }
 };
 
@@ -58,9 +58,9 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_FALSE(highlighted(g->m_iWndCRail, 0));
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
-    EXPECT_EQ(g->m_iFY, 20);
-    EXPECT_EQ(g->m_iFX, 20);
-    EXPECT_EQ(g->m_iFT, 0);
+    EXPECT_EQ(g->m_world.m_iFY, 20);
+    EXPECT_EQ(g->m_world.m_iFX, 20);
+    EXPECT_EQ(g->m_world.m_iFT, 0);
     right(5);
     select();
     // Six field cells at 36 for the track and 64 for the land each.
@@ -69,9 +69,9 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(message(), sjis("費用:600  決定？"));
     EXPECT_EQ(g->m_iMsgWait, -1);
     EXPECT_TRUE(fundShown());
-    const int64_t clock = g->m_la[LA_CLOCK];
+    const int64_t clock = g->m_world.m_la[LA_CLOCK];
     tick(16);
-    EXPECT_EQ(g->m_la[LA_CLOCK], clock);
+    EXPECT_EQ(g->m_world.m_la[LA_CLOCK], clock);
     EXPECT_EQ(g->m_iMsgWait, -1);
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
@@ -79,24 +79,24 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(g->m_iMsgWait, 0);
     EXPECT_FALSE(fundShown());
     EXPECT_EQ(funds(), 99400);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 6 * 64);
-    EXPECT_EQ(g->getMapPrm(20, 20) & 0xFF, 0x04);
+    EXPECT_EQ(g->m_world.m_la[LA_ASSETS], 6 * 64);
+    EXPECT_EQ(g->m_world.getMapPrm(20, 20) & 0xFF, 0x04);
     for (int x = 21; x <= 24; x++)
-        EXPECT_EQ(g->getMapPrm(20, x) & 0xFF, 0x44) << x;
-    EXPECT_EQ(g->getMapPrm(20, 25) & 0xFF, 0x40);
+        EXPECT_EQ(g->m_world.getMapPrm(20, x) & 0xFF, 0x44) << x;
+    EXPECT_EQ(g->m_world.getMapPrm(20, 25) & 0xFF, 0x40);
     // The plan goes on from the new end; a question answered with cancel lays nothing.
-    EXPECT_EQ(g->m_iFX, 25);
+    EXPECT_EQ(g->m_world.m_iFX, 25);
     right(3);
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_ASK);
     cancel();
     EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
     EXPECT_EQ(funds(), 99400);
-    EXPECT_EQ(g->getMapTyp(20, 26), 2);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 26), 2);
     // Cancel steps back: the anchor goes, then the command, then the menu.
     cancel();
     EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK);
-    EXPECT_EQ(g->m_iFY, -1);
+    EXPECT_EQ(g->m_world.m_iFY, -1);
     cancel();
     EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bCmd, 1);
@@ -106,7 +106,7 @@ TEST_F(Commands, LayATrackRunByKeysAndGoOnFromItsEnd) {
     EXPECT_EQ(g->m_iCursor, 1);
     EXPECT_EQ(clockHold(), 0);
     tick(16);
-    EXPECT_GT(g->m_la[LA_CLOCK], clock);
+    EXPECT_GT(g->m_world.m_la[LA_CLOCK], clock);
 }
 
 // Track must cost strictly less than funds and assets together; short of that select does
@@ -118,8 +118,8 @@ TEST_F(Commands, TrackNeedsMoreThanItsCost) {
     };
     const Case cases[] = {{600, 0, false}, {300, 300, false}, {601, 0, true}, {1, 600, true}};
     for (const Case& c : cases) {
-        g->m_la[LA_FUNDS] = c.money;
-        g->m_la[LA_ASSETS] = c.assets;
+        g->m_world.m_la[LA_FUNDS] = c.money;
+        g->m_world.m_la[LA_ASSETS] = c.assets;
         startCommand(0, 0);
         select();
         right(5);
@@ -152,10 +152,10 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
         {"track", 4, 30000, nullptr, false, 30000},
     };
     for (const Case& c : cases) {
-        g->StationY.fill(-1);
-        g->setMapTyp(20, 20, c.kind, c.kind == 4 ? 0x44 : 0);
-        g->m_la[LA_FUNDS] = c.money;
-        g->m_la[LA_ASSETS] = 0;
+        g->m_world.StationY.fill(-1);
+        g->m_world.setMapTyp(20, 20, c.kind, c.kind == 4 ? 0x44 : 0);
+        g->m_world.m_la[LA_FUNDS] = c.money;
+        g->m_world.m_la[LA_ASSETS] = 0;
         startCommand(1, 0);
         ASSERT_EQ(g->m_iCmdNow, CMD_BUILD_STATION) << c.name;
         select();
@@ -163,11 +163,11 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
             EXPECT_EQ(g->m_iCmdNow, CMD_BUILD_STATION_ASK) << c.name;
             EXPECT_EQ(message(), sjis(c.question)) << c.name;
             select();
-            EXPECT_EQ(g->getMapTyp(20, 20), 5) << c.name;
-            EXPECT_EQ(g->StationY[0], 20) << c.name;
+            EXPECT_EQ(g->m_world.getMapTyp(20, 20), 5) << c.name;
+            EXPECT_EQ(g->m_world.StationY[0], 20) << c.name;
         } else {
-            EXPECT_EQ(g->getMapTyp(20, 20), c.kind) << c.name;
-            EXPECT_EQ(g->StationY[0], -1) << c.name;
+            EXPECT_EQ(g->m_world.getMapTyp(20, 20), c.kind) << c.name;
+            EXPECT_EQ(g->m_world.StationY[0], -1) << c.name;
         }
         if (c.shortage) {
             EXPECT_EQ(message(), sjis("資金不足です")) << c.name;
@@ -183,14 +183,14 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
 }
 
 TEST_F(Commands, AFullStationTableBuildsAndChargesNothing) {
-    g->StationY.fill(0);
+    g->m_world.StationY.fill(0);
     startCommand(1, 0);
     select();
     ASSERT_EQ(g->m_iCmdNow, CMD_BUILD_STATION_ASK);
     select();
     EXPECT_EQ(message(), sjis("駅数の上限です"));
     EXPECT_GT(g->m_iMsgWait, 900);
-    EXPECT_EQ(g->getMapTyp(20, 20), 2);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 2);
     EXPECT_EQ(funds(), 100000);
     EXPECT_EQ(g->m_iCmdNow, CMD_BUILD_STATION);
     // The next cursor key clears the message.
@@ -200,10 +200,10 @@ TEST_F(Commands, AFullStationTableBuildsAndChargesNothing) {
 
 TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     track(20, 18, 2, 5, 0x44);
-    g->setMapTyp(10, 10, CELL_STATION, 3);
-    g->StationY[3] = 10;
-    g->StationX[3] = 10;
-    g->m_la[LA_FUNDS] = 50;  // removal has no test of the funds
+    g->m_world.setMapTyp(10, 10, CELL_STATION, 3);
+    g->m_world.StationY[3] = 10;
+    g->m_world.StationX[3] = 10;
+    g->m_world.m_la[LA_FUNDS] = 50;  // removal has no test of the funds
 
     startCommand(0, 1);
     ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
@@ -216,9 +216,9 @@ TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     EXPECT_EQ(message(), sjis("費用:100  決定？"));
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
-    EXPECT_EQ(g->getMapTyp(20, 20), 0);
-    EXPECT_EQ(g->getMapPrm(20, 19) & 0xFF, 0x40);
-    EXPECT_EQ(g->getMapPrm(20, 21) & 0xFF, 0x04);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 0);
+    EXPECT_EQ(g->m_world.getMapPrm(20, 19) & 0xFF, 0x40);
+    EXPECT_EQ(g->m_world.getMapPrm(20, 21) & 0xFF, 0x04);
     EXPECT_EQ(funds(), -50);
     cancel();  // back to the menu, which keeps "線路" under its cursor
 
@@ -232,8 +232,8 @@ TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION_ASK);
     EXPECT_EQ(message(), sjis("費用:1,000  決定？"));
     select();
-    EXPECT_EQ(g->getMapTyp(10, 10), 0);
-    EXPECT_EQ(g->StationY[3], -1);
+    EXPECT_EQ(g->m_world.getMapTyp(10, 10), 0);
+    EXPECT_EQ(g->m_world.StationY[3], -1);
     EXPECT_EQ(funds(), -1050);
     select();  // no station left here
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION);
@@ -244,7 +244,7 @@ TEST_F(Commands, BuyAndSellARegionOfLand) {
     ASSERT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_END);
-    EXPECT_EQ(g->m_iFT, 1);
+    EXPECT_EQ(g->m_world.m_iFT, 1);
     right();
     up();
     select();
@@ -257,12 +257,12 @@ TEST_F(Commands, BuyAndSellARegionOfLand) {
     select();
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
-    EXPECT_EQ(g->m_iFY, -1);
+    EXPECT_EQ(g->m_world.m_iFY, -1);
     EXPECT_EQ(funds(), 100000 - 256);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 256);
+    EXPECT_EQ(g->m_world.m_la[LA_ASSETS], 256);
     for (int y = 20; y <= 21; y++)
         for (int x = 20; x <= 21; x++)
-            EXPECT_EQ(g->getMapTyp(y, x), 0);
+            EXPECT_EQ(g->m_world.getMapTyp(y, x), 0);
 
     cancel();
     select();  // "土地" is still under the menu cursor
@@ -278,27 +278,27 @@ TEST_F(Commands, BuyAndSellARegionOfLand) {
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_SELL_LAND);
     EXPECT_EQ(funds(), 100000 - 256 + 243);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
-    EXPECT_EQ(g->getMapTyp(20, 20), 1);
+    EXPECT_EQ(g->m_world.m_la[LA_ASSETS], 0);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 1);
 }
 
 TEST_F(Commands, CancelOnTheSecondCornerScrollsBackToTheFirst) {
     startCommand(3, 0);
     select();
-    const int scrollY = g->m_swa[SW_SCROLL_Y], scrollX = g->m_swa[SW_SCROLL_X];
+    const int scrollY = g->m_world.m_swa[SW_SCROLL_Y], scrollX = g->m_world.m_swa[SW_SCROLL_X];
     left(12);  // far enough to scroll the map
-    ASSERT_NE(g->m_swa[SW_SCROLL_X], scrollX);
+    ASSERT_NE(g->m_world.m_swa[SW_SCROLL_X], scrollX);
     cancel();
     EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND);
-    EXPECT_EQ(g->m_iFY, -1);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], scrollY);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], scrollX);
+    EXPECT_EQ(g->m_world.m_iFY, -1);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], scrollY);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], scrollX);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
 }
 
 TEST_F(Commands, LandBeyondTheFundsIsRefused) {
-    g->m_la[LA_FUNDS] = 255;
+    g->m_world.m_la[LA_FUNDS] = 255;
     startCommand(3, 0);
     select();
     right();
@@ -307,7 +307,7 @@ TEST_F(Commands, LandBeyondTheFundsIsRefused) {
     EXPECT_EQ(g->m_iCmdNow, CMD_BUY_LAND_END);
     EXPECT_EQ(message(), sjis("資金不足です"));
     EXPECT_GT(g->m_iMsgWait, 900);
-    EXPECT_EQ(g->getMapTyp(20, 20), 2);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 2);
 }
 
 TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
@@ -337,8 +337,8 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bBuyTrain, 0);
     EXPECT_FALSE(fundShown());
-    EXPECT_EQ(g->TrainY[0], -1);
-    EXPECT_EQ(g->TrainTyp[0], 2);
+    EXPECT_EQ(g->m_world.TrainY[0], -1);
+    EXPECT_EQ(g->m_world.TrainTyp[0], 2);
     EXPECT_EQ(funds(), 60000);
     EXPECT_EQ(text(g->m_iWndTrainList, 0), "01  " + sjis("未配置"));
 
@@ -366,9 +366,9 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
     up();
     EXPECT_EQ(g->m_iArrow, 6);
     select();
-    EXPECT_EQ(g->TrainY[0], 20);
-    EXPECT_EQ(g->TrainX[0], 20);
-    EXPECT_EQ(g->TrainV[0], 6);
+    EXPECT_EQ(g->m_world.TrainY[0], 20);
+    EXPECT_EQ(g->m_world.TrainX[0], 20);
+    EXPECT_EQ(g->m_world.TrainV[0], 6);
     EXPECT_EQ(funds(), 59500);
     EXPECT_EQ(g->m_iArrow, -1);
     EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
@@ -386,7 +386,7 @@ TEST_F(Commands, BuyAModelAndPlaceItOnTheTrack) {
 
 TEST_F(Commands, PlacingCancelledStepsBackToTheList) {
     track(20, 15, 2, 10, 0x44);
-    g->TrainY[0] = -1;
+    g->m_world.TrainY[0] = -1;
     menu(2);
     select();
     select();
@@ -402,7 +402,7 @@ TEST_F(Commands, PlacingCancelledStepsBackToTheList) {
     EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
     EXPECT_EQ(g->m_bTrain, 1);
     EXPECT_EQ(g->m_iCursor, 0);
-    EXPECT_EQ(g->TrainY[0], -1);
+    EXPECT_EQ(g->m_world.TrainY[0], -1);
     EXPECT_EQ(funds(), 100000);
     // A train standing on the cell keeps another one off it.
     train(1, 20, 20, 2);
@@ -413,9 +413,9 @@ TEST_F(Commands, PlacingCancelledStepsBackToTheList) {
 }
 
 TEST_F(Commands, SellATrainFromTheList) {
-    g->TrainY[1] = -1;
-    g->TrainTyp[1] = 0;
-    g->m_la[LA_ASSETS] = MainCanvas::getTrainValue(0);
+    g->m_world.TrainY[1] = -1;
+    g->m_world.TrainTyp[1] = 0;
+    g->m_world.m_la[LA_ASSETS] = World::getTrainValue(0);
     menu(2);
     select();
     down();
@@ -423,10 +423,10 @@ TEST_F(Commands, SellATrainFromTheList) {
     ASSERT_EQ(g->m_bCTrain, 1);
     down();
     select();  // "売却"
-    EXPECT_EQ(g->TrainY[1], -2);
+    EXPECT_EQ(g->m_world.TrainY[1], -2);
     EXPECT_EQ(g->m_bCTrain, 0);
     EXPECT_EQ(g->m_bTrain, 1);
-    EXPECT_EQ(funds(), 100000 + MainCanvas::getTrainRefund(0));
+    EXPECT_EQ(funds(), 100000 + World::getTrainRefund(0));
     EXPECT_EQ(text(g->m_iWndTrainList, 1), "02  -----");
     // Select on a train that is on the map does nothing.
     train(2, 5, 5, 0);
@@ -438,7 +438,7 @@ TEST_F(Commands, SellATrainFromTheList) {
 }
 
 TEST_F(Commands, APurchaseBeyondTheFundsKeepsTheWindowOpen) {
-    g->m_la[LA_FUNDS] = 10000;
+    g->m_world.m_la[LA_FUNDS] = 10000;
     menu(2);
     select();
     select();
@@ -449,7 +449,7 @@ TEST_F(Commands, APurchaseBeyondTheFundsKeepsTheWindowOpen) {
     EXPECT_EQ(g->m_bBuyTrain, 1);
     EXPECT_EQ(g->m_bYesNo, 1);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
-    EXPECT_EQ(g->TrainY[0], -2);
+    EXPECT_EQ(g->m_world.TrainY[0], -2);
     right();  // other keys leave the message
     EXPECT_EQ(g->m_iMsgWait, -1);
     EXPECT_EQ(g->m_iYesNoPos, 0);
@@ -482,18 +482,18 @@ TEST_F(Commands, TrainCommandWindowFollowsTurnsAndRemovesTheTrain) {
     EXPECT_EQ(g->m_bTrainLock, 1);
     EXPECT_EQ(g->m_bTrainCmd, 0);
     EXPECT_EQ(clockHold(), 0);
-    const int64_t clock = g->m_la[LA_CLOCK];
+    const int64_t clock = g->m_world.m_la[LA_CLOCK];
     press(keycode::kFaster);  // the function keys work while following
-    EXPECT_EQ(g->m_sba[SB_SPEED], 2);
-    EXPECT_GT(g->m_la[LA_CLOCK], clock);
-    g->TrainX[0] = 22;  // it runs on before the player stops following it
+    EXPECT_EQ(g->m_world.m_sba[SB_SPEED], 2);
+    EXPECT_GT(g->m_world.m_la[LA_CLOCK], clock);
+    g->m_world.TrainX[0] = 22;  // it runs on before the player stops following it
     select();
     EXPECT_EQ(g->m_bTrainLock, 0);
     EXPECT_EQ(g->m_bTrainCmd, 1);
     EXPECT_EQ(clockHold(), 2);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 22);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X] + g->m_swa[SW_SCROLL_X], 22);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X] + g->m_world.m_swa[SW_SCROLL_X], 22);
 
     down();
     select();  // "方向"
@@ -502,15 +502,15 @@ TEST_F(Commands, TrainCommandWindowFollowsTurnsAndRemovesTheTrain) {
     EXPECT_EQ(clockHold(), 2);
     right();
     select();
-    EXPECT_EQ(g->TrainV[0], 6);
-    EXPECT_EQ(g->TrainV[3], 0);
+    EXPECT_EQ(g->m_world.TrainV[0], 6);
+    EXPECT_EQ(g->m_world.TrainV[3], 0);
     EXPECT_EQ(g->m_iArrow, -1);
     EXPECT_EQ(g->m_bTrainCmd, 1);
 
-    g->m_la[LA_FUNDS] = 200;
+    g->m_world.m_la[LA_FUNDS] = 200;
     down();
     select();  // "撤去"
-    EXPECT_EQ(g->TrainY[0], -1);
+    EXPECT_EQ(g->m_world.TrainY[0], -1);
     EXPECT_EQ(funds(), -300);
     EXPECT_EQ(clockHold(), 0);
     EXPECT_EQ(g->m_iCursor, 1);
@@ -535,12 +535,12 @@ TEST_F(Commands, SelectOnTheMapOpensWhatTheCellHolds) {
         {"a corner of track", 4, 0x41, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        g->setMapTyp(20, 20, c.kind, c.kind == 5 ? 0 : c.mask);
-        g->StationY[0] = c.kind == 5 ? 20 : -1;
-        g->StationX[0] = 20;
-        g->PointY[0] = c.mask == 0x46 ? 20 : -1;
-        g->PointX[0] = 20;
-        g->TrainY.fill(-2);
+        g->m_world.setMapTyp(20, 20, c.kind, c.kind == 5 ? 0 : c.mask);
+        g->m_world.StationY[0] = c.kind == 5 ? 20 : -1;
+        g->m_world.StationX[0] = 20;
+        g->m_world.PointY[0] = c.mask == 0x46 ? 20 : -1;
+        g->m_world.PointX[0] = 20;
+        g->m_world.TrainY.fill(-2);
         if (c.train) train(0, 20, 20, 2);
         select();
         EXPECT_EQ(g->m_bTrainCmd, c.trainCmd) << c.name;
@@ -574,7 +574,7 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
     };
     for (const Case& c : cases) {
         cursorAt(20, 20);
-        g->setMapTyp(20, 20, CELL_TRACK, 0x44);
+        g->m_world.setMapTyp(20, 20, CELL_TRACK, 0x44);
         if (fundChosen() != c.before) press(keycode::kFund);
         startCommand(0, 1);
         select();
@@ -589,7 +589,7 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
             cancel();
         }
         EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK) << c.name;
-        EXPECT_EQ(g->getMapTyp(20, 20), c.yes ? 0 : 4) << c.name;
+        EXPECT_EQ(g->m_world.getMapTyp(20, 20), c.yes ? 0 : 4) << c.name;
         EXPECT_EQ(fundShown(), c.after) << c.name;
         EXPECT_EQ(fundChosen(), c.after) << c.name;
         cancel();
@@ -615,7 +615,7 @@ TEST_F(Commands, TheFundWindowFollowsThePlayersChoiceThroughQuestions) {
 // A cost question offers "はい" and "いいえ": left and right choose, select on "いいえ" pays
 // nothing and goes back a step like cancel.
 TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
-    g->setMapTyp(20, 20, CELL_TRACK, 0x44);
+    g->m_world.setMapTyp(20, 20, CELL_TRACK, 0x44);
     startCommand(0, 1);
     select();
     ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
@@ -630,7 +630,7 @@ TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
     EXPECT_EQ(g->m_bYesNo, 0);
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 0));
     EXPECT_FALSE(highlighted(g->m_iWndYesNo, 1));
-    EXPECT_EQ(g->getMapTyp(20, 20), 4);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 4);
     EXPECT_EQ(funds(), 100000);
 
     // The next question starts on "はい" again.
@@ -638,7 +638,7 @@ TEST_F(Commands, CostQuestionsAreAnsweredWithYesOrNo) {
     ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     select();
-    EXPECT_EQ(g->getMapTyp(20, 20), 0);
+    EXPECT_EQ(g->m_world.getMapTyp(20, 20), 0);
     EXPECT_EQ(funds(), 99900);
 }
 
@@ -656,7 +656,7 @@ TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
         right(3);  // model 3
         down(2);
         select();
-        ASSERT_EQ(g->TrainY[0], -1);
+        ASSERT_EQ(g->m_world.TrainY[0], -1);
         down(2);
         cancel();
         cancel();
@@ -699,17 +699,17 @@ TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
         EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
         EXPECT_EQ(funds(), continued ? saved : 100000);
         int owned = 0;
-        for (int n = 0; n < MainCanvas::TRAINS; n++)
-            owned += g->TrainY[n] != -2;
+        for (int n = 0; n < World::TRAINS; n++)
+            owned += g->m_world.TrainY[n] != -2;
         EXPECT_EQ(owned, continued ? 1 : 0);
         cancel();
         cancel();
         cancel();
         ASSERT_EQ(clockHold(), 0);
         if (!continued) {
-            makePlainMap(*g);
-            g->setFund(100000);
-            g->m_la[LA_ASSETS] = 0;
+            makePlainMap(g->m_world);
+            g->m_world.setFund(100000);
+            g->m_world.m_la[LA_ASSETS] = 0;
             cursorAt(20, 20);
         }
     }
@@ -737,12 +737,12 @@ TEST_F(Commands, FunctionMenuTogglesTrainNumbers) {
 // pause bit, and the clock runs again afterwards.
 TEST_F(Commands, ClockHoldStaysBalanced) {
     track(20, 15, 2, 10, 0x44);
-    g->setMapTyp(10, 10, CELL_STATION, 0);
-    g->StationY[0] = 10;
-    g->StationX[0] = 10;
-    g->TrainY[1] = -1;
+    g->m_world.setMapTyp(10, 10, CELL_STATION, 0);
+    g->m_world.StationY[0] = 10;
+    g->m_world.StationX[0] = 10;
+    g->m_world.TrainY[1] = -1;
     for (int pause : {0, 1}) {
-        g->m_sba[SB_HOLD] = static_cast<int8_t>(pause);
+        g->m_world.m_sba[SB_HOLD] = static_cast<int8_t>(pause);
         cursorAt(20, 20);
         for (int item = 0; item < 5; item++) {
             menu(item);
@@ -780,7 +780,7 @@ TEST_F(Commands, ClockHoldStaysBalanced) {
         cancel();
         cancel();
         EXPECT_EQ(clockHold(), pause);
-        g->TrainY[0] = -2;
+        g->m_world.TrainY[0] = -2;
         cursorAt(10, 10);
         select();
         ASSERT_EQ(g->m_bStationDia, 1);
@@ -789,10 +789,10 @@ TEST_F(Commands, ClockHoldStaysBalanced) {
         EXPECT_EQ(clockHold(), pause);
         EXPECT_EQ(g->m_iCursor, 1);
     }
-    g->m_sba[SB_HOLD] = 0;
-    const int64_t clock = g->m_la[LA_CLOCK];
+    g->m_world.m_sba[SB_HOLD] = 0;
+    const int64_t clock = g->m_world.m_la[LA_CLOCK];
     tick(16);
-    EXPECT_GT(g->m_la[LA_CLOCK], clock);
+    EXPECT_GT(g->m_world.m_la[LA_CLOCK], clock);
 }
 
 }  // namespace

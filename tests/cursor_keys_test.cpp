@@ -44,17 +44,19 @@ TEST_F(CursorKeys, RunsStopAtTheMapEdges) {
             press(c.key);
         EXPECT_EQ(cursorY(), c.row) << c.name;
         EXPECT_EQ(cursorX(), c.column) << c.name;
-        const int screenY = g->m_swa[SW_SCREEN_Y], screenX = g->m_swa[SW_SCREEN_X];
+        const int screenY = g->m_world.m_swa[SW_SCREEN_Y], screenX = g->m_world.m_swa[SW_SCREEN_X];
         g->putMsg("x", 500);
         press(c.key);
         EXPECT_EQ(g->m_iMsgWait, 0) << c.name;
         EXPECT_EQ(cursorY(), c.row) << c.name;
         EXPECT_EQ(cursorX(), c.column) << c.name;
-        EXPECT_EQ(g->m_swa[SW_SCREEN_Y], screenY) << c.name;
-        EXPECT_EQ(g->m_swa[SW_SCREEN_X], screenX) << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], screenY) << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], screenX) << c.name;
         // The cursor cell is always where the screen cursor is on the scrolled map.
-        EXPECT_EQ(g->m_swa[SW_SCREEN_Y] + g->m_swa[SW_SCROLL_Y], cursorY()) << c.name;
-        EXPECT_EQ(g->m_swa[SW_SCREEN_X] + g->m_swa[SW_SCROLL_X], cursorX()) << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y] + g->m_world.m_swa[SW_SCROLL_Y], cursorY())
+            << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X] + g->m_world.m_swa[SW_SCROLL_X], cursorX())
+            << c.name;
     }
 }
 
@@ -78,11 +80,11 @@ TEST_F(CursorKeys, ScreenMarginsScrollTheMap) {
     };
     for (const Case& c : cases) {
         cursorAt(30, 30);
-        g->m_sba[SB_FUND] = static_cast<int8_t>(c.fund);
+        g->m_world.m_sba[SB_FUND] = static_cast<int8_t>(c.fund);
         for (int i = 0; i < 12; i++)
             press(c.key);
-        EXPECT_EQ(g->m_swa[SW_SCREEN_Y], c.screenRow) << c.name;
-        EXPECT_EQ(g->m_swa[SW_SCREEN_X], c.screenColumn) << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], c.screenRow) << c.name;
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], c.screenColumn) << c.name;
         // Every press moved the cursor cell, first on screen and then by scrolling.
         EXPECT_EQ(std::abs(cursorY() - 30) + std::abs(cursorX() - 30), 12) << c.name;
     }
@@ -95,32 +97,32 @@ protected:
 
 TEST_F(WideCursorKeys, RightMovesUntilTheNextCellWouldReachTheWidthThenScrolls) {
     ASSERT_EQ(g->m_iBlockSize, 27);
-    g->m_swa[SW_SCROLL_X] = 0;
-    g->m_swa[SW_SCREEN_X] = 9;
+    g->m_world.m_swa[SW_SCROLL_X] = 0;
+    g->m_world.m_swa[SW_SCREEN_X] = 9;
     right(13);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 22);  // (22 + 2) x 27 = 648 reaches 640
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], 22);  // (22 + 2) x 27 = 648 reaches 640
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], 0);
     right();
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 22);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 1);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], 22);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], 1);
     EXPECT_EQ(cursorX(), 23);
 }
 
 TEST_F(CursorKeys, FineCursorOfThe3DViewStaysOnTheMap) {
-    g->m_sba[SB_3D] = 1;
-    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 500;
+    g->m_world.m_sba[SB_3D] = 1;
+    g->m_world.m_swa[SW_FINE_Y] = g->m_world.m_swa[SW_FINE_X] = 500;
     // Left moves along the view's diagonal, by half the scale while the key is new.
     press(keycode::kLeft);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 503);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 497);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 503);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 497);
     hold(keycode::kUp, 120);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 1023);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 1023);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 1023);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 1023);
     EXPECT_EQ(cursorY(), 63);
     EXPECT_EQ(cursorX(), 63);
     hold(keycode::kDown, 200);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 0);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 0);
     EXPECT_EQ(cursorY(), 0);
     EXPECT_EQ(cursorX(), 0);
 }
@@ -130,17 +132,17 @@ TEST_F(CursorKeys, PauseTogglesOnlyThePauseBit) {
     EXPECT_EQ(clockHold(), 1);
     EXPECT_EQ(message(), sjis("停止"));
     EXPECT_GT(g->m_iMsgWait, 0);
-    const int64_t clock = g->m_la[LA_CLOCK];
+    const int64_t clock = g->m_world.m_la[LA_CLOCK];
     tick(16);
-    EXPECT_EQ(g->m_la[LA_CLOCK], clock);  // paused
+    EXPECT_EQ(g->m_world.m_la[LA_CLOCK], clock);  // paused
     press(keycode::kPause);
     EXPECT_EQ(clockHold(), 0);
     EXPECT_EQ(message(), sjis("再開"));
     tick(16);
-    EXPECT_GT(g->m_la[LA_CLOCK], clock);
+    EXPECT_GT(g->m_world.m_la[LA_CLOCK], clock);
 
     // While a window holds the clock the key does nothing.
-    g->m_sba[SB_HOLD] = 2;
+    g->m_world.m_sba[SB_HOLD] = 2;
     g->m_iMsgWait = 0;
     press(keycode::kPause);
     EXPECT_EQ(clockHold(), 2);
@@ -161,10 +163,10 @@ TEST_F(CursorKeys, SpeedKeysStayWithinOneToTwentyFive) {
         {"slower at 2", 2, keycode::kSlower, 1, "ゲームスピード:1"},
     };
     for (const Case& c : cases) {
-        g->m_sba[SB_SPEED] = static_cast<int8_t>(c.speed);
+        g->m_world.m_sba[SB_SPEED] = static_cast<int8_t>(c.speed);
         g->m_iMsgWait = 0;
         press(c.key);
-        EXPECT_EQ(g->m_sba[SB_SPEED], c.after) << c.name;
+        EXPECT_EQ(g->m_world.m_sba[SB_SPEED], c.after) << c.name;
         if (c.msg) {
             EXPECT_EQ(message(), sjis(c.msg)) << c.name;
             EXPECT_GT(g->m_iMsgWait, 0) << c.name;
@@ -178,34 +180,34 @@ TEST_F(CursorKeys, ZoomChangesTheCellSizeUntilTheScaleLimits) {
     const int before = g->m_iBlockSize;
     press(keycode::kZoomIn);
     EXPECT_GT(g->m_iBlockSize, before);
-    EXPECT_EQ(g->m_swa[SW_SCALE], 6);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 6);
     press(keycode::kZoomOut);
     EXPECT_EQ(g->m_iBlockSize, before);
-    EXPECT_EQ(g->m_swa[SW_SCALE], 7);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 7);
 
-    g->m_swa[SW_SCALE] = 3;
+    g->m_world.m_swa[SW_SCALE] = 3;
     g->renewBlockSize(0);
     press(keycode::kZoomIn);
-    EXPECT_EQ(g->m_swa[SW_SCALE], 3);
-    g->m_swa[SW_SCALE] = 48;
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 3);
+    g->m_world.m_swa[SW_SCALE] = 48;
     g->renewBlockSize(0);
     press(keycode::kZoomOut);
-    EXPECT_EQ(g->m_swa[SW_SCALE], 48);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 48);
     // Every scale in between keeps the cursor on the screen and on the map.
     for (int i = 0; i < 50; i++) {
         press(keycode::kZoomIn);
-        EXPECT_GE(g->m_swa[SW_SCREEN_Y], 0);
-        EXPECT_LT((g->m_swa[SW_SCREEN_Y] + 1) * g->m_iBlockSize, 480);
-        EXPECT_EQ(g->m_swa[SW_SCREEN_Y] + g->m_swa[SW_SCROLL_Y], cursorY());
+        EXPECT_GE(g->m_world.m_swa[SW_SCREEN_Y], 0);
+        EXPECT_LT((g->m_world.m_swa[SW_SCREEN_Y] + 1) * g->m_iBlockSize, 480);
+        EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y] + g->m_world.m_swa[SW_SCROLL_Y], cursorY());
     }
-    EXPECT_EQ(g->m_swa[SW_SCALE], 3);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 3);
 }
 
 TEST_F(CursorKeys, ViewKeySwitchesTo3DAndBackCentredOnTheCursorCell) {
     // Without an OpenGL context there is nothing to show the 3D view with, and the player is
     // told so.
     press(keycode::kView);
-    EXPECT_EQ(g->m_sba[SB_3D], 0);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 0);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
     EXPECT_EQ(message(), sjis("3D表示できません"));
@@ -215,34 +217,34 @@ TEST_F(CursorKeys, ViewKeySwitchesTo3DAndBackCentredOnTheCursorCell) {
     g->m_gl.m_bContext = true;
     g->m_iCmdNow = CMD_LAY_TRACK;
     press(keycode::kView);
-    EXPECT_EQ(g->m_sba[SB_3D], 0);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 0);
     g->m_iCmdNow = CMD_NONE;
 
     // The free cursor: the fine cursor starts at the centre of the cursor cell.
     press(keycode::kView);
-    EXPECT_EQ(g->m_sba[SB_3D], 1);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 20 * 16 + 8);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 20 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 1);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 20 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 20 * 16 + 8);
 
     // Zooming in 3D changes the scale by one and keeps the cursor cell under the fine cursor.
     press(keycode::kZoomIn);
-    EXPECT_EQ(g->m_swa[SW_SCALE], 6);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCALE], 6);
     EXPECT_EQ(cursorY(), 20);
     EXPECT_EQ(cursorX(), 20);
 
     // Back to 2D: the view is centred on the cursor cell and kept on the map.
-    g->m_swa[SW_SCALE] = 7;
+    g->m_world.m_swa[SW_SCALE] = 7;
     g->renewBlockSize(0);
-    g->m_swa[SW_FINE_Y] = 60 * 16 + 8;
-    g->m_swa[SW_FINE_X] = 2 * 16 + 8;
-    g->m_swa[SW_CURSOR_Y] = 60;
-    g->m_swa[SW_CURSOR_X] = 2;
+    g->m_world.m_swa[SW_FINE_Y] = 60 * 16 + 8;
+    g->m_world.m_swa[SW_FINE_X] = 2 * 16 + 8;
+    g->m_world.m_swa[SW_CURSOR_Y] = 60;
+    g->m_world.m_swa[SW_CURSOR_X] = 2;
     press(keycode::kView);
-    EXPECT_EQ(g->m_sba[SB_3D], 0);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 8);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 8);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 52);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], -6);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], 52);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], -6);
     EXPECT_EQ(cursorY(), 60);
     EXPECT_EQ(cursorX(), 2);
 }

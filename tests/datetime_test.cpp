@@ -36,7 +36,7 @@ TEST_F(DateTime, ShowsGameYearsFromAprilOfYearOne) {
         {7776000000LL + 86399999LL, " 1\x94\x4E 4\x8C\x8E 1\x93\xFA", "23:59"},
     };
     for (const auto& c : cases) {
-        g->m_la[LA_CLOCK] = c.clock;
+        g->m_world.m_la[LA_CLOCK] = c.clock;
         g->putDT();
         EXPECT_EQ(date(), c.date) << c.clock;
         EXPECT_EQ(time(), c.time) << c.clock;
@@ -44,41 +44,42 @@ TEST_F(DateTime, ShowsGameYearsFromAprilOfYearOne) {
 }
 
 TEST_F(DateTime, HourChangeAsksForARepaint) {
-    g->m_la[LA_CLOCK] = 7776000000LL;
+    g->m_world.m_la[LA_CLOCK] = 7776000000LL;
     g->putDT();
     g->m_bRepaint = 0;
-    g->m_la[LA_CLOCK] += 60000;
+    g->m_world.m_la[LA_CLOCK] += 60000;
     g->putDT();
     EXPECT_EQ(g->m_bRepaint, 0);
-    g->m_la[LA_CLOCK] += 3600000;
+    g->m_world.m_la[LA_CLOCK] += 3600000;
     g->putDT();
     EXPECT_EQ(g->m_bRepaint, 1);
 }
 
 TEST_F(DateTime, MonthRollOverChargesDebtAndTurnsCountsOver) {
-    g->StationPTM[0] = 12;
-    g->StationPTM[79] = 7;
-    g->StationPLM[0] = 99;
-    g->m_la[LA_FUNDS] = -12345;
-    g->m_la[LA_CLOCK] = 7776000000LL + 29LL * 86400000LL + 23 * 3600000LL;  // April 30, 23:00
-    g->m_iBeforeMonth = 0;  // a game just started: never a roll-over
+    g->m_world.StationPTM[0] = 12;
+    g->m_world.StationPTM[79] = 7;
+    g->m_world.StationPLM[0] = 99;
+    g->m_world.m_la[LA_FUNDS] = -12345;
+    g->m_world.m_la[LA_CLOCK] =
+        7776000000LL + 29LL * 86400000LL + 23 * 3600000LL;  // April 30, 23:00
+    g->m_world.m_iBeforeMonth = 0;  // a game just started: never a roll-over
     g->putDT();
-    EXPECT_EQ(g->m_la[LA_FUNDS], -12345);
-    EXPECT_EQ(g->StationPLM[0], 99);
-    g->m_la[LA_CLOCK] += 3600000;  // May 1
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -12345);
+    EXPECT_EQ(g->m_world.StationPLM[0], 99);
+    g->m_world.m_la[LA_CLOCK] += 3600000;  // May 1
     g->putDT();
-    EXPECT_EQ(g->m_la[LA_FUNDS], -12345 + -123);
-    EXPECT_EQ(g->StationPLM[0], 12);
-    EXPECT_EQ(g->StationPTM[0], 0);
-    EXPECT_EQ(g->StationPLM[79], 7);
-    g->m_la[LA_CLOCK] += 3600000;  // the same month again: nothing more
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -12345 + -123);
+    EXPECT_EQ(g->m_world.StationPLM[0], 12);
+    EXPECT_EQ(g->m_world.StationPTM[0], 0);
+    EXPECT_EQ(g->m_world.StationPLM[79], 7);
+    g->m_world.m_la[LA_CLOCK] += 3600000;  // the same month again: nothing more
     g->putDT();
-    EXPECT_EQ(g->m_la[LA_FUNDS], -12468);
-    EXPECT_EQ(g->StationPLM[0], 12);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -12468);
+    EXPECT_EQ(g->m_world.StationPLM[0], 12);
 }
 
 TEST_F(DateTime, DebtChargeStopsAtTheFloor) {
-    const int64_t floor = MainCanvas::DEBT_FLOOR;
+    const int64_t floor = World::DEBT_FLOOR;
     struct Case {
         int64_t funds, after;
     } cases[] = {
@@ -90,28 +91,28 @@ TEST_F(DateTime, DebtChargeStopsAtTheFloor) {
         {INT64_MIN, INT64_MIN},                // below it too; no overflow
     };
     for (const Case& c : cases) {
-        g->m_la[LA_FUNDS] = c.funds;
-        g->m_la[LA_CLOCK] = 7776000000LL;
-        g->m_iBeforeMonth = 0;
+        g->m_world.m_la[LA_FUNDS] = c.funds;
+        g->m_world.m_la[LA_CLOCK] = 7776000000LL;
+        g->m_world.m_iBeforeMonth = 0;
         g->putDT();
-        g->m_la[LA_CLOCK] += 30LL * 86400000LL;  // May 1
+        g->m_world.m_la[LA_CLOCK] += 30LL * 86400000LL;  // May 1
         g->putDT();
-        EXPECT_EQ(g->m_la[LA_FUNDS], c.after) << c.funds;
+        EXPECT_EQ(g->m_world.m_la[LA_FUNDS], c.after) << c.funds;
     }
     // Ten years of charges on the deepest debt a saved game may hold stay far above the floor.
-    g->m_la[LA_FUNDS] = -MainCanvas::MONEY_LIMIT;
+    g->m_world.m_la[LA_FUNDS] = -World::MONEY_LIMIT;
     for (int month = 0; month < 120; month++)
-        g->m_la[LA_FUNDS] += g->m_la[LA_FUNDS] / 100;
-    EXPECT_GT(g->m_la[LA_FUNDS], floor / 1000);
+        g->m_world.m_la[LA_FUNDS] += g->m_world.m_la[LA_FUNDS] / 100;
+    EXPECT_GT(g->m_world.m_la[LA_FUNDS], floor / 1000);
 }
 
 TEST_F(DateTime, PositiveFundsEarnNoInterest) {
-    g->m_la[LA_FUNDS] = 5000;
-    g->m_la[LA_CLOCK] = 7776000000LL;
+    g->m_world.m_la[LA_FUNDS] = 5000;
+    g->m_world.m_la[LA_CLOCK] = 7776000000LL;
     g->putDT();
-    g->m_la[LA_CLOCK] += 31LL * 86400000LL;
+    g->m_world.m_la[LA_CLOCK] += 31LL * 86400000LL;
     g->putDT();
-    EXPECT_EQ(g->m_la[LA_FUNDS], 5000);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 5000);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ protected:
         boot();
         tick(24);
         const char id[] = "player1";
-        std::copy(id, id + 7, g->LoginID.begin());
+        std::copy(id, id + 7, g->m_world.LoginID.begin());
         // Title, "other", "log in", then the ID row of the login form.
         press(keycode::kDown);
         press(keycode::kDown);
@@ -119,7 +119,9 @@ protected:
         press(keycode::kEnter);
         tick(1);
     }
-    std::string id() const { return std::string(reinterpret_cast<const char*>(g->LoginID.data())); }
+    std::string id() const {
+        return std::string(reinterpret_cast<const char*>(g->m_world.LoginID.data()));
+    }
 };
 
 TEST_F(TextEntry, EscapeKeepsTheFieldsOldValueAndTypingReplacesIt) {
@@ -206,8 +208,8 @@ TEST_F(Resize, TheGameScreenIsLaidOutAgainAndKeepsItsState) {
         EXPECT_FALSE(highlighted(g->m_iWndCmd, 0)) << name;
         EXPECT_EQ(text(g->m_iWndDate, 0), date) << name;
         // The cursor cell stays on the screen.
-        EXPECT_LE((g->m_swa[SW_SCREEN_Y] + 1) * g->m_iBlockSize, g->getHeight()) << name;
-        EXPECT_LE((g->m_swa[SW_SCREEN_X] + 1) * g->m_iBlockSize, g->getWidth()) << name;
+        EXPECT_LE((g->m_world.m_swa[SW_SCREEN_Y] + 1) * g->m_iBlockSize, g->getHeight()) << name;
+        EXPECT_LE((g->m_world.m_swa[SW_SCREEN_X] + 1) * g->m_iBlockSize, g->getWidth()) << name;
     }
     resize(480, 480);
     EXPECT_EQ(windows(), at480);
@@ -307,7 +309,7 @@ TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
 }
 
 TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
-    g->m_sba[SB_HOLD] = 2;  // a window holds the clock
+    g->m_world.m_sba[SB_HOLD] = 2;  // a window holds the clock
     blockSaves();
     quit();
     EXPECT_EQ(quits, 0);
@@ -328,11 +330,11 @@ protected:
     static void saveAGame(const char* id, const char* pass, int paused) {
         MainCanvas saved;
         saved._wm_size(480, 480);
-        saved.newGame();
-        saved.m_sba[SB_HOLD] = static_cast<int8_t>(paused);
-        saved.m_sba[SB_SPEED] = 25;
-        MainCanvas::setSByteA(saved.LoginID.data(), 15, J_String(id));
-        MainCanvas::setSByteA(saved.LoginPass.data(), 15, J_String(pass));
+        saved.m_world.newGame();
+        saved.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(paused);
+        saved.m_world.m_sba[SB_SPEED] = 25;
+        MainCanvas::setSByteA(saved.m_world.LoginID.data(), 15, J_String(id));
+        MainCanvas::setSByteA(saved.m_world.LoginPass.data(), 15, J_String(pass));
         ASSERT_EQ(saved.saveGame(1, 0), 1);
     }
     // Boots to the title.
@@ -383,10 +385,10 @@ TEST_F(ContinuedGame, KeepsTheLoginMadeInThisRun) {
         g->_wm_size(480, 480);
         saveAGame("saved", "savedpw", 0);
         title();
-        EXPECT_EQ(bytes(MainCanvas::toString(g->LoginID.data(), 15)), "saved");
+        EXPECT_EQ(bytes(MainCanvas::toString(g->m_world.LoginID.data(), 15)), "saved");
         if (c.loggedIn) {
-            MainCanvas::setSByteA(g->LoginID.data(), 15, J_String("typed"));
-            MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String("typedpw"));
+            MainCanvas::setSByteA(g->m_world.LoginID.data(), 15, J_String("typed"));
+            MainCanvas::setSByteA(g->m_world.LoginPass.data(), 15, J_String("typedpw"));
             const std::string ok = "0 nick";
             ASSERT_EQ(g->authReply(std::vector<int8_t>(ok.begin(), ok.end())), 1);
         }
@@ -455,9 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The window's caption ----
 
 TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
-    g->m_sba[SB_SPEED] = 25;
+    g->m_world.m_sba[SB_SPEED] = 25;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25"));
-    g->m_sba[SB_HOLD] = 1;
+    g->m_world.m_sba[SB_HOLD] = 1;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25  一時停止"));
     g->m_iState = 2;
     EXPECT_EQ(bytes(g->windowTitle()), "Valmore");

@@ -152,108 +152,108 @@ TEST(FormatTest, DigitCounts) {
 }
 
 TEST(FormatTest, SignAbsAndBitCounts) {
-    EXPECT_EQ(MainCanvas::abs(5), 5);
-    EXPECT_EQ(MainCanvas::abs(-5), 5);
-    EXPECT_EQ(MainCanvas::abs(0), 0);
-    EXPECT_EQ(MainCanvas::abs(-2147483647 - 1), -2147483647 - 1);  // no positive form
-    EXPECT_EQ(MainCanvas::getSign(42), 1);
-    EXPECT_EQ(MainCanvas::getSign(-42), -1);
-    EXPECT_EQ(MainCanvas::getSign(0), 0);
+    EXPECT_EQ(World::abs(5), 5);
+    EXPECT_EQ(World::abs(-5), 5);
+    EXPECT_EQ(World::abs(0), 0);
+    EXPECT_EQ(World::abs(-2147483647 - 1), -2147483647 - 1);  // no positive form
+    EXPECT_EQ(World::getSign(42), 1);
+    EXPECT_EQ(World::getSign(-42), -1);
+    EXPECT_EQ(World::getSign(0), 0);
 
-    EXPECT_EQ(MainCanvas::countBitByte(-120), 2);  // track mask 136 read back as a signed byte
-    EXPECT_EQ(MainCanvas::countBitByte(136), 2);
-    EXPECT_EQ(MainCanvas::countBitByte(0x1FF), 8);  // bits above 7 do not count
-    EXPECT_EQ(MainCanvas::countBitByte(-1), 8);
-    EXPECT_EQ(MainCanvas::countBitByte(0), 0);
+    EXPECT_EQ(World::countBitByte(-120), 2);  // track mask 136 read back as a signed byte
+    EXPECT_EQ(World::countBitByte(136), 2);
+    EXPECT_EQ(World::countBitByte(0x1FF), 8);  // bits above 7 do not count
+    EXPECT_EQ(World::countBitByte(-1), 8);
+    EXPECT_EQ(World::countBitByte(0), 0);
 }
 
 TEST(FormatTest, PowersOfTwo) {
-    EXPECT_EQ(MainCanvas::pow_2(0), 1);
-    EXPECT_EQ(MainCanvas::pow_2(1), 2);
-    EXPECT_EQ(MainCanvas::pow_2(24), 16777216);
-    EXPECT_EQ(MainCanvas::pow_2(30), 1 << 30);
-    EXPECT_EQ(MainCanvas::pow_2(-1), 1);
-    EXPECT_EQ(MainCanvas::pow_2(-100), 1);
+    EXPECT_EQ(World::pow_2(0), 1);
+    EXPECT_EQ(World::pow_2(1), 2);
+    EXPECT_EQ(World::pow_2(24), 16777216);
+    EXPECT_EQ(World::pow_2(30), 1 << 30);
+    EXPECT_EQ(World::pow_2(-1), 1);
+    EXPECT_EQ(World::pow_2(-100), 1);
     // Past 30 the value wraps as 32-bit arithmetic does, without an out-of-range shift.
-    EXPECT_EQ(MainCanvas::pow_2(31), -2147483647 - 1);
-    EXPECT_EQ(MainCanvas::pow_2(32), 0);
-    EXPECT_EQ(MainCanvas::pow_2(1000), 0);
+    EXPECT_EQ(World::pow_2(31), -2147483647 - 1);
+    EXPECT_EQ(World::pow_2(32), 0);
+    EXPECT_EQ(World::pow_2(1000), 0);
 }
 
 TEST(FormatTest, LandPriceCurve) {
     const int want[] = {256, 279, 304, 332, 362, 394, 430, 469, 512};
     for (int n = 0; n <= 8; n++)
-        EXPECT_EQ(MainCanvas::pow_2_8(n), want[n]) << n;
+        EXPECT_EQ(World::pow_2_8(n), want[n]) << n;
     for (int n : {-1, -7, -8, -9, -128})
-        EXPECT_EQ(MainCanvas::pow_2_8(n), 256) << n;
+        EXPECT_EQ(World::pow_2_8(n), 256) << n;
     // Prices are a quarter of the curve.
     const int price[] = {64,  69,  76,  83,  90,  98,  107, 117, 128,
                          139, 152, 166, 181, 197, 215, 234, 256};
     for (int v = 0; v <= 16; v++)
-        EXPECT_EQ(MainCanvas::pow_2_8(v) / 4, price[v]) << v;
-    EXPECT_EQ(MainCanvas::pow_2_8(32) / 4, 1024);
-    EXPECT_EQ(MainCanvas::pow_2_8(64) / 4, 16384);
-    EXPECT_EQ(MainCanvas::pow_2_8(96) / 4, 262144);
-    EXPECT_EQ(MainCanvas::pow_2_8(127) / 4, 3847293);  // the highest level still fits 32 bits
+        EXPECT_EQ(World::pow_2_8(v) / 4, price[v]) << v;
+    EXPECT_EQ(World::pow_2_8(32) / 4, 1024);
+    EXPECT_EQ(World::pow_2_8(64) / 4, 16384);
+    EXPECT_EQ(World::pow_2_8(96) / 4, 262144);
+    EXPECT_EQ(World::pow_2_8(127) / 4, 3847293);  // the highest level still fits 32 bits
 }
 
 TEST(FormatTest, BytesOfAColour) {
     int c = 0x12AB3C;
-    EXPECT_EQ(MainCanvas::getClrR(c), 0x12);
-    EXPECT_EQ(MainCanvas::getClrG(c), 0xAB);
-    EXPECT_EQ(MainCanvas::getClrB(c), 0x3C);
-    EXPECT_EQ(MainCanvas::getByteFromInt(0x7F123456, 2), 0x7F12);  // not masked
-    EXPECT_EQ(MainCanvas::getByteFromInt(-1, 0), 255);
-    EXPECT_EQ(MainCanvas::getByteFromInt(-1, 1), 255);
-    EXPECT_EQ(MainCanvas::getByteFromInt(-1, 5), -1);
+    EXPECT_EQ(World::getClrR(c), 0x12);
+    EXPECT_EQ(World::getClrG(c), 0xAB);
+    EXPECT_EQ(World::getClrB(c), 0x3C);
+    EXPECT_EQ(World::getByteFromInt(0x7F123456, 2), 0x7F12);  // not masked
+    EXPECT_EQ(World::getByteFromInt(-1, 0), 255);
+    EXPECT_EQ(World::getByteFromInt(-1, 1), 255);
+    EXPECT_EQ(World::getByteFromInt(-1, 5), -1);
 }
 
 TEST(FormatTest, SingleBits) {
-    EXPECT_EQ(MainCanvas::toUnsigned(-1), 255);
-    EXPECT_EQ(MainCanvas::toUnsigned(-128), 128);
-    EXPECT_EQ(MainCanvas::toUnsigned(127), 127);
-    EXPECT_EQ(MainCanvas::toBitFromByte(0x05, 0), 1);
-    EXPECT_EQ(MainCanvas::toBitFromByte(0x05, 1), 0);
-    EXPECT_EQ(MainCanvas::toBitFromByte(0x05, 2), 1);
-    EXPECT_EQ(MainCanvas::toBitFromByte(-1, 31), 1);
-    EXPECT_EQ(MainCanvas::toBitFromByte(-1, 32), 0);
-    EXPECT_EQ(MainCanvas::toBitFromByte(-1, -1), 0);
-    EXPECT_EQ(MainCanvas::toBitFromSBYTE(-128, 7), 1);
-    EXPECT_EQ(MainCanvas::toBitFromSBYTE(-128, 8), 0);  // only the byte's own 8 bits
+    EXPECT_EQ(World::toUnsigned(-1), 255);
+    EXPECT_EQ(World::toUnsigned(-128), 128);
+    EXPECT_EQ(World::toUnsigned(127), 127);
+    EXPECT_EQ(World::toBitFromByte(0x05, 0), 1);
+    EXPECT_EQ(World::toBitFromByte(0x05, 1), 0);
+    EXPECT_EQ(World::toBitFromByte(0x05, 2), 1);
+    EXPECT_EQ(World::toBitFromByte(-1, 31), 1);
+    EXPECT_EQ(World::toBitFromByte(-1, 32), 0);
+    EXPECT_EQ(World::toBitFromByte(-1, -1), 0);
+    EXPECT_EQ(World::toBitFromSBYTE(-128, 7), 1);
+    EXPECT_EQ(World::toBitFromSBYTE(-128, 8), 0);  // only the byte's own 8 bits
 }
 
 TEST(FormatTest, BitStringsReadAndWriteLeastSignificantFirst) {
     std::array<int8_t, 6> dd{};
-    MainCanvas::setABit(dd.data(), 0, 1);
-    MainCanvas::setABit(dd.data(), 7, 1);
-    MainCanvas::setABit(dd.data(), 47, 1);
+    World::setABit(dd.data(), 0, 1);
+    World::setABit(dd.data(), 7, 1);
+    World::setABit(dd.data(), 47, 1);
     EXPECT_EQ(dd[0], static_cast<int8_t>(0x81));
     EXPECT_EQ(dd[5], static_cast<int8_t>(0x80));
     for (int n = 0; n < 48; n++) {
         int want = (n == 0 || n == 7 || n == 47) ? 1 : 0;
-        EXPECT_EQ(MainCanvas::toBitFromASB(dd.data(), n), want) << n;
+        EXPECT_EQ(World::toBitFromASB(dd.data(), n), want) << n;
     }
-    MainCanvas::setABit(dd.data(), 7, 0);
+    World::setABit(dd.data(), 7, 0);
     EXPECT_EQ(dd[0], 1);
-    MainCanvas::setABit(dd.data(), 0, 1);  // setting a set bit keeps it
+    World::setABit(dd.data(), 0, 1);  // setting a set bit keeps it
     EXPECT_EQ(dd[0], 1);
-    MainCanvas::setABit(dd.data(), 1, 2);  // any non-zero sets just that bit
+    World::setABit(dd.data(), 1, 2);  // any non-zero sets just that bit
     EXPECT_EQ(dd[0], 3);
-    MainCanvas::setABit(dd.data(), -1, 1);  // outside the string: nothing changes
-    EXPECT_EQ(MainCanvas::toBitFromASB(dd.data(), -1), 0);
+    World::setABit(dd.data(), -1, 1);  // outside the string: nothing changes
+    EXPECT_EQ(World::toBitFromASB(dd.data(), -1), 0);
     EXPECT_EQ(dd[0], 3);
 }
 
 TEST(FormatTest, UnpackedBitsOnePerByte) {
     std::array<int8_t, 2> packed = {0x05, static_cast<int8_t>(0x80)};
-    std::vector<int8_t> bits = MainCanvas::toASBFromABit(packed.data(), 0, 2);
+    std::vector<int8_t> bits = World::toASBFromABit(packed.data(), 0, 2);
     EXPECT_EQ(bits, (std::vector<int8_t>{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 
     // A junction's 48 switch bits start at its slot times 6.
     std::array<int8_t, 12> dd{};
     dd[6] = static_cast<int8_t>(0xFF);
     dd[11] = 0x40;
-    std::vector<int8_t> second = MainCanvas::toASBFromABit(dd.data(), 6, 6);
+    std::vector<int8_t> second = World::toASBFromABit(dd.data(), 6, 6);
     ASSERT_EQ(second.size(), 48u);
     for (int k = 0; k < 8; k++)
         EXPECT_EQ(second[k], 1);
@@ -262,12 +262,12 @@ TEST(FormatTest, UnpackedBitsOnePerByte) {
 
     std::array<int8_t, 10> out;
     out.fill(9);
-    MainCanvas::toASBFromBit(out.data(), 1, 0x103);  // only the low 8 bits
+    World::toASBFromBit(out.data(), 1, 0x103);  // only the low 8 bits
     EXPECT_EQ(out, (std::array<int8_t, 10>{9, 1, 1, 0, 0, 0, 0, 0, 0, 9}));
 
-    EXPECT_TRUE(MainCanvas::toASBFromABit(packed.data(), 0, 0).empty());
-    EXPECT_TRUE(MainCanvas::toASBFromABit(packed.data(), 0, -3).empty());
+    EXPECT_TRUE(World::toASBFromABit(packed.data(), 0, 0).empty());
+    EXPECT_TRUE(World::toASBFromABit(packed.data(), 0, -3).empty());
     // Bytes before the array read as zeros; the result keeps its size.
-    std::vector<int8_t> shifted = MainCanvas::toASBFromABit(packed.data(), -1, 2);
+    std::vector<int8_t> shifted = World::toASBFromABit(packed.data(), -1, 2);
     EXPECT_EQ(shifted, (std::vector<int8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0}));
 }

@@ -28,31 +28,31 @@ protected:
         tick(24);  // line the frames up with the 16 ms quanta
         press(keycode::kEnter);
         ASSERT_EQ(g->m_iState, 10);
-        makePlainMap(*g);
-        g->m_la[LA_ASSETS] = 0;
-        g->setFund(100000);
-        g->m_sba[SB_SPEED] = 1;
-        g->m_sba[SB_HOLD] = 0;
+        makePlainMap(g->m_world);
+        g->m_world.m_la[LA_ASSETS] = 0;
+        g->m_world.setFund(100000);
+        g->m_world.m_sba[SB_SPEED] = 1;
+        g->m_world.m_sba[SB_HOLD] = 0;
         cursorAt(20, 20);
     }
 
     // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.
     void cursorAt(int y, int x) {
-        g->m_swa[SW_SCREEN_Y] = 9;
-        g->m_swa[SW_SCREEN_X] = 9;
-        g->m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - 9);
-        g->m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - 9);
-        g->m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
-        g->m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
+        g->m_world.m_swa[SW_SCREEN_Y] = 9;
+        g->m_world.m_swa[SW_SCREEN_X] = 9;
+        g->m_world.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - 9);
+        g->m_world.m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - 9);
+        g->m_world.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+        g->m_world.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
     }
 
-    int cursorY() const { return g->m_swa[SW_CURSOR_Y]; }
-    int cursorX() const { return g->m_swa[SW_CURSOR_X]; }
+    int cursorY() const { return g->m_world.m_swa[SW_CURSOR_Y]; }
+    int cursorX() const { return g->m_world.m_swa[SW_CURSOR_X]; }
 
     // Lays track cells with one mask from (y, x) for n cells in direction d.
     void track(int y, int x, int d, int n, int mask) {
         for (int i = 0; i < n; i++)
-            g->setMapTyp(y + i * MainCanvas::getVY(d), x + i * MainCanvas::getVX(d), 4, mask);
+            g->m_world.setMapTyp(y + i * World::getVY(d), x + i * World::getVX(d), 4, mask);
     }
 
     void select() { press(keycode::kEnter); }
@@ -92,6 +92,6 @@ protected:
     bool highlighted(int w, int i) {
         return g->m_tuw.m_t.m_iaBC[g->m_tuw.getText(w, i)] == 0xFFFFFF;
     }
-    int64_t funds() const { return g->m_la[LA_FUNDS]; }
-    int clockHold() const { return g->m_sba[SB_HOLD]; }
+    int64_t funds() const { return g->m_world.m_la[LA_FUNDS]; }
+    int clockHold() const { return g->m_world.m_sba[SB_HOLD]; }
 };

@@ -157,7 +157,7 @@ TEST_F(YesNo, WindowZeroIgnoresUpAndDown) {
 TEST_F(YesNo, PurchaseRowsChangeModelAndColourWithinLimits) {
     g->m_bBuyTrain = 1;
     g->m_iBuyTrain = 27;
-    g->BuyTrainClr[27] = 0xFF9999;
+    g->m_world.BuyTrainClr[27] = 0xFF9999;
     frame({keycode::kUp});
     g->checkYesNoKey(form, 1);
     release();
@@ -179,11 +179,11 @@ TEST_F(YesNo, PurchaseRowsChangeModelAndColourWithinLimits) {
     release();
     frame({keycode::kUp});  // red at 255 stays there
     g->checkYesNoKey(form, 1);
-    EXPECT_EQ(g->BuyTrainClr[27], 0xFF9999);
+    EXPECT_EQ(g->m_world.BuyTrainClr[27], 0xFF9999);
     release();
     frame({keycode::kDown});
     g->checkYesNoKey(form, 1);
-    EXPECT_EQ(g->BuyTrainClr[27], 0xFE9999);
+    EXPECT_EQ(g->m_world.BuyTrainClr[27], 0xFE9999);
     EXPECT_EQ(g->m_iYesNoY, -1);
     release();
     frame({keycode::kEnter});  // "yes" on an upper row of the purchase window buys

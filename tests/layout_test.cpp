@@ -400,8 +400,8 @@ TEST(Layout, GuidanceTextsFitTheirWindowsAtEverySize) {
             g->m_bStationDia = m.stationDia;
             g->m_iDiaPF = m.diaPF;
             g->m_iDiaPS = m.diaPS;
-            g->m_swa[SW_CURSOR_Y] = 63;
-            g->m_swa[SW_CURSOR_X] = 63;
+            g->m_world.m_swa[SW_CURSOR_Y] = 63;
+            g->m_world.m_swa[SW_CURSOR_X] = 63;
             const bool editor = m.pointDia == 1 || m.stationDia == 1;
             const J_String line = editor ? g->diaTitle() : g->commandPrompt();
             EXPECT_GT(line.byteLength(), 0) << name << " " << m.cmd;

@@ -8,7 +8,7 @@
 
 #include "game/MainCanvas.h"
 #include "tests/frame_colours.h"
-#include "tests/world/blank_world.h"
+#include "tests/game_world.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class MapView : public BlankWorldOf<MainCanvas> {
 protected:
     void SetUp() override {
         BlankWorldOf<MainCanvas>::SetUp();
-        g->m_swa[SW_SCALE] = 7;
+        g->m_world.m_swa[SW_SCALE] = 7;
         resize(480, 480);
         g->setScreen();
         g->renewBlockSize(0);
@@ -63,16 +63,18 @@ protected:
     uint32_t at(int x, int y) const { return g->m_g.getPixel(x, y); }
     int B() const { return g->m_iBlockSize; }
     // Pixel corner of map cell (y, x) and the centre that putRail draws from.
-    int left(int x) const { return (x - g->m_swa[SW_SCROLL_X]) * B(); }
-    int top(int y) const { return g->getHeight() - (y - g->m_swa[SW_SCROLL_Y] + 1) * B(); }
+    int left(int x) const { return (x - g->m_world.m_swa[SW_SCROLL_X]) * B(); }
+    int top(int y) const { return g->getHeight() - (y - g->m_world.m_swa[SW_SCROLL_Y] + 1) * B(); }
     int cx(int x) const { return left(x) + B() / 2; }
-    int cy(int y) const { return g->getHeight() - ((y - g->m_swa[SW_SCROLL_Y]) * B() + B() / 2); }
+    int cy(int y) const {
+        return g->getHeight() - ((y - g->m_world.m_swa[SW_SCROLL_Y]) * B() + B() / 2);
+    }
 
     void placeTrain(int n, int y, int x, int v, int colour) {
-        g->TrainY[n] = static_cast<int8_t>(y);
-        g->TrainX[n] = static_cast<int8_t>(x);
-        g->TrainV[n] = static_cast<int8_t>(v);
-        g->TrainClr[n] = colour;
+        g->m_world.TrainY[n] = static_cast<int8_t>(y);
+        g->m_world.TrainX[n] = static_cast<int8_t>(x);
+        g->m_world.TrainV[n] = static_cast<int8_t>(v);
+        g->m_world.TrainClr[n] = colour;
     }
 
     int countPixels(int x0, int y0, int x1, int y1, int rgb) const {
@@ -98,8 +100,8 @@ TEST_F(MapView, EveryCellKindShowsItsColourInsideTheGrid) {
     // Kinds 0..9 on row 5 and 10..19 on row 6, from column 3 (the first screen column); the
     // track cell has an empty mask so that nothing is drawn over its fill.
     for (int k = 0; k < 20; k++)
-        g->setMapTyp(5 + k / 10, 3 + k % 10, k, 0);
-    g->setMapTyp(7, 3, 25, 0);
+        g->m_world.setMapTyp(5 + k / 10, 3 + k % 10, k, 0);
+    g->m_world.setMapTyp(7, 3, 25, 0);
     drawMap();
     for (int k = 0; k < 20; k++) {
         const int y = 5 + k / 10, x = 3 + k % 10;
@@ -113,8 +115,8 @@ TEST_F(MapView, EveryCellKindShowsItsColourInsideTheGrid) {
 }
 
 TEST_F(MapView, TheBottomLeftCellFillsInsideItsGridLines) {
-    g->m_swa[SW_SCROLL_Y] = 0;
-    g->m_swa[SW_SCROLL_X] = 0;
+    g->m_world.m_swa[SW_SCROLL_Y] = 0;
+    g->m_world.m_swa[SW_SCROLL_X] = 0;
     drawMap();
     ASSERT_EQ(B(), 27);
     // The cell spans x 0..26 and y 453..479: grid on its top row and left column, fill inside.
@@ -127,7 +129,7 @@ TEST_F(MapView, TheBottomLeftCellFillsInsideItsGridLines) {
 }
 
 TEST_F(MapView, SpaceBeyondTheMapEdgesIsBackground) {
-    g->m_swa[SW_SCROLL_X] = 50;  // screen column 14 shows map column 64
+    g->m_world.m_swa[SW_SCROLL_X] = 50;  // screen column 14 shows map column 64
     drawMap();
     // Screen rows 0 and 1 show map rows -2 and -1: no grid, no fill.
     for (int y = 480 - 2 * B(); y < 480; y += 3)
@@ -140,9 +142,9 @@ TEST_F(MapView, SpaceBeyondTheMapEdgesIsBackground) {
 
 TEST_F(MapView, SmallCellsHaveNoGridAndFillFromOnePixelIn) {
     resize(192, 192);
-    g->m_swa[SW_SCALE] = 48;
-    g->m_swa[SW_SCROLL_Y] = 0;
-    g->m_swa[SW_SCROLL_X] = 0;
+    g->m_world.m_swa[SW_SCALE] = 48;
+    g->m_world.m_swa[SW_SCROLL_Y] = 0;
+    g->m_world.m_swa[SW_SCROLL_X] = 0;
     g->renewBlockSize(0);
     ASSERT_EQ(B(), 3);
     drawMap();
@@ -252,7 +254,7 @@ TEST_F(MapView, TrainNumbersAreBlackOverWhiteWhenSwitchedOn) {
 }
 
 TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
-    g->m_swa[SW_SCROLL_X] = 0;
+    g->m_world.m_swa[SW_SCROLL_X] = 0;
     cursor(12, 3);
     paint();
     const int x = left(3), y = top(12);
@@ -268,12 +270,12 @@ TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
     EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 4 / 3);
 
     // With the fund window shown the coordinates move above it.
-    g->m_sba[SB_FUND] = 1;
+    g->m_world.m_sba[SB_FUND] = 1;
     paint();
     EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 10 / 3);
 
     // The 3D view draws no frame but keeps the coordinates up to date.
-    g->m_sba[SB_3D] = 1;
+    g->m_world.m_sba[SB_3D] = 1;
     cursor(40, 7);
     paint();
     EXPECT_NE(at(x - 1, y - 1), packed(kWhite));
@@ -283,11 +285,11 @@ TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
 TEST_F(MapView, TrackPlanIsDrawnInYellowPricedAndNothingBuilt) {
     anchor(10, 10);
     cursor(10, 15);
-    g->m_iFT = 0;
-    g->m_sqwCost = -1;
+    g->m_world.m_iFT = 0;
+    g->m_world.m_sqwCost = -1;
     paint();
-    EXPECT_EQ(g->m_sqwCost, 600);
-    EXPECT_EQ(g->getMapTyp(10, 12), 2);
+    EXPECT_EQ(g->m_world.m_sqwCost, 600);
+    EXPECT_EQ(g->m_world.getMapTyp(10, 12), 2);
     // The anchor: yellow frame inside a black one.
     EXPECT_EQ(at(left(10), top(10)), packed(kYellow));
     EXPECT_EQ(at(left(10) - 1, top(10) - 1), packed(kBlack));
@@ -302,9 +304,9 @@ TEST_F(MapView, TrackPlanIsDrawnInYellowPricedAndNothingBuilt) {
     // While the cost question hides the cursor the run is still drawn and priced, without the
     // anchor frames.
     g->m_iCursor = 0;
-    g->m_sqwCost = -1;
+    g->m_world.m_sqwCost = -1;
     paint();
-    EXPECT_EQ(g->m_sqwCost, 600);
+    EXPECT_EQ(g->m_world.m_sqwCost, 600);
     EXPECT_EQ(at(cx(12), cy(10)), packed(kYellow));
     EXPECT_EQ(at(left(10), top(10)), packed(kGrid));
 }
@@ -315,53 +317,53 @@ TEST_F(MapView, PlanFromATrackEndShowsTheJoinedCell) {
     anchor(10, 15);
     cursor(13, 18);
     paint();
-    EXPECT_EQ(g->m_sqwCost, 382);
+    EXPECT_EQ(g->m_world.m_sqwCost, 382);
     EXPECT_EQ(at(cx(15) - 6, cy(10)), packed(kYellow));      // the existing bit, replanned
     EXPECT_EQ(at(cx(15) + 6, cy(10) - 6), packed(kYellow));  // the new bit
     EXPECT_EQ(at(cx(16), cy(11)), packed(kYellow));
-    EXPECT_EQ(g->getMapPrm(10, 15), 64);
+    EXPECT_EQ(g->m_world.getMapPrm(10, 15), 64);
 }
 
 TEST_F(MapView, LandRegionFramesTheCellsItWouldTrade) {
-    g->setMapTyp(5, 5, CELL_OWN, 0);     // already owned
-    g->setMapTyp(4, 6, CELL_FOREST, 0);  // forest: 100 to clear
+    g->m_world.setMapTyp(5, 5, CELL_OWN, 0);     // already owned
+    g->m_world.setMapTyp(4, 6, CELL_FOREST, 0);  // forest: 100 to clear
     anchor(4, 4);
     cursor(5, 6);
-    g->m_iFT = 1;
+    g->m_world.m_iFT = 1;
     paint();
-    EXPECT_EQ(g->m_sqwCost, 5 * 64 + 100);
+    EXPECT_EQ(g->m_world.m_sqwCost, 5 * 64 + 100);
     for (auto [y, x] : {std::pair{4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 6}})
         EXPECT_EQ(at(left(x), top(y) + 10), packed(kRegion)) << y << "," << x;
     EXPECT_EQ(at(left(5), top(5) + 10), packed(kGrid));
-    EXPECT_EQ(g->getMapTyp(4, 4), 2);
+    EXPECT_EQ(g->m_world.getMapTyp(4, 4), 2);
 
     // Selling frames only the owned cell and prices its land.
-    g->m_iFT = 2;
+    g->m_world.m_iFT = 2;
     paint();
-    EXPECT_EQ(g->m_sqwCost, 64);
+    EXPECT_EQ(g->m_world.m_sqwCost, 64);
     EXPECT_EQ(at(left(5), top(5) + 10), packed(kRegion));
     EXPECT_EQ(at(left(4), top(5) + 10), packed(kGrid));
-    EXPECT_EQ(g->getMapTyp(5, 5), 0);
+    EXPECT_EQ(g->m_world.getMapTyp(5, 5), 0);
 
     // A land region has no track to show when the cursor is hidden; its price stays.
     g->m_iCursor = 0;
-    g->m_sqwCost = 123;
+    g->m_world.m_sqwCost = 123;
     paint();
-    EXPECT_EQ(g->m_sqwCost, 123);
+    EXPECT_EQ(g->m_world.m_sqwCost, 123);
 }
 
 // The arrow fills the cursor cell, and at small cells keeps a third of the font height from
 // its middle to its tip.
 TEST_F(MapView, ArrowPointsFromItsBaseToItsTip) {
     for (int scale : {7, 25}) {
-        g->m_swa[SW_SCALE] = static_cast<int16_t>(scale);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(scale);
         g->renewBlockSize(0);
         cursor(8, 8);
         const int c_x = cx(8), c_y = cy(8);
         const int half = std::max(B() / 2, g->m_fontM->getHeight() / 3);
         for (int d = 0; d < 8; d++) {
             g->m_iArrow = d;
-            const int dy = MC::getVY(d), dx = MC::getVX(d);
+            const int dy = World::getVY(d), dx = World::getVX(d);
             const int h = dx != 0 && dy != 0 ? half * 2 / 3 : half;
             clearTo(kBlack);
             g->m_g.lock();
@@ -402,9 +404,9 @@ TEST(MapCellSize, FollowsTheScaleAndTheShorterSide) {
         MC g;
         g._wm_size(c.h, c.w);
         g.initFont();
-        g.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
-        g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_SCREEN_X] = 1;
-        g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] = 1;
+        g.m_world.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g.m_world.m_swa[SW_SCREEN_Y] = g.m_world.m_swa[SW_SCREEN_X] = 1;
+        g.m_world.m_swa[SW_CURSOR_Y] = g.m_world.m_swa[SW_CURSOR_X] = 1;
         g.renewBlockSize(0);
         EXPECT_EQ(g.m_iBlockSize, c.block) << c.w << "x" << c.h << " scale " << c.scale;
     }
@@ -422,12 +424,12 @@ TEST(MapCellSize, ReportsWhetherAZoomStepChangedTheCells) {
         MC g;
         g._wm_size(480, 480);
         g.initFont();
-        g.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
-        g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] =
-            1;
+        g.m_world.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g.m_world.m_swa[SW_SCREEN_Y] = g.m_world.m_swa[SW_SCREEN_X] = g.m_world.m_swa[SW_CURSOR_Y] =
+            g.m_world.m_swa[SW_CURSOR_X] = 1;
         g.renewBlockSize(0);
         EXPECT_EQ(g.renewBlockSize(c.step), c.result) << c.scale << " " << c.step;
-        EXPECT_EQ(g.m_swa[SW_SCALE], c.newScale) << c.scale << " " << c.step;
+        EXPECT_EQ(g.m_world.m_swa[SW_SCALE], c.newScale) << c.scale << " " << c.step;
         EXPECT_EQ(g.m_iBlockSize, c.block) << c.scale << " " << c.step;
     }
 }
@@ -437,28 +439,28 @@ TEST_F(MapView, ZoomingInKeepsTheCursorOnTheScreenAndTheMap) {
     EXPECT_EQ(g->m_tuw.m_iaY[g->m_iWndFund], 480 - 48 * 13 / 6);
 
     // Top-right screen cell at 27 pixels; at 64 pixels row 5 and column 6 are the last that fit.
-    g->m_swa[SW_SCROLL_Y] = 0;
-    g->m_swa[SW_SCROLL_X] = 0;
+    g->m_world.m_swa[SW_SCROLL_Y] = 0;
+    g->m_world.m_swa[SW_SCROLL_X] = 0;
     cursor(14, 16);
-    g->m_swa[SW_SCALE] = 3;
+    g->m_world.m_swa[SW_SCALE] = 3;
     g->renewBlockSize(0);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 5);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 6);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 5);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_X], 6);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 0);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], 5);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], 6);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_Y], 5);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_X], 6);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], 0);
 
     // On the map's first row the view scrolls instead, so the cursor stays on row 0.
-    g->m_swa[SW_SCALE] = 7;
+    g->m_world.m_swa[SW_SCALE] = 7;
     g->renewBlockSize(0);
-    g->m_swa[SW_SCROLL_Y] = -3;
+    g->m_world.m_swa[SW_SCROLL_Y] = -3;
     cursor(0, 6);
-    g->m_swa[SW_SCALE] = 1;
+    g->m_world.m_swa[SW_SCALE] = 1;
     g->renewBlockSize(0);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 1);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 0);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], -1);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], 1);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_Y], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], -1);
 
     // The fund window moves with a new font size.
     resize(400, 640);
@@ -474,22 +476,22 @@ TEST_F(MapView, FollowingATrainCentresTheViewOnIt) {
     g->m_iTrainNo = 3;
     g->m_bTrainLock = 1;
     drawMap();
-    EXPECT_EQ(g->m_swa[SW_SCREEN_Y], 8);
-    EXPECT_EQ(g->m_swa[SW_SCREEN_X], 11);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 20);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_X], 30);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 12);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], 19);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 20 * 16 + 8);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 30 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_Y], 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCREEN_X], 11);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_Y], 20);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_X], 30);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], 12);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], 19);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 20 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 30 * 16 + 8);
     EXPECT_EQ(at(11 * 27 + 13, 480 - 9 * 27 + 13), packed(kRed));
 
     // A train that is not on the map leaves the view where it is.
-    g->TrainY[3] = -1;
-    g->m_swa[SW_SCROLL_Y] = 0;
+    g->m_world.TrainY[3] = -1;
+    g->m_world.m_swa[SW_SCROLL_Y] = 0;
     drawMap();
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], 0);
-    EXPECT_EQ(g->m_swa[SW_CURSOR_Y], 20);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], 0);
+    EXPECT_EQ(g->m_world.m_swa[SW_CURSOR_Y], 20);
 }
 
 TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
@@ -504,7 +506,7 @@ TEST_F(MapView, MenuRepaintsKeepTheMapPicture) {
     EXPECT_EQ(at(400, 300), packed(kField));
     // Once the clock has moved, the kept picture would show the old time under the new one.
     clearTo(0x0000FF);
-    g->m_la[LA_CLOCK] += 60000;
+    g->m_world.m_la[LA_CLOCK] += 60000;
     g->m_bRepaint = 1;
     paint();
     EXPECT_EQ(at(400, 300), packed(kField));

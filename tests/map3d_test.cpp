@@ -64,9 +64,9 @@ TEST(Sun3D, FollowsTheTimeOfDay) {
         float intensity, x;
     };
     const Case cases[] = {
-        {MainCanvas::GAME_START + 12 * kHour, true, 0.729f, 0},
-        {MainCanvas::GAME_START + 6 * kHour, true, 0.55f, -6},
-        {MainCanvas::GAME_START + 18 * kHour, true, 0.55f, 6},
+        {World::GAME_START + 12 * kHour, true, 0.729f, 0},
+        {World::GAME_START + 6 * kHour, true, 0.55f, -6},
+        {World::GAME_START + 18 * kHour, true, 0.55f, 6},
         {5 * kDay + 3 * kHour, false, 0, 0},
         {5 * kDay + 4 * kHour, false, 0, 0},
         {5 * kDay + 20 * kHour, false, 0, 0},
@@ -143,8 +143,8 @@ TEST(Models3D, EveryBoxFaceIsWoundTowardItsNormal) {
 
 TEST(Models3D, CursorFrameAndPinMarkTheCursor) {
     MainCanvas g;
-    g.m_swa[SW_CURSOR_Y] = g.m_swa[SW_CURSOR_X] = 8;
-    g.m_swa[SW_FINE_Y] = g.m_swa[SW_FINE_X] = 136;
+    g.m_world.m_swa[SW_CURSOR_Y] = g.m_world.m_swa[SW_CURSOR_X] = 8;
+    g.m_world.m_swa[SW_FINE_Y] = g.m_world.m_swa[SW_FINE_X] = 136;
     g.set3dCursor();
     EXPECT_EQ(g.m_prCursorP.m_vertex,
               (std::vector<int32_t>{136, 136, 0, 141, 131, 30, 131, 141, 30}));
@@ -170,21 +170,21 @@ TEST(Models3D, GroundFollowsEveryChangeOfKindAndAWholeLoad) {
     EXPECT_EQ(groundColor(g, 10, 20), 0);
     const int colors[] = {0xDDCC66, 0xAA9933, 0x66EE33, 0x449955, 0xAA9988, 0xDDDDDD};
     for (int t = 0; t < 6; t++) {
-        g.setMapTyp(10, 20, t);
+        g.m_world.setMapTyp(10, 20, t);
         EXPECT_EQ(groundColor(g, 10, 20), colors[t]) << t;
     }
-    g.setMapTyp(10, 20, CELL_OFFICE + 4, 3);
+    g.m_world.setMapTyp(10, 20, CELL_OFFICE + 4, 3);
     EXPECT_EQ(groundColor(g, 10, 20), 0xAA9933);
     EXPECT_EQ(groundColor(g, 10, 21), 0);
 
     // A whole record taken into another game object recolours all of its ground.
-    g.newGame();
-    g.m_sba[SB_SAVED] = 1;
-    g.m_sba[SB_WHOLE] = 1;
-    makePlainMap(g);
-    g.setMapTyp(63, 63, CELL_FOREST);
+    g.m_world.newGame();
+    g.m_world.m_sba[SB_SAVED] = 1;
+    g.m_world.m_sba[SB_WHOLE] = 1;
+    makePlainMap(g.m_world);
+    g.m_world.setMapTyp(63, 63, CELL_FOREST);
     MainCanvas other;
-    const std::vector<int8_t> record = g.getSaveRecord(1);
+    const std::vector<int8_t> record = g.m_world.getSaveRecord(1);
     ASSERT_EQ(other.setSaveRecord(record, 1), 1);
     EXPECT_EQ(groundColor(other, 0, 0), 0x66EE33);
     EXPECT_EQ(groundColor(other, 63, 63), 0x449955);
@@ -224,7 +224,7 @@ protected:
         if (!gl.open(width, height)) GTEST_SKIP() << "no headless OpenGL: " << gl.error();
         g->m_gl.m_bContext = true;
         press(keycode::kView);
-        ASSERT_EQ(g->m_sba[SB_3D], 1);
+        ASSERT_EQ(g->m_world.m_sba[SB_3D], 1);
         noon();
     }
     void TearDown() override {
@@ -234,7 +234,7 @@ protected:
     }
 
     void at(int64_t hour) {
-        g->m_la[LA_CLOCK] = MainCanvas::GAME_START + 10 * 86400000LL + hour * 3600000LL;
+        g->m_world.m_la[LA_CLOCK] = World::GAME_START + 10 * 86400000LL + hour * 3600000LL;
     }
     void noon() { at(12); }
     void midnight() { at(0); }
@@ -251,9 +251,9 @@ protected:
 
 TEST_F(Frame3D, SeaLiesBeyondTheGroundAndTheCursorCellShowsItsKind) {
     // With the cursor on the map's south-west corner, the view's lower part lies off the map.
-    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 8;
-    g->m_swa[SW_CURSOR_Y] = g->m_swa[SW_CURSOR_X] = 0;
-    g->setMapTyp(0, 0, CELL_OWN);
+    g->m_world.m_swa[SW_FINE_Y] = g->m_world.m_swa[SW_FINE_X] = 8;
+    g->m_world.m_swa[SW_CURSOR_Y] = g->m_world.m_swa[SW_CURSOR_X] = 0;
+    g->m_world.setMapTyp(0, 0, CELL_OWN);
     frame();
     EXPECT_EQ(rgb(20, 470), 0x000066);
     // Just below the pin's foot, inside the cursor frame: the own land of the cell.
@@ -269,7 +269,7 @@ TEST_F(Frame3D, SeaLiesBeyondTheGroundAndTheCursorCellShowsItsKind) {
 TEST_F(Frame3D, BuildingsAreLitByTheSunAndTheAmbientLight) {
     // A residential building of level 3 (sides 0x6666FF) on the cursor cell, the cursor itself
     // hidden. Its south side lies right of the frame's centre line, its west side left of it.
-    g->setMapTyp(20, 20, CELL_HOME + 3);
+    g->m_world.setMapTyp(20, 20, CELL_HOME + 3);
     g->m_bTrainLock = 1;
     const int south = 0, west = 1;
     int noonSide[2], nightSide[2];
@@ -309,11 +309,11 @@ TEST_F(Frame3D, AnObjectLitByNothingShowsAFifthOfItsColour) {
 
 TEST_F(Frame3D, TrainsShowTheirColourTurnedToTheirHeading) {
     // A train heading east on the cursor cell, the view following it.
-    g->TrainY[0] = 20;
-    g->TrainX[0] = 20;
-    g->TrainV[0] = 2;
-    g->TrainClr[0] = 0xFF0000;
-    g->TrainTyp[0] = 0;
+    g->m_world.TrainY[0] = 20;
+    g->m_world.TrainX[0] = 20;
+    g->m_world.TrainV[0] = 2;
+    g->m_world.TrainClr[0] = 0xFF0000;
+    g->m_world.TrainTyp[0] = 0;
     g->m_iTrainNo = 0;
     g->m_bTrainLock = 1;
     frame();
@@ -325,7 +325,7 @@ TEST_F(Frame3D, TrainsShowTheirColourTurnedToTheirHeading) {
     // Its east end reaches up to the right; turned north the train lies along the other
     // diagonal and the same spot shows the field.
     EXPECT_EQ(green(rgb(253, 229)), 0);
-    g->TrainV[0] = 0;
+    g->m_world.TrainV[0] = 0;
     frame();
     EXPECT_EQ(rgb(253, 229), 0x66EE33);
 }
@@ -365,8 +365,8 @@ TEST_F(Frame3D, WindowsAndTextsAreDrawnOverTheScene) {
 TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     // The buffer left by the last frame is gone; a repaint with the command window open still
     // shows the scene under the windows.
-    g->m_swa[SW_FINE_Y] = g->m_swa[SW_FINE_X] = 8;
-    g->m_swa[SW_CURSOR_Y] = g->m_swa[SW_CURSOR_X] = 0;
+    g->m_world.m_swa[SW_FINE_Y] = g->m_world.m_swa[SW_FINE_X] = 8;
+    g->m_world.m_swa[SW_CURSOR_Y] = g->m_world.m_swa[SW_CURSOR_X] = 0;
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     g->m_bCmd = 1;

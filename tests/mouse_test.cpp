@@ -135,8 +135,8 @@ protected:
     // The centre pixel of map cell (row, col) as the 2D view draws it now.
     void cellCentre(int row, int col, int& x, int& y) const {
         const int B = g->m_iBlockSize;
-        x = (col - g->m_swa[SW_SCROLL_X]) * B + B / 2;
-        y = g->getHeight() - (row - g->m_swa[SW_SCROLL_Y]) * B - B / 2 - 1;
+        x = (col - g->m_world.m_swa[SW_SCROLL_X]) * B + B / 2;
+        y = g->getHeight() - (row - g->m_world.m_swa[SW_SCROLL_Y]) * B - B / 2 - 1;
     }
     void clickCell(int row, int col) {
         int x = 0, y = 0;
@@ -161,30 +161,31 @@ protected:
     // Everything a mouse action and its key sequence could leave differently.
     std::vector<int64_t> state() const {
         std::vector<int64_t> s;
-        for (int16_t v : g->m_swa)
+        for (int16_t v : g->m_world.m_swa)
             s.push_back(v);
-        for (int8_t v : g->m_sba)
+        for (int8_t v : g->m_world.m_sba)
             s.push_back(v);
         // The game time is left out: the clock runs on the free map cursor, and a key sequence
         // takes more frames than a click.
-        for (size_t i = 1; i < g->m_la.size(); i++)
-            s.push_back(g->m_la[i]);
-        for (int v :
-             {g->m_iState,     g->m_iCmdNow,     g->m_iCursor, g->m_bCmd,      g->m_bCRail,
-              g->m_bCStation,  g->m_bCTochi,     g->m_bCFunc,  g->m_bTrain,    g->m_bTrainCmd,
-              g->m_bPointDia,  g->m_bStationDia, g->m_iFY,     g->m_iFX,       g->m_iFT,
-              g->m_iBlockSize, g->m_iMsgWait,    g->m_bYesNo,  g->m_iYesNoPos, g->m_bCTrain,
-              g->m_bBuyTrain,  g->m_iTrainNo,    g->m_iTrainC, g->m_iArrow})
+        for (size_t i = 1; i < g->m_world.m_la.size(); i++)
+            s.push_back(g->m_world.m_la[i]);
+        for (int v : {g->m_iState,      g->m_iCmdNow,     g->m_iCursor,     g->m_bCmd,
+                      g->m_bCRail,      g->m_bCStation,   g->m_bCTochi,     g->m_bCFunc,
+                      g->m_bTrain,      g->m_bTrainCmd,   g->m_bPointDia,   g->m_bStationDia,
+                      g->m_world.m_iFY, g->m_world.m_iFX, g->m_world.m_iFT, g->m_iBlockSize,
+                      g->m_iMsgWait,    g->m_bYesNo,      g->m_iYesNoPos,   g->m_bCTrain,
+                      g->m_bBuyTrain,   g->m_iTrainNo,    g->m_iTrainC,     g->m_iArrow})
             s.push_back(v);
-        for (int n = 0; n < MC::TRAINS; n++) {
-            for (int v : {g->TrainY[n], g->TrainX[n], g->TrainV[n], g->TrainTyp[n]})
+        for (int n = 0; n < World::TRAINS; n++) {
+            for (int v : {g->m_world.TrainY[n], g->m_world.TrainX[n], g->m_world.TrainV[n],
+                          g->m_world.TrainTyp[n]})
                 s.push_back(v);
         }
         for (int w : {g->m_iWndCmd, g->m_iWndCRail})
             s.push_back(g->m_tuw.cmdPos(w));
-        for (int i = 0; i < MC::CELLS; i++) {
-            s.push_back(g->m_sbaMapTyp[i]);
-            s.push_back(g->m_sbaMapPrm[i]);
+        for (int i = 0; i < World::CELLS; i++) {
+            s.push_back(g->m_world.m_sbaMapTyp[i]);
+            s.push_back(g->m_world.m_sbaMapPrm[i]);
         }
         return s;
     }
@@ -208,16 +209,16 @@ TEST_F(Mouse, EveryPixelOfACellAsDrawnHitsThatCellAtEverySizeAndZoom) {
                      std::to_string(v.scale));
         g->_wm_size(v.height, v.width);
         g->resizeScreen();
-        g->m_swa[SW_SCALE] = static_cast<int16_t>(v.scale);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(v.scale);
         g->renewBlockSize(0);
-        g->m_swa[SW_SCROLL_Y] = -1;
-        g->m_swa[SW_SCROLL_X] = 2;
+        g->m_world.m_swa[SW_SCROLL_Y] = -1;
+        g->m_world.m_swa[SW_SCROLL_X] = 2;
         const int B = g->m_iBlockSize;
         const int H = v.height;
         const int F = g->m_fontM->getHeight();
         // A station cell on screen row 2, column 1: its grey shows where the view drew it.
         const int row = 1, col = 3;
-        g->setMapTyp(row, col, CELL_STATION, 0);
+        g->m_world.setMapTyp(row, col, CELL_STATION, 0);
         g->m_g.lock();
         g->m_tug.setFont(g->m_fontM);
         g->putMap(g->m_g);
@@ -239,7 +240,7 @@ TEST_F(Mouse, EveryPixelOfACellAsDrawnHitsThatCellAtEverySizeAndZoom) {
         if (H - 3 * B >= F) {
             EXPECT_EQ(hits, B * B);  // grid lines and fill together
         }
-        g->setMapTyp(row, col, CELL_FIELD, 0);
+        g->m_world.setMapTyp(row, col, CELL_FIELD, 0);
 
         // Nothing is hit beyond the map's edge (bottom-left, map row -1), under the date bar,
         // or off the drawing area.
@@ -258,8 +259,8 @@ TEST_F(Mouse, TheCellUnderTheRestingPointerIsOutlinedUntilAKeyIsUsed) {
     hover(x, y);
     EXPECT_EQ(state(), before);  // pointing alone changes nothing in the game
     const int B = g->m_iBlockSize;
-    const int cx = (17 - g->m_swa[SW_SCROLL_X]) * B;
-    const int cy = g->getHeight() - (23 - g->m_swa[SW_SCROLL_Y] + 1) * B;
+    const int cx = (17 - g->m_world.m_swa[SW_SCROLL_X]) * B;
+    const int cy = g->getHeight() - (23 - g->m_world.m_swa[SW_SCROLL_Y] + 1) * B;
     auto outlined = [&] {
         paint();
         return g->m_g.getPixel(cx + B / 2, cy) == packed(0xFFFFFF) &&
@@ -287,7 +288,7 @@ TEST_F(Mouse, TheFundWindowAndTheMoneyPanelHideTheMapFromClicks) {
         // A station under the panel would open its timetable on a click that reached it.
         int row = -1, col = -1;
         ASSERT_TRUE(g->cellUnder(x, y, row, col));
-        g->setMapTyp(row, col, CELL_STATION, 0);
+        g->m_world.setMapTyp(row, col, CELL_STATION, 0);
         const std::vector<int64_t> before = state();
         hover(x, y);
         EXPECT_EQ(g->m_bHover, 0);
@@ -318,7 +319,7 @@ TEST_F(Mouse, AClickOnTheMapLeavesTheStateTheArrowKeysAndSelectLeave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A station under the target opens its timetable on select.
-        g->setMapTyp(20 + c.dy, 20 + c.dx, CELL_STATION, 0);
+        g->m_world.setMapTyp(20 + c.dy, 20 + c.dx, CELL_STATION, 0);
         for (int i = 0; i < c.dy; i++)
             up();
         for (int i = 0; i > c.dy; i--)
@@ -332,7 +333,7 @@ TEST_F(Mouse, AClickOnTheMapLeavesTheStateTheArrowKeysAndSelectLeave) {
         EXPECT_EQ(g->m_bStationDia, 1);
 
         restart();
-        g->setMapTyp(20 + c.dy, 20 + c.dx, CELL_STATION, 0);
+        g->m_world.setMapTyp(20 + c.dy, 20 + c.dx, CELL_STATION, 0);
         clickCell(20 + c.dy, 20 + c.dx);
         EXPECT_EQ(state(), keys);
         restart();
@@ -351,7 +352,7 @@ TEST_F(Mouse, LayingTrackByClicksMatchesTheKeysUpToTheCostAnswer) {
     ASSERT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_ASK);
     const std::vector<int64_t> asked = state();
     select();
-    ASSERT_EQ(g->getMapTyp(20, 25), 4);
+    ASSERT_EQ(g->m_world.getMapTyp(20, 25), 4);
     const std::vector<int64_t> built = state();
 
     restart();
@@ -412,16 +413,16 @@ TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
         SCOPED_TRACE(c.name);
         g->_wm_size(c.height, c.width);
         g->resizeScreen();
-        g->m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
         g->renewBlockSize(0);
         cursorAt(20, 20);
         press(c.notch > 0 ? keycode::kZoomIn : keycode::kZoomOut);
-        const int scale = g->m_swa[SW_SCALE], B = g->m_iBlockSize;
+        const int scale = g->m_world.m_swa[SW_SCALE], B = g->m_iBlockSize;
 
         restart();
         g->_wm_size(c.height, c.width);
         g->resizeScreen();
-        g->m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
         g->renewBlockSize(0);
         if (!c.stays) {
             // The view at the keys' south-west limit, the cursor on the map's corner cell.
@@ -434,7 +435,7 @@ TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
             cursorAt(20, 20);
         }
         const int cursorRow = cursorY(), cursorCol = cursorX();
-        const int bottom = g->m_swa[SW_SCROLL_Y], leftCol = g->m_swa[SW_SCROLL_X];
+        const int bottom = g->m_world.m_swa[SW_SCROLL_Y], leftCol = g->m_world.m_swa[SW_SCROLL_X];
         int x = 0, y = 0;
         if (c.stays) {
             cellCentre(20 + c.dRow, 20 + c.dCol, x, y);
@@ -445,7 +446,7 @@ TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
         int row = -1, col = -1;
         ASSERT_TRUE(g->cellUnder(x, y, row, col));
         wheel(c.notch, x, y);
-        EXPECT_EQ(g->m_swa[SW_SCALE], scale);
+        EXPECT_EQ(g->m_world.m_swa[SW_SCALE], scale);
         EXPECT_EQ(g->m_iBlockSize, B);
         int r = -1, k = -1;
         if (c.stays) {
@@ -453,16 +454,16 @@ TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
             EXPECT_EQ(r, row);
             EXPECT_EQ(k, col);
         } else {
-            EXPECT_EQ(g->m_swa[SW_SCROLL_Y], bottom);
-            EXPECT_EQ(g->m_swa[SW_SCROLL_X], leftCol);
+            EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], bottom);
+            EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], leftCol);
         }
         // The cursor keeps its cell, on screen.
         EXPECT_EQ(cursorY(), cursorRow);
         EXPECT_EQ(cursorX(), cursorCol);
-        EXPECT_GE(g->m_swa[SW_SCREEN_Y], 0);
-        EXPECT_LE((g->m_swa[SW_SCREEN_Y] + 1) * B, c.height - g->m_fontM->getHeight());
-        EXPECT_GE(g->m_swa[SW_SCREEN_X], 0);
-        EXPECT_LE((g->m_swa[SW_SCREEN_X] + 1) * B, c.width);
+        EXPECT_GE(g->m_world.m_swa[SW_SCREEN_Y], 0);
+        EXPECT_LE((g->m_world.m_swa[SW_SCREEN_Y] + 1) * B, c.height - g->m_fontM->getHeight());
+        EXPECT_GE(g->m_world.m_swa[SW_SCREEN_X], 0);
+        EXPECT_LE((g->m_world.m_swa[SW_SCREEN_X] + 1) * B, c.width);
         EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
         restart();
     }
@@ -470,7 +471,7 @@ TEST_F(Mouse, TheWheelZoomsAsTheKeysAndKeepsTheCellUnderThePointer) {
 
 TEST_F(Mouse, DraggingTheMapMovesTheViewAndNeverSelects) {
     // A station under the press point would open its timetable on any select.
-    g->setMapTyp(22, 22, CELL_STATION, 0);
+    g->m_world.setMapTyp(22, 22, CELL_STATION, 0);
     const int B = g->m_iBlockSize;
     int x = 0, y = 0;
     cellCentre(22, 22, x, y);
@@ -491,13 +492,13 @@ TEST_F(Mouse, DraggingTheMapMovesTheViewAndNeverSelects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int bottom = g->m_swa[SW_SCROLL_Y], leftCol = g->m_swa[SW_SCROLL_X];
+        const int bottom = g->m_world.m_swa[SW_SCROLL_Y], leftCol = g->m_world.m_swa[SW_SCROLL_X];
         std::vector<std::pair<int, int>> path;
         for (const auto& [dx, dy] : c.path)
             path.emplace_back(x + dx, y + dy);
         drag(c.button, x, y, path);
-        EXPECT_EQ(g->m_swa[SW_SCROLL_Y], bottom + c.rows);
-        EXPECT_EQ(g->m_swa[SW_SCROLL_X], leftCol + c.cols);
+        EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], bottom + c.rows);
+        EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], leftCol + c.cols);
         EXPECT_EQ(g->m_bStationDia, c.selects ? 1 : 0);
         if (!c.selects) {
             // The cursor keeps its cell, and the click that would select never came.
@@ -505,7 +506,7 @@ TEST_F(Mouse, DraggingTheMapMovesTheViewAndNeverSelects) {
             EXPECT_EQ(cursorX(), 20);
         }
         restart();
-        g->setMapTyp(22, 22, CELL_STATION, 0);
+        g->m_world.setMapTyp(22, 22, CELL_STATION, 0);
     }
 }
 
@@ -513,12 +514,12 @@ TEST_F(Mouse, ADragStopsWhereTheArrowKeysStopTheView) {
     // The keys: as far west and south as the view goes.
     left(30);
     down(30);
-    const int west = g->m_swa[SW_SCROLL_X], south = g->m_swa[SW_SCROLL_Y];
+    const int west = g->m_world.m_swa[SW_SCROLL_X], south = g->m_world.m_swa[SW_SCROLL_Y];
     restart();
     const int B = g->m_iBlockSize;
     drag(PointerEvent::LEFT, 10, 100, {{10 + 40 * B, 100 - 40 * B}});
-    EXPECT_EQ(g->m_swa[SW_SCROLL_X], west);
-    EXPECT_EQ(g->m_swa[SW_SCROLL_Y], south);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_X], west);
+    EXPECT_EQ(g->m_world.m_swa[SW_SCROLL_Y], south);
     // The cursor cell went off the screen's right edge and the top: the cursor comes along
     // inside the part of the screen the keys keep it in, on a cell of the map.
     int x = 0, y = 0;
@@ -548,7 +549,7 @@ protected:
     void enter3D() {
         g->m_gl.m_bContext = true;
         press(keycode::kView);
-        ASSERT_EQ(g->m_sba[SB_3D], 1);
+        ASSERT_EQ(g->m_world.m_sba[SB_3D], 1);
     }
     void restart3D() {
         restart();
@@ -593,21 +594,21 @@ TEST_F(Mouse3D, EveryPixelOfACellAsRenderedPicksThatCellAtEverySizeAndZoom) {
         if (!gl.open(c.width, c.height)) GTEST_SKIP() << "no headless OpenGL: " << gl.error();
         g->_wm_size(c.height, c.width);
         g->resizeScreen();
-        g->m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(c.scale);
         for (const auto& m : marks)
-            g->setMapTyp(m[0], m[1], m[2]);
+            g->m_world.setMapTyp(m[0], m[1], m[2]);
         g->m_bTrainLock = 1;
         g->m_iMsgWait = 0;
-        g->m_la[LA_CLOCK] = MC::GAME_START + 10 * 86400000LL + 12 * 3600000LL;
+        g->m_world.m_la[LA_CLOCK] = World::GAME_START + 10 * 86400000LL + 12 * 3600000LL;
         g->paint(g->m_gl);
         g->m_bTrainLock = 0;
         // The cell picked at a pixel: row * 64 + column, -1 off the map.
         auto pick = [&](int x, int y) {
             int row = -1, col = -1, fy = 0, fx = 0;
-            return g->groundUnder(x, y, row, col, fy, fx) ? row * MC::MAP + col : -1;
+            return g->groundUnder(x, y, row, col, fy, fx) ? row * World::MAP + col : -1;
         };
-        const int marked[2] = {marks[0][0] * MC::MAP + marks[0][1],
-                               marks[1][0] * MC::MAP + marks[1][1]};
+        const int marked[2] = {marks[0][0] * World::MAP + marks[0][1],
+                               marks[1][0] * World::MAP + marks[1][1]};
         // Whether a cell picked fits the colour shown: the marked cell of that colour, or for
         // a field any cell of the map but the marked ones.
         auto fits = [&](int cell, int rgb) {
@@ -634,7 +635,7 @@ TEST_F(Mouse3D, EveryPixelOfACellAsRenderedPicksThatCellAtEverySizeAndZoom) {
         EXPECT_GT(seen[1], 0);
         EXPECT_EQ(wrong, 0);
         for (const auto& m : marks)
-            g->setMapTyp(m[0], m[1], CELL_FIELD);
+            g->m_world.setMapTyp(m[0], m[1], CELL_FIELD);
     }
     g->m_gl.releaseLists();
 }
@@ -644,11 +645,11 @@ TEST_F(Mouse3D, AClickMovesTheCursorAndAClickOnItSelectsAsTheKey) {
     // A click on another cell takes the cursor point to its middle; the view stays 3D.
     ASSERT_TRUE(pixelOf(23 * 16 + 8, 18 * 16 + 8, x, y));
     click(x, y);
-    EXPECT_EQ(g->m_sba[SB_3D], 1);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 1);
     EXPECT_EQ(cursorY(), 23);
     EXPECT_EQ(cursorX(), 18);
-    EXPECT_EQ(g->m_swa[SW_FINE_Y], 23 * 16 + 8);
-    EXPECT_EQ(g->m_swa[SW_FINE_X], 18 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_Y], 23 * 16 + 8);
+    EXPECT_EQ(g->m_world.m_swa[SW_FINE_X], 18 * 16 + 8);
     // The view is now centred there: the cursor cell lies under the middle of the window.
     int r = 0, c = 0, fy = 0, fx = 0;
     ASSERT_TRUE(g->groundUnder(g->getWidth() / 2, g->getHeight() / 2, r, c, fy, fx));
@@ -697,7 +698,7 @@ TEST_F(Mouse3D, WheelRightClickAndDragAreTheViewsOwnKeys) {
     ASSERT_TRUE(g->groundUnder(x + 90, y + 40, r2, c2, fy2, fx2));
     EXPECT_NEAR(fy2, fy, 2);
     EXPECT_NEAR(fx2, fx, 2);
-    EXPECT_EQ(g->m_sba[SB_3D], 1);
+    EXPECT_EQ(g->m_world.m_sba[SB_3D], 1);
     EXPECT_EQ(g->m_iCmdNow, CMD_NONE);
 }
 
@@ -713,14 +714,14 @@ protected:
         world();
     }
     void world() {
-        g->setMapTyp(20, 20, CELL_STATION, 1);
-        g->StationY[1] = 20;
-        g->StationX[1] = 20;
+        g->m_world.setMapTyp(20, 20, CELL_STATION, 1);
+        g->m_world.StationY[1] = 20;
+        g->m_world.StationX[1] = 20;
         for (int s = 0; s < 48; s++)
-            g->StationDD[48 + s] = 2;
-        g->setMapTyp(30, 30, CELL_TRACK, 0x46);
-        g->PointY[2] = 30;
-        g->PointX[2] = 30;
+            g->m_world.StationDD[48 + s] = 2;
+        g->m_world.setMapTyp(30, 30, CELL_TRACK, 0x46);
+        g->m_world.PointY[2] = 30;
+        g->m_world.PointX[2] = 30;
     }
     void openStation() {
         cursorAt(20, 20);
@@ -757,8 +758,9 @@ protected:
         if (n < 0) left(-n);
     }
     std::vector<int64_t> editor() const {
-        std::vector<int64_t> s(g->StationDD.begin() + 48, g->StationDD.begin() + 96);
-        s.insert(s.end(), g->PointDD.begin() + 12, g->PointDD.begin() + 18);
+        std::vector<int64_t> s(g->m_world.StationDD.begin() + 48,
+                               g->m_world.StationDD.begin() + 96);
+        s.insert(s.end(), g->m_world.PointDD.begin() + 12, g->m_world.PointDD.begin() + 18);
         for (int v : {g->m_iDiaPos, g->m_iDiaPF, g->m_iDiaPS, g->m_bStationDia, g->m_bPointDia})
             s.push_back(v);
         return s;
@@ -829,7 +831,7 @@ TEST_F(MouseTimetable, SlotsAreHitWhereTheStripDrawsThemAtEverySize) {
         // Stops and turn-backs in turn, without marks: every slot's colour differs from its
         // neighbours'.
         for (int s = 0; s < 48; s++)
-            g->StationDD[48 + s] = static_cast<int8_t>(s % 2);
+            g->m_world.StationDD[48 + s] = static_cast<int8_t>(s % 2);
         openStation();
         int cyan = 0, magenta = 0;
         for (int y = 0; y < v.height; y++) {
@@ -893,19 +895,20 @@ TEST_F(Mouse, EveryCostQuestionTakesItsAnswersByClickAsByTheKeys) {
     };
     const Question questions[] = {
         {"laying track", 102, 0, 0, 3, nullptr},
-        {"removing track", 111, 0, 1, -1, [](MC& g) { g.setMapTyp(20, 20, CELL_TRACK, 0x11); }},
+        {"removing track", 111, 0, 1, -1,
+         [](MC& g) { g.m_world.setMapTyp(20, 20, CELL_TRACK, 0x11); }},
         {"building a station", 201, 1, 0, -1, nullptr},
         {"removing a station", 211, 1, 1, -1,
          [](MC& g) {
-             g.setMapTyp(20, 20, CELL_STATION, 1);
-             g.StationY[1] = 20;
-             g.StationX[1] = 20;
+             g.m_world.setMapTyp(20, 20, CELL_STATION, 1);
+             g.m_world.StationY[1] = 20;
+             g.m_world.StationX[1] = 20;
          }},
         {"buying land", 52, 3, 0, 2, nullptr},
         {"selling land", 62, 3, 1, 2,
          [](MC& g) {
              for (int x = 20; x <= 22; x++)
-                 g.setMapTyp(20, x, CELL_OWN);
+                 g.m_world.setMapTyp(20, x, CELL_OWN);
          }},
     };
     // The keys ask the question on the cursor's cell (20, 20).
@@ -929,7 +932,7 @@ TEST_F(Mouse, EveryCostQuestionTakesItsAnswersByClickAsByTheKeys) {
             SCOPED_TRACE(std::string(q.name) + (a == YES ? ", yes" : a == NO ? ", no" : ", right"));
             ask(q);
             const std::vector<int64_t> asked = state();
-            const int cell = g->getMapTyp(20, 20);
+            const int cell = g->m_world.getMapTyp(20, 20);
             if (a == YES) select();
             if (a == NO) {
                 right();
@@ -939,7 +942,7 @@ TEST_F(Mouse, EveryCostQuestionTakesItsAnswersByClickAsByTheKeys) {
             const std::vector<int64_t> keys = state();
             EXPECT_NE(keys, asked);
             // Only "はい" builds, removes, buys or sells.
-            EXPECT_EQ(g->getMapTyp(20, 20) != cell, a == YES);
+            EXPECT_EQ(g->m_world.getMapTyp(20, 20) != cell, a == YES);
 
             restart();
             ask(q);
@@ -963,7 +966,7 @@ TEST_F(Mouse, BuyingPlacingAndTurningATrainByClicksMatchesTheKeys) {
     select();  // the train list
     select();  // its first slot, empty: the purchase window
     select();  // "はい"
-    ASSERT_EQ(g->TrainY[0], -1);
+    ASSERT_EQ(g->m_world.TrainY[0], -1);
     select();  // the train just bought: its menu
     select();  // "配置": a cell for it
     down();
@@ -971,7 +974,7 @@ TEST_F(Mouse, BuyingPlacingAndTurningATrainByClicksMatchesTheKeys) {
     ASSERT_EQ(g->m_iCmdNow, CMD_TURN_TRAIN);
     right();
     select();
-    ASSERT_EQ(g->TrainY[0], 19);
+    ASSERT_EQ(g->m_world.TrainY[0], 19);
     const std::vector<int64_t> keys = state();
 
     restart();

@@ -34,8 +34,8 @@ protected:
         boot();
     }
     void login(const char* id, const char* pass) {
-        MainCanvas::setSByteA(g->LoginID.data(), 15, J_String(id));
-        MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String(pass));
+        MainCanvas::setSByteA(g->m_world.LoginID.data(), 15, J_String(id));
+        MainCanvas::setSByteA(g->m_world.LoginPass.data(), 15, J_String(pass));
     }
     std::string text(int w, int i) { return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(w, i)]); }
     std::string lastBody() {
@@ -66,7 +66,7 @@ TEST_F(Client, LoginBodiesCarryTheFieldsAsTyped) {
         EXPECT_EQ(lastBody(), c.body);
     }
     // A 15-byte ID fills its field with no zero byte and is still sent whole.
-    EXPECT_EQ(g->LoginID[14], 'O');
+    EXPECT_EQ(g->m_world.LoginID[14], 'O');
     const auto seen = srv.requests();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].path, "/personal/auth.php");
@@ -134,8 +134,8 @@ TEST_F(Client, ScoreBodyHoldsTheScoreAndTheRawComment) {
         {1, 1, "a&b=c d%", "ap=tarvo&re=0&sc=2&id=abc&pa=xyz&v0=a&b=c d%"},
     };
     for (const Case& c : cases) {
-        g->m_la[LA_FUNDS] = c.funds;
-        g->m_la[LA_ASSETS] = c.assets;
+        g->m_world.m_la[LA_FUNDS] = c.funds;
+        g->m_world.m_la[LA_ASSETS] = c.assets;
         MainCanvas::m_sIME = J_String(sjis(c.comment).c_str());
         g->sendRank();
         settle();
@@ -146,9 +146,9 @@ TEST_F(Client, ScoreBodyHoldsTheScoreAndTheRawComment) {
 
 TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
     login("abc", "xyz");
-    g->m_la[LA_FUNDS] = 1500000;
-    g->m_la[LA_ASSETS] = 500000;
-    g->m_la[LA_SENT] = 100;
+    g->m_world.m_la[LA_FUNDS] = 1500000;
+    g->m_world.m_la[LA_ASSETS] = 500000;
+    g->m_world.m_la[LA_SENT] = 100;
     struct Case {
         const char* reply;
         std::string shown;
@@ -162,15 +162,15 @@ TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
         {"0\n1234\t56", "1234" + sjis(" 人中 ") + "56" + sjis(" 位"), true},
     };
     for (const Case& c : cases) {
-        g->m_sba[SB_RANK_SENT] = 0;
-        g->m_la[LA_SENT] = 100;
+        g->m_world.m_sba[SB_RANK_SENT] = 0;
+        g->m_world.m_la[LA_SENT] = 100;
         srv.reply = c.reply;
         g->sendRank();
         settle();
         EXPECT_EQ(g->m_iState, 14) << c.reply;
         EXPECT_EQ(text(g->m_iWndRankResultMain, 0), c.shown) << c.reply;
-        EXPECT_EQ(g->m_sba[SB_RANK_SENT], c.sent ? 1 : 0) << c.reply;
-        EXPECT_EQ(g->m_la[LA_SENT], c.sent ? 2000000 : 100) << c.reply;
+        EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], c.sent ? 1 : 0) << c.reply;
+        EXPECT_EQ(g->m_world.m_la[LA_SENT], c.sent ? 2000000 : 100) << c.reply;
         EXPECT_EQ(g->m_bSend, 0);
     }
 }
@@ -207,9 +207,9 @@ TEST_F(Client, TheConnectionSendsWhatWasWrittenAndReadsTheWholeReply) {
 
 TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     login("abc", "xyz");
-    g->newGame();
+    g->m_world.newGame();
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     srv.reply = "1\n";
     g->m_iState = 7;
     settle();
@@ -236,9 +236,9 @@ TEST_F(Client, AnUploadWithoutALocalGameSendsNothing) {
 
 TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
     login("abc", "xyz");
-    g->newGame();
+    g->m_world.newGame();
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    const std::vector<int8_t> before = g->getSaveRecord(1);
+    const std::vector<int8_t> before = g->m_world.getSaveRecord(1);
     std::vector<int8_t> other = before;
     other[57 + 7] ^= 1;  // another clock
     std::vector<int8_t> broken = other;
@@ -257,7 +257,7 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
         settle();
         EXPECT_EQ(g->m_iState, 6);
         EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました")) << r.size();
-        EXPECT_TRUE(g->getSaveRecord(1) == before) << r.size();
+        EXPECT_TRUE(g->m_world.getSaveRecord(1) == before) << r.size();
         EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
     }
     EXPECT_EQ(lastBody(), "id=abc&pass=xyz&apl=tarvo");
@@ -270,11 +270,11 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
     SilentPort silent;
     setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
     login("abc", "xyz");
-    g->newGame();
-    g->m_la[LA_FUNDS] = 5000;
-    g->m_la[LA_SENT] = 10;
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 5000;
+    g->m_world.m_la[LA_SENT] = 10;
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     const std::string failed = sjis("通信に失敗しました");
     struct Case {
         int state;
@@ -306,9 +306,9 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
         const int w = c.after == 14 ? g->m_iWndRankResultMain : g->m_iWndMsg;
         EXPECT_EQ(text(w, 0), c.shown) << c.state;
         EXPECT_EQ(g->m_bLogin, 0);
-        EXPECT_EQ(g->m_sba[SB_RANK_SENT], 0);
-        EXPECT_EQ(g->m_la[LA_SENT], 10);
-        EXPECT_TRUE(g->getSaveRecord(1) == record) << c.state;
+        EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], 0);
+        EXPECT_EQ(g->m_world.m_la[LA_SENT], 10);
+        EXPECT_TRUE(g->m_world.getSaveRecord(1) == record) << c.state;
         EXPECT_TRUE(fileBytes() == bytesOf(record)) << c.state;
     }
 }
@@ -322,7 +322,7 @@ TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
+    g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     press(keycode::kEnter);  // send? yes
@@ -347,11 +347,12 @@ TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
 // player is told, on the screen the flow ends on.
 TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
     login("abc", "xyz");
-    g->newGame();
-    g->m_la[LA_FUNDS] = 777;
-    g->m_sba[SB_SAVED] = g->m_sba[SB_WHOLE] = 1;  // a whole game, as a save marks it
-    const std::vector<int8_t> arriving = g->getSaveRecord(1);
-    g->newGame();
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 777;
+    g->m_world.m_sba[SB_SAVED] = g->m_world.m_sba[SB_WHOLE] =
+        1;  // a whole game, as a save marks it
+    const std::vector<int8_t> arriving = g->m_world.getSaveRecord(1);
+    g->m_world.newGame();
     std::filesystem::create_directory("savedata.bin.tmp");  // no save can be written
     const std::string cannotSave = sjis("セーブできません");
 
@@ -360,7 +361,7 @@ TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
     settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
-    EXPECT_EQ(g->m_la[LA_FUNDS], 777);  // the game is here, in memory only
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 777);  // the game is here, in memory only
 
     srv.reply = "0\n1\t1";
     g->m_iState = 13;
@@ -393,7 +394,7 @@ TEST_F(Client, TheRankingQuestionLightsOneAnswerAfterALogin) {
     press(keycode::kUp);
     press(keycode::kEnter);  // "始めから"
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
+    g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     EXPECT_TRUE(lit(0));

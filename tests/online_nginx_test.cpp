@@ -37,8 +37,8 @@ protected:
                           "application/x-www-form-urlencoded");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
-        MainCanvas::setSByteA(g->LoginID.data(), 15, J_String("front-1"));
-        MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String("pa$$w0rd"));
+        MainCanvas::setSByteA(g->m_world.LoginID.data(), 15, J_String("front-1"));
+        MainCanvas::setSByteA(g->m_world.LoginPass.data(), 15, J_String("pa$$w0rd"));
     }
     void TearDown() override {
         nginx.reset();
@@ -60,24 +60,24 @@ protected:
 TEST_F(Front, TheGamePlaysThroughIt) {
     EXPECT_TRUE(logIn());
     EXPECT_EQ(bytes(*g->m_sNickName), "Front");
-    g->m_la[LA_FUNDS] = 123456;
-    g->m_la[LA_ASSETS] = 0;
+    g->m_world.m_la[LA_FUNDS] = 123456;
+    g->m_world.m_la[LA_ASSETS] = 0;
     MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
     g->sendRank();
     settle();
     EXPECT_EQ(resultText(), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     // The game goes up to the service and comes back.
-    g->newGame();
-    g->m_la[LA_FUNDS] = 424242;
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 424242;
     ASSERT_EQ(g->saveGame(1, 0), 1);
     g->m_iState = 7;
     settle();
     EXPECT_EQ(g->m_iState, 6);
-    g->newGame();
-    g->m_la[LA_FUNDS] = 1;
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 1;
     g->m_iState = 8;
     settle();
-    EXPECT_EQ(g->m_la[LA_FUNDS], 424242);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 424242);
     httplib::Client c("127.0.0.1", nginx->port);
     auto page = c.Get("/personal/putrank.php?ap=tarvo");
     ASSERT_TRUE(page);

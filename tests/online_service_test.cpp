@@ -41,13 +41,13 @@ protected:
     }
     TestService& srv() { return *service; }
     void login(const char* id, const char* pass) {
-        MainCanvas::setSByteA(g->LoginID.data(), 15, J_String(id));
-        MainCanvas::setSByteA(g->LoginPass.data(), 15, J_String(pass));
+        MainCanvas::setSByteA(g->m_world.LoginID.data(), 15, J_String(id));
+        MainCanvas::setSByteA(g->m_world.LoginPass.data(), 15, J_String(pass));
     }
     std::string text(int w, int i) { return bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(w, i)]); }
     std::string sendScore(int64_t score) {
-        g->m_la[LA_FUNDS] = score;
-        g->m_la[LA_ASSETS] = 0;
+        g->m_world.m_la[LA_FUNDS] = score;
+        g->m_world.m_la[LA_ASSETS] = 0;
         g->sendRank();
         settle();
         return text(g->m_iWndRankResultMain, 0);
@@ -80,8 +80,8 @@ TEST_P(OnlineOn, ScoresGetTheirRankAmongThePlayers) {
     ASSERT_EQ(srv().registerAccount("second", "secret", "Second"), 200);
     MainCanvas::m_sIME = J_String(sjis("よろしく").c_str());
     EXPECT_EQ(sendScore(5000000), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
-    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 1);
-    EXPECT_EQ(g->m_la[LA_SENT], 5000000);
+    EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], 1);
+    EXPECT_EQ(g->m_world.m_la[LA_SENT], 5000000);
     login("second", "secret");
     EXPECT_EQ(sendScore(7000000), "2" + sjis(" 人中 ") + "1" + sjis(" 位"));
     // A lower score keeps the player's best, and so the place.
@@ -91,18 +91,18 @@ TEST_P(OnlineOn, ScoresGetTheirRankAmongThePlayers) {
     EXPECT_EQ(srv().store->scoresSent(), 4);
     // A refused submission leaves the score unsent.
     login("player-1", "nope");
-    g->m_sba[SB_RANK_SENT] = 0;
+    g->m_world.m_sba[SB_RANK_SENT] = 0;
     EXPECT_EQ(sendScore(9000000), sjis("通信に失敗しました"));
-    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 0);
-    EXPECT_EQ(g->m_la[LA_SENT], 6000000);
+    EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], 0);
+    EXPECT_EQ(g->m_world.m_la[LA_SENT], 6000000);
 }
 
 TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
-    g->newGame();
-    g->m_la[LA_FUNDS] = 424242;
-    g->setMapTyp(10, 10, CELL_TRACK, 0x11);
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 424242;
+    g->m_world.setMapTyp(10, 10, CELL_TRACK, 0x11);
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     // The upload flow moves the local game to the service.
     g->m_iState = 7;
     settle();
@@ -117,13 +117,13 @@ TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     EXPECT_TRUE(*kept == expected);
 
     // Another machine: a fresh world with only the login typed in.
-    g->newGame();
-    g->m_la[LA_FUNDS] = 1;
+    g->m_world.newGame();
+    g->m_world.m_la[LA_FUNDS] = 1;
     g->m_iState = 8;
     settle();
     EXPECT_EQ(g->m_iState, 6);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信完了"));
-    EXPECT_TRUE(g->getSaveRecord(1) == record);
+    EXPECT_TRUE(g->m_world.getSaveRecord(1) == record);
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
 }
 
@@ -139,7 +139,7 @@ TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
     ASSERT_EQ(g->m_iState, 10);
-    g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
+    g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
     ASSERT_EQ(g->m_iState, 11);
     press(keycode::kEnter);  // send? yes
@@ -152,8 +152,8 @@ TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     settle();
     ASSERT_EQ(g->m_iState, 14);
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
-    EXPECT_EQ(g->m_sba[SB_RANK_SENT], 1);
-    EXPECT_EQ(g->m_la[LA_SENT], 100000);
+    EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], 1);
+    EXPECT_EQ(g->m_world.m_la[LA_SENT], 100000);
     const std::string page = srv().get("/personal/putrank.php?ap=tarvo");
     EXPECT_NE(page.find("<td>テスト太郎</td><td class=\"num\">100,000</td><td "
                         "class=\"comment\">はじめまして</td>"),
@@ -188,9 +188,9 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
         port = closed.port;
     }
     setenv("VALMORE_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/").c_str(), 1);
-    g->newGame();
+    g->m_world.newGame();
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    const std::vector<int8_t> record = g->getSaveRecord(1);
+    const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     const struct {
         int state;
         std::string shown;
@@ -204,7 +204,7 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
         settle();
         EXPECT_EQ(text(g->m_iWndMsg, 0), c.shown) << c.state;
         EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u) << c.state;
-        EXPECT_TRUE(g->getSaveRecord(1) == record) << c.state;
+        EXPECT_TRUE(g->m_world.getSaveRecord(1) == record) << c.state;
     }
 }
 
@@ -221,9 +221,9 @@ protected:
     TestService& srv() { return *service; }
     MainCanvas game;
     std::string wholeRecord() {
-        game.newGame();
-        game.m_sba[SB_SAVED] = game.m_sba[SB_WHOLE] = 1;
-        return bytesOf(game.getSaveRecord(1));
+        game.m_world.newGame();
+        game.m_world.m_sba[SB_SAVED] = game.m_world.m_sba[SB_WHOLE] = 1;
+        return bytesOf(game.m_world.getSaveRecord(1));
     }
 };
 

@@ -81,8 +81,8 @@ TEST_F(PaintTest, TheLoginFormShowsTheIdAndThePasswordAsAsterisks) {
     g->m_iState = 4;
     const char id[] = "abc";
     const char pass[] = "secret";
-    std::copy(id, id + 3, g->LoginID.begin());
-    std::copy(pass, pass + 6, g->LoginPass.begin());
+    std::copy(id, id + 3, g->m_world.LoginID.begin());
+    std::copy(pass, pass + 6, g->m_world.LoginPass.begin());
     paint();
     const UxWnd2& t = g->m_tuw;
     EXPECT_EQ(t.m_t.m_sa[t.getText(g->m_iWndTitleLogin, 4)], J_String("abc"));
@@ -125,15 +125,15 @@ TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
 TEST_F(PaintTest, GameOverAsksAboutTheRankingOnlyForANewBest) {
     boot();
     g->m_iState = 11;
-    g->m_la[LA_FUNDS] = 100;
-    g->m_la[LA_ASSETS] = 0;
-    g->m_la[LA_SENT] = 100;
+    g->m_world.m_la[LA_FUNDS] = 100;
+    g->m_world.m_la[LA_ASSETS] = 0;
+    g->m_world.m_la[LA_SENT] = 100;
     clearToBlue();
     paint();
     EXPECT_EQ(at(30, 400), kMapBackground);  // no yes/no window
     EXPECT_EQ(at(40, 80), 0xFF990000u);      // the result window
 
-    g->m_la[LA_SENT] = 99;
+    g->m_world.m_la[LA_SENT] = 99;
     paint();
     EXPECT_EQ(g->m_tuw.m_iaY[g->m_iWndYesNo], 384);
     EXPECT_EQ(at(30, 400), kBlack);
@@ -149,7 +149,7 @@ TEST_F(PaintTest, TheGameScreenDrawsTheOpenMenusAndWindows) {
 
     g->m_bCmd = 1;
     g->m_bCRail = 1;
-    g->m_sba[SB_FUND] = 1;
+    g->m_world.m_sba[SB_FUND] = 1;
     g->m_iMsgWait = 5;
     paint();
     EXPECT_EQ(at(151, 323), kBlack);          // the command menu's bottom-right corner
@@ -162,7 +162,7 @@ TEST_F(PaintTest, TheGameScreenDrawsTheOpenMenusAndWindows) {
     g->m_bCmd = 0;
     g->m_bCRail = 0;
     g->m_bCTrain = 1;  // opened from the train list
-    g->m_sba[SB_FUND] = 0;
+    g->m_world.m_sba[SB_FUND] = 0;
     g->m_iMsgWait = 0;
     g->m_bYesNo = 1;
     paint();

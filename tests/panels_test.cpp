@@ -24,11 +24,11 @@ protected:
 };
 
 TEST_F(Panels, TrainListRowsShowEachSlotsState) {
-    g->TrainY[1] = -1;
-    g->TrainY[2] = 5;
-    g->TrainX[2] = 12;
-    g->TrainY[3] = 40;
-    g->TrainX[3] = 3;
+    g->m_world.TrainY[1] = -1;
+    g->m_world.TrainY[2] = 5;
+    g->m_world.TrainX[2] = 12;
+    g->m_world.TrainY[3] = 40;
+    g->m_world.TrainX[3] = 3;
     g->putTrainList();
     EXPECT_EQ(text(g->m_iWndTrainList, 0), "01  -----");
     EXPECT_EQ(text(g->m_iWndTrainList, 1), "02  " + sjis("未配置"));
@@ -73,26 +73,26 @@ TEST_F(Panels, ListScrollsThroughFortySlotsAndStopsAtBothEnds) {
 }
 
 TEST_F(Panels, TrainStateShowsTheStopEndOrPassengersAndCell) {
-    g->m_la[LA_CLOCK] = MainCanvas::GAME_START + 10LL * MainCanvas::HOUR_MS;  // 10:00
-    g->TrainY[0] = 40;
-    g->TrainX[0] = 3;
-    g->TrainSP[0] = -35 * 60000;
+    g->m_world.m_la[LA_CLOCK] = World::GAME_START + 10LL * World::HOUR_MS;  // 10:00
+    g->m_world.TrainY[0] = 40;
+    g->m_world.TrainX[0] = 3;
+    g->m_world.TrainSP[0] = -35 * 60000;
     g->m_iTrainNo = 0;
     g->putTrainState();
     EXPECT_EQ(text(g->m_iWndTrainState, 0), sjis("停車"));
     EXPECT_EQ(text(g->m_iWndTrainState, 1), "10:35");
-    g->TrainSP[0] = 0;
+    g->m_world.TrainSP[0] = 0;
     g->putTrainState();
     EXPECT_EQ(text(g->m_iWndTrainState, 0), sjis("  0名"));
     EXPECT_EQ(text(g->m_iWndTrainState, 1), " 3,40");
 }
 
 TEST_F(Panels, StationStateShowsBothMonthsCounts) {
-    g->setMapTyp(20, 20, CELL_STATION, 2);
-    g->StationY[2] = 20;
-    g->StationX[2] = 20;
-    g->StationPLM[2] = 1234;
-    g->StationPTM[2] = 0;
+    g->m_world.setMapTyp(20, 20, CELL_STATION, 2);
+    g->m_world.StationY[2] = 20;
+    g->m_world.StationX[2] = 20;
+    g->m_world.StationPLM[2] = 1234;
+    g->m_world.StationPTM[2] = 0;
     g->putStationState();
     EXPECT_EQ(text(g->m_iWndStationState, 1), "    1,234");
     EXPECT_EQ(text(g->m_iWndStationState, 3), "        0");
@@ -114,7 +114,7 @@ TEST_F(Panels, PurchaseWindowShowsTheModelsSpeedColourAndPrice) {
     const int w = g->m_iWndBuyTrain;
     for (const Case& c : cases) {
         g->m_iBuyTrain = c.model;
-        g->BuyTrainClr[c.model] = 0x12AB05;
+        g->m_world.BuyTrainClr[c.model] = 0x12AB05;
         g->putBuyTrain();
         for (int k = 0; k < 3; k++) {
             EXPECT_EQ(text(w, 4 + k), c.speeds[k]) << c.model;
@@ -141,20 +141,20 @@ TEST_F(Panels, ColourEditingShowsTheChosenChannel) {
     up();     // the colour row
     right();  // red
     paint();
-    const int k = g->BuyTrainClr[0];
+    const int k = g->m_world.BuyTrainClr[0];
     ASSERT_EQ(k, 0xFFFFFF);
     EXPECT_EQ(fc(w, 9), 0);
     EXPECT_EQ(bc(w, 9), k);
     EXPECT_EQ(fc(w, 10), k);
     down();  // red falls by one
     paint();
-    EXPECT_EQ(g->BuyTrainClr[0], k - 0x010000);
+    EXPECT_EQ(g->m_world.BuyTrainClr[0], k - 0x010000);
     EXPECT_EQ(text(w, 9), "FE");
     left();  // no channel: down moves back to the answers
     down();
     EXPECT_EQ(g->m_iYesNoY, 0);
     paint();
-    EXPECT_EQ(fc(w, 9), g->BuyTrainClr[0]);
+    EXPECT_EQ(fc(w, 9), g->m_world.BuyTrainClr[0]);
     EXPECT_EQ(bc(w, 9), 0);
     cancel();
     EXPECT_EQ(g->m_bBuyTrain, 0);
@@ -173,15 +173,15 @@ TEST_F(Panels, ChosenChannelWaitsForTheColourRowWhenTheWindowReopens) {
     select();
     ASSERT_EQ(g->m_bBuyTrain, 1);
     EXPECT_EQ(g->m_iYesNoY, 0);
-    const int k = g->BuyTrainClr[0];
+    const int k = g->m_world.BuyTrainClr[0];
     up();
     EXPECT_EQ(g->m_iYesNoY, -1);
-    EXPECT_EQ(g->BuyTrainClr[0], k);
+    EXPECT_EQ(g->m_world.BuyTrainClr[0], k);
     up();  // now the green channel rises, at most to 255
     EXPECT_EQ(g->m_iYesNoY, -1);
-    EXPECT_EQ(g->BuyTrainClr[0], k);
+    EXPECT_EQ(g->m_world.BuyTrainClr[0], k);
     down();
-    EXPECT_EQ(g->BuyTrainClr[0], k - 0x000100);
+    EXPECT_EQ(g->m_world.BuyTrainClr[0], k - 0x000100);
     paint();
     EXPECT_EQ(text(g->m_iWndBuyTrain, 10), "FE");
     EXPECT_EQ(fc(g->m_iWndBuyTrain, 10), 0);

@@ -68,77 +68,81 @@ Bytes be64(int64_t v) {
 // an orphan junction record, trains on and off the map with passengers, negative and wide
 // values in every multi-byte array.
 void buildWorld(MainCanvas& g) {
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++) {
+    for (int yx = 0; yx < World::CELLS; yx++) {
         int kind = yx % 7 == 0 ? 3 : 2;
         int prm = 0;
         if (yx % 11 == 0) {
             kind = 6 + yx % 14;
             prm = yx % 106 - 6;  // the boarding counter of a house or an office
         }
-        g.m_sbaMapTyp[yx] = static_cast<int8_t>(kind);
-        g.m_sbaMapPrm[yx] = static_cast<int8_t>(prm);
-        g.m_sbaMapPr2[yx] = static_cast<int8_t>(yx % 100);
-        g.m_sbaMapVal[yx] = static_cast<int8_t>(yx % 129 - 1);
-        g.RndMap[yx] = static_cast<int16_t>((yx * 1237 + 11) % MainCanvas::CELLS);
+        g.m_world.m_sbaMapTyp[yx] = static_cast<int8_t>(kind);
+        g.m_world.m_sbaMapPrm[yx] = static_cast<int8_t>(prm);
+        g.m_world.m_sbaMapPr2[yx] = static_cast<int8_t>(yx % 100);
+        g.m_world.m_sbaMapVal[yx] = static_cast<int8_t>(yx % 129 - 1);
+        g.m_world.RndMap[yx] = static_cast<int16_t>((yx * 1237 + 11) % World::CELLS);
     }
-    g.PointY.fill(-1);
-    g.StationY.fill(-1);
-    g.TrainY.fill(-2);
+    g.m_world.PointY.fill(-1);
+    g.m_world.StationY.fill(-1);
+    g.m_world.TrainY.fill(-2);
     // A horizontal line (10, 10)..(10, 15) with a junction at (10, 12) branching up-right.
     const int masks[] = {4, 68, 70, 68, 68, 64};
     for (int i = 0; i < 6; i++)
-        g.setMapTyp(10, 10 + i, CELL_TRACK, masks[i]);
-    g.setMapTyp(11, 13, CELL_TRACK, 32);
-    g.setMapTyp(20, 20, CELL_TRACK, 0x88);  // reads back negative
-    g.PointY[0] = 10;
-    g.PointX[0] = 12;
+        g.m_world.setMapTyp(10, 10 + i, CELL_TRACK, masks[i]);
+    g.m_world.setMapTyp(11, 13, CELL_TRACK, 32);
+    g.m_world.setMapTyp(20, 20, CELL_TRACK, 0x88);  // reads back negative
+    g.m_world.PointY[0] = 10;
+    g.m_world.PointX[0] = 12;
     for (int i = 0; i < 6; i++)
-        g.PointDD[static_cast<size_t>(i)] = static_cast<int8_t>(0x81 + i);
-    g.PointX[1] = 33;  // a free slot keeps what it held
-    g.PointY[2] = 30;  // a record left behind on a cell that lost its branch
-    g.PointX[2] = 30;
+        g.m_world.PointDD[static_cast<size_t>(i)] = static_cast<int8_t>(0x81 + i);
+    g.m_world.PointX[1] = 33;  // a free slot keeps what it held
+    g.m_world.PointY[2] = 30;  // a record left behind on a cell that lost its branch
+    g.m_world.PointX[2] = 30;
     // Stations in slots 0 and 2; slot 1 was freed.
-    g.setMapTyp(11, 12, CELL_STATION, 0);
-    g.StationY[0] = 11;
-    g.StationX[0] = 12;
-    g.StationX[1] = 40;
-    g.setMapTyp(9, 14, CELL_STATION, 2);
-    g.StationY[2] = 9;
-    g.StationX[2] = 14;
-    for (int i = 0; i < MainCanvas::STATIONS * 48; i++)
-        g.StationDD[static_cast<size_t>(i)] = static_cast<int8_t>((i / 48 + i) % 6);
-    for (int i = 0; i < MainCanvas::STATIONS; i++) {
-        g.StationPDH[i] = 123456 + i;
-        g.StationPDO[i] = 0x12345678 - i;
-        g.StationPLM[i] = i * 1000;
-        g.StationPTM[i] = INT32_MAX - i;
+    g.m_world.setMapTyp(11, 12, CELL_STATION, 0);
+    g.m_world.StationY[0] = 11;
+    g.m_world.StationX[0] = 12;
+    g.m_world.StationX[1] = 40;
+    g.m_world.setMapTyp(9, 14, CELL_STATION, 2);
+    g.m_world.StationY[2] = 9;
+    g.m_world.StationX[2] = 14;
+    for (int i = 0; i < World::STATIONS * 48; i++)
+        g.m_world.StationDD[static_cast<size_t>(i)] = static_cast<int8_t>((i / 48 + i) % 6);
+    for (int i = 0; i < World::STATIONS; i++) {
+        g.m_world.StationPDH[i] = 123456 + i;
+        g.m_world.StationPDO[i] = 0x12345678 - i;
+        g.m_world.StationPLM[i] = i * 1000;
+        g.m_world.StationPTM[i] = INT32_MAX - i;
     }
     // Train 0 runs east on the line, train 2 stands west of the junction, train 1 is owned off
     // the map, slot 3 is empty but still carries a group.
-    g.TrainY[0] = 10, g.TrainX[0] = 11, g.TrainV[0] = 2, g.TrainC[0] = 1000;
-    g.TrainSP[0] = 0, g.TrainTyp[0] = 27, g.TrainClr[0] = 0xFF9999;
-    g.TrainY[1] = -1, g.TrainX[1] = 7, g.TrainTyp[1] = 5, g.TrainClr[1] = -1;
-    g.TrainY[2] = 10, g.TrainX[2] = 14, g.TrainV[2] = 6, g.TrainC[2] = 271529;
-    g.TrainSP[2] = -600000, g.TrainTyp[2] = 0, g.TrainClr[2] = 0x123456;
-    g.TrainaSS[0] = 0, g.TrainaPaH[0] = 300, g.TrainaPaO[0] = 12;
-    g.TrainaSS[1] = 2, g.TrainaPaH[1] = 5, g.TrainaPaO[1] = 0;
-    g.TrainaSS[3 * 16] = 2, g.TrainaPaH[3 * 16] = 7, g.TrainaPaO[3 * 16] = 32767;
+    g.m_world.TrainY[0] = 10, g.m_world.TrainX[0] = 11, g.m_world.TrainV[0] = 2,
+    g.m_world.TrainC[0] = 1000;
+    g.m_world.TrainSP[0] = 0, g.m_world.TrainTyp[0] = 27, g.m_world.TrainClr[0] = 0xFF9999;
+    g.m_world.TrainY[1] = -1, g.m_world.TrainX[1] = 7, g.m_world.TrainTyp[1] = 5,
+    g.m_world.TrainClr[1] = -1;
+    g.m_world.TrainY[2] = 10, g.m_world.TrainX[2] = 14, g.m_world.TrainV[2] = 6,
+    g.m_world.TrainC[2] = 271529;
+    g.m_world.TrainSP[2] = -600000, g.m_world.TrainTyp[2] = 0, g.m_world.TrainClr[2] = 0x123456;
+    g.m_world.TrainaSS[0] = 0, g.m_world.TrainaPaH[0] = 300, g.m_world.TrainaPaO[0] = 12;
+    g.m_world.TrainaSS[1] = 2, g.m_world.TrainaPaH[1] = 5, g.m_world.TrainaPaO[1] = 0;
+    g.m_world.TrainaSS[3 * 16] = 2, g.m_world.TrainaPaH[3 * 16] = 7,
+                           g.m_world.TrainaPaO[3 * 16] = 32767;
     for (int i = 640; i < 1280; i++)
-        g.TrainaSS[static_cast<size_t>(i)] = static_cast<int8_t>(i);  // stored as it is
-    for (int t = 0; t < MainCanvas::MODELS; t++)
-        g.BuyTrainClr[t] = t * 0x010203 - 5;
-    g.m_sba = {0, 0, 1, 5, 25, 1, 0};
-    g.LoginID = {'p', 'l', 'a', 'y', 'e', 'r', '0', '1'};
-    g.LoginPass = {static_cast<int8_t>(0x82), static_cast<int8_t>(0xA0), 'p', 'w'};
-    g.m_swa = {4095, 48, 1023, 0, 9, 9, 8, 8, -1, -1};
-    g.m_la = {MainCanvas::GAME_START + 123456789,
-              -12345678901LL,
-              99999,
-              4000000000LL,
-              777,
-              0x0102030405060708LL,
-              -1,
-              INT64_MIN};
+        g.m_world.TrainaSS[static_cast<size_t>(i)] = static_cast<int8_t>(i);  // stored as it is
+    for (int t = 0; t < World::MODELS; t++)
+        g.m_world.BuyTrainClr[t] = t * 0x010203 - 5;
+    g.m_world.m_sba = {0, 0, 1, 5, 25, 1, 0};
+    g.m_world.LoginID = {'p', 'l', 'a', 'y', 'e', 'r', '0', '1'};
+    g.m_world.LoginPass = {static_cast<int8_t>(0x82), static_cast<int8_t>(0xA0), 'p', 'w'};
+    g.m_world.m_swa = {4095, 48, 1023, 0, 9, 9, 8, 8, -1, -1};
+    g.m_world.m_la = {World::GAME_START + 123456789,
+                      -12345678901LL,
+                      99999,
+                      4000000000LL,
+                      777,
+                      0x0102030405060708LL,
+                      -1,
+                      INT64_MIN};
 }
 
 // Runs each test in a fresh empty directory, since the save file lives in the working one.
@@ -171,7 +175,7 @@ protected:
     }
     // Everything a whole record holds of a world, as it stands in memory.
     static Bytes snapshot(const MainCanvas& w) {
-        std::vector<int8_t> r = w.getSaveRecord(1);
+        std::vector<int8_t> r = w.m_world.getSaveRecord(1);
         return Bytes(r.begin(), r.end());
     }
     // The whole record of the test world.
@@ -190,13 +194,13 @@ struct Field {
     int offset;
     int count;
     int width;
-    std::function<int64_t(const MainCanvas&, int)> at;
+    std::function<int64_t(const World&, int)> at;
 };
 
-#define FIELD(off, arr, width)                                                               \
-    Field {                                                                                  \
-#arr, off, static_cast < int>(std::tuple_size_v <decltype(MainCanvas::arr)>), width, \
-            [](const MainCanvas& w, int i) { return static_cast<int64_t>(w.arr[i]); }        \
+#define FIELD(off, arr, width)                                                          \
+    Field {                                                                             \
+#arr, off, static_cast < int>(std::tuple_size_v <decltype(World::arr)>), width, \
+            [](const World& w, int i) { return static_cast<int64_t>(w.arr[i]); }        \
     }
 
 }  // namespace
@@ -240,7 +244,7 @@ TEST_F(SaveGameTest, WholeRecordIsEveryFieldInOrderBigEndian) {
     for (const Field& f : fields) {
         ASSERT_EQ(static_cast<int>(expected.size()), f.offset) << f.name;
         for (int i = 0; i < f.count; i++) {
-            Bytes e = be(f.at(*g, i), f.width);
+            Bytes e = be(f.at(g->m_world, i), f.width);
             expected.insert(expected.end(), e.begin(), e.end());
         }
     }
@@ -249,7 +253,7 @@ TEST_F(SaveGameTest, WholeRecordIsEveryFieldInOrderBigEndian) {
 }
 
 TEST_F(SaveGameTest, PinnedBytes) {
-    g->m_la[LA_CLOCK] = MainCanvas::GAME_START;
+    g->m_world.m_la[LA_CLOCK] = World::GAME_START;
     Bytes file = wholeSave();
     ASSERT_EQ(file.size(), 35081u);
     EXPECT_EQ(Bytes(file.begin() + 57, file.begin() + 65),
@@ -274,16 +278,16 @@ TEST_F(SaveGameTest, SavingKeepsOnlyThePauseOfTheClockHold) {
         int8_t hold, kept;
     };
     for (Case c : {Case{5, 1}, Case{2, 0}, Case{1, 1}, Case{0, 0}, Case{4, 0}}) {
-        g->m_sba[SB_HOLD] = c.hold;
+        g->m_world.m_sba[SB_HOLD] = c.hold;
         for (int all : {0, 1}) {
-            g->m_sba[SB_HOLD] = c.hold;
+            g->m_world.m_sba[SB_HOLD] = c.hold;
             ASSERT_EQ(g->saveGame(all, 0), 1);
             Bytes file = readFile();
             EXPECT_EQ(file[3], c.kept) << int{c.hold};
-            EXPECT_EQ(g->m_sba[SB_HOLD], c.kept) << int{c.hold};
+            EXPECT_EQ(g->m_world.m_sba[SB_HOLD], c.kept) << int{c.hold};
             EXPECT_EQ(file[1], all);
-            EXPECT_EQ(g->m_sba[SB_WHOLE], all);
-            EXPECT_EQ(g->m_sba[SB_SAVED], 1);
+            EXPECT_EQ(g->m_world.m_sba[SB_WHOLE], all);
+            EXPECT_EQ(g->m_world.m_sba[SB_SAVED], 1);
         }
     }
 }
@@ -300,17 +304,17 @@ TEST_F(SaveGameTest, WholeGameRoundTripsAndTheSaveBecomesHeaderOnly) {
     EXPECT_EQ(header[1], 0);
     EXPECT_EQ(Bytes(header.begin() + 2, header.end()),
               Bytes(first.begin() + 2, first.begin() + 37));
-    EXPECT_EQ(h->m_sba[SB_WHOLE], 0);
-    EXPECT_EQ(h->m_la[LA_SENT], 777);
+    EXPECT_EQ(h->m_world.m_sba[SB_WHOLE], 0);
+    EXPECT_EQ(h->m_world.m_la[LA_SENT], 777);
 
     ASSERT_EQ(h->saveGame(1, 0), 1);
     EXPECT_EQ(readFile(), first);
 
     // A second continue finds only the header: nothing changes but the score sent.
     ASSERT_EQ(h->loadGame(1, 0), 1);
-    h->m_la[LA_SENT] = 0;
+    h->m_world.m_la[LA_SENT] = 0;
     const Bytes before = snapshot(*h);
-    h->m_la[LA_SENT] = 777;
+    h->m_world.m_la[LA_SENT] = 777;
     EXPECT_EQ(h->loadGame(1, 0), 0);
     EXPECT_EQ(snapshot(*h), before);
 }
@@ -319,15 +323,15 @@ TEST_F(SaveGameTest, StartUpTakesTheHeaderAndSlotsOfAWholeSave) {
     Bytes file = wholeSave();
     auto h = std::make_unique<MainCanvas>();
     EXPECT_EQ(h->loadGame(0, 0), 0);
-    EXPECT_EQ(h->m_sba, g->m_sba);
-    EXPECT_EQ(h->LoginID, g->LoginID);
-    EXPECT_EQ(h->LoginPass, g->LoginPass);
-    EXPECT_EQ(h->m_swa, g->m_swa);
+    EXPECT_EQ(h->m_world.m_sba, g->m_world.m_sba);
+    EXPECT_EQ(h->m_world.LoginID, g->m_world.LoginID);
+    EXPECT_EQ(h->m_world.LoginPass, g->m_world.LoginPass);
+    EXPECT_EQ(h->m_world.m_swa, g->m_world.m_swa);
     for (int i = 0; i < 8; i++)
-        EXPECT_EQ(h->m_la[i], i == 4 ? 0 : g->m_la[i]) << i;
+        EXPECT_EQ(h->m_world.m_la[i], i == 4 ? 0 : g->m_world.m_la[i]) << i;
     // The map stays as it was, and the save is not touched.
-    EXPECT_EQ(h->m_sbaMapTyp, MainCanvas().m_sbaMapTyp);
-    EXPECT_EQ(h->StationY, MainCanvas().StationY);
+    EXPECT_EQ(h->m_world.m_sbaMapTyp, MainCanvas().m_world.m_sbaMapTyp);
+    EXPECT_EQ(h->m_world.StationY, MainCanvas().m_world.StationY);
     EXPECT_EQ(readFile(), file);
 }
 
@@ -335,28 +339,28 @@ TEST_F(SaveGameTest, HeaderOnlySaveGivesTheLoginFieldsAndNoGame) {
     ASSERT_EQ(g->saveGame(0, 0), 1);
     for (int all : {0, 1}) {
         auto h = std::make_unique<MainCanvas>();
-        h->m_swa[SW_SCALE] = 7;
-        h->m_la[LA_CLOCK] = MainCanvas::GAME_START;
-        h->m_la[LA_SENT] = 5000;
+        h->m_world.m_swa[SW_SCALE] = 7;
+        h->m_world.m_la[LA_CLOCK] = World::GAME_START;
+        h->m_world.m_la[LA_SENT] = 5000;
         EXPECT_EQ(h->loadGame(all, 0), 0);
-        EXPECT_EQ(h->m_sba, g->m_sba);
-        EXPECT_EQ(h->LoginID, g->LoginID);
-        EXPECT_EQ(h->LoginPass, g->LoginPass);
+        EXPECT_EQ(h->m_world.m_sba, g->m_world.m_sba);
+        EXPECT_EQ(h->m_world.LoginID, g->m_world.LoginID);
+        EXPECT_EQ(h->m_world.LoginPass, g->m_world.LoginPass);
         // The record holds no slots, so the ones in memory stay (and no score was sent).
-        EXPECT_EQ(h->m_swa[SW_SCALE], 7);
-        EXPECT_EQ(h->m_la[LA_CLOCK], MainCanvas::GAME_START);
-        EXPECT_EQ(h->m_la[LA_SENT], 0);
+        EXPECT_EQ(h->m_world.m_swa[SW_SCALE], 7);
+        EXPECT_EQ(h->m_world.m_la[LA_CLOCK], World::GAME_START);
+        EXPECT_EQ(h->m_world.m_la[LA_SENT], 0);
         EXPECT_EQ(readFile().size(), 37u);
     }
 }
 
 TEST_F(SaveGameTest, MissingSaveLoadsNothing) {
     for (int all : {0, 1}) {
-        g->m_la[LA_SENT] = 777;
+        g->m_world.m_la[LA_SENT] = 777;
         Bytes before = snapshot(*g);
         EXPECT_EQ(g->loadGame(all, 0), 0);
-        EXPECT_EQ(g->m_la[LA_SENT], 0);
-        g->m_la[LA_SENT] = 777;
+        EXPECT_EQ(g->m_world.m_la[LA_SENT], 0);
+        g->m_world.m_la[LA_SENT] = 777;
         EXPECT_EQ(snapshot(*g), before);
         EXPECT_FALSE(fs::exists("savedata.bin"));
     }
@@ -380,7 +384,7 @@ TEST_F(SaveGameTest, ShortRecordIsRejectedWhole) {
     };
     auto h = std::make_unique<MainCanvas>();
     buildWorld(*h);
-    h->m_la[LA_CLOCK] = MainCanvas::GAME_END;
+    h->m_world.m_la[LA_CLOCK] = World::GAME_END;
     const Bytes before = snapshot(*h);
     for (const Case& c : cases) {
         for (int all : {0, 1}) {
@@ -425,8 +429,8 @@ Bytes apply(Bytes record, const std::vector<Patch>& patches) {
 TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
     const Bytes whole = wholeSave();
     const int field = cell(40, 41);  // a field cell with parameter 0
-    ASSERT_EQ(g->m_sbaMapTyp[field], 2);
-    ASSERT_EQ(g->m_sbaMapPrm[field], 0);
+    ASSERT_EQ(g->m_world.m_sbaMapTyp[field], 2);
+    ASSERT_EQ(g->m_world.m_sbaMapPrm[field], 0);
     const int station0 = cell(11, 12), track = cell(10, 10);
     const std::vector<Corruption> cases = {
         {"save flag 2", {{kSba + 0, {2}}}},
@@ -446,14 +450,14 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"cursor column -1", {{kSwa + 14, be16(-1)}}},
         {"screen cursor row off the map", {{kSwa + 16, be16(60)}}},
         {"screen cursor column off the map", {{kSwa + 18, be16(-10)}}},
-        {"clock before the start", {{kLa, be64(MainCanvas::GAME_START - 1)}}},
+        {"clock before the start", {{kLa, be64(World::GAME_START - 1)}}},
         {"clock past 32-bit hours", {{kLa, be64(int64_t{INT32_MAX} * 3600000)}}},
-        {"funds past the money limit", {{kLa + 8, be64(MainCanvas::MONEY_LIMIT + 1)}}},
-        {"debt past the money limit", {{kLa + 8, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
+        {"funds past the money limit", {{kLa + 8, be64(World::MONEY_LIMIT + 1)}}},
+        {"debt past the money limit", {{kLa + 8, be64(-World::MONEY_LIMIT - 1)}}},
         {"debt that a year of charges overflowed", {{kLa + 8, be64(-(int64_t{1} << 62))}}},
-        {"assets past the money limit", {{kLa + 24, be64(MainCanvas::MONEY_LIMIT + 1)}}},
-        {"assets below the negative limit", {{kLa + 24, be64(-MainCanvas::MONEY_LIMIT - 1)}}},
-        {"score sent past the money limit", {{kLa + 32, be64(MainCanvas::MONEY_LIMIT + 1)}}},
+        {"assets past the money limit", {{kLa + 24, be64(World::MONEY_LIMIT + 1)}}},
+        {"assets below the negative limit", {{kLa + 24, be64(-World::MONEY_LIMIT - 1)}}},
+        {"score sent past the money limit", {{kLa + 32, be64(World::MONEY_LIMIT + 1)}}},
         {"running cost a whole unit", {{kLa + 16, be64(100000)}}},
         {"running cost -1", {{kLa + 16, be64(-1)}}},
         {"assets at the 64-bit limit", {{kLa + 24, be64(INT64_MAX)}}},
@@ -513,8 +517,8 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
         {"empty slot's passengers from station 80", {{kSS + 3 * 16, {80}}}},
     };
     auto h = std::make_unique<MainCanvas>();
-    h->m_la[LA_SENT] = 1234;
-    h->LoginID[0] = 'z';
+    h->m_world.m_la[LA_SENT] = 1234;
+    h->m_world.LoginID[0] = 'z';
     const Bytes before = snapshot(*h);
     for (const Corruption& c : cases) {
         const Bytes bad = apply(whole, c.patches);
@@ -523,7 +527,7 @@ TEST_F(SaveGameTest, RecordBreakingTheWorldsRulesIsRejectedWhole) {
             writeFile(bad);
             EXPECT_EQ(h->loadGame(all, 0), 0) << c.what << " all=" << all;
             EXPECT_EQ(snapshot(*h), before) << c.what << " all=" << all;
-            EXPECT_EQ(h->m_la[LA_SENT], 1234) << c.what;
+            EXPECT_EQ(h->m_world.m_la[LA_SENT], 1234) << c.what;
             EXPECT_EQ(readFile(), bad) << c.what;
         }
     }
@@ -549,8 +553,8 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
         {"train on a cell whose track was removed",
          {{kTyp + cell(10, 11), {0}}, {kPrm + cell(10, 11), {0}}}},
         {"clock after the end, deep debt, the unused money slots",
-         {{kLa, be64(MainCanvas::GAME_END + 1)},
-          {kLa + 8, be64(-MainCanvas::MONEY_LIMIT)},
+         {{kLa, be64(World::GAME_END + 1)},
+          {kLa + 8, be64(-World::MONEY_LIMIT)},
           {kLa + 40, be64(INT64_MAX)}}},
         {"scale limits", {{kSwa + 2, be16(3)}}},
         {"running", {{kSba + 3, {0}}}},
@@ -559,9 +563,9 @@ TEST_F(SaveGameTest, ValuesTheGameCanLeaveAreTaken) {
         {"standing a whole day", {{kSP + 8, be32(-86400000)}}},
         {"two trains on one cell", {{kTrX + 2, {11}}}},
         {"the largest money",
-         {{kLa + 8, be64(MainCanvas::MONEY_LIMIT)},
-          {kLa + 24, be64(-MainCanvas::MONEY_LIMIT)},
-          {kLa + 32, be64(MainCanvas::MONEY_LIMIT)}}},
+         {{kLa + 8, be64(World::MONEY_LIMIT)},
+          {kLa + 24, be64(-World::MONEY_LIMIT)},
+          {kLa + 32, be64(World::MONEY_LIMIT)}}},
         {"station counts at their limits",
          {{kPDH, be32(INT32_MAX)},
           {kPDO + 4, be32(0)},
@@ -583,7 +587,7 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave) {
     // Something that is not a file stands where the new record would be written.
     fs::create_directory("savedata.bin.tmp");
     writeFile({1, 2, 3}, "savedata.bin.tmp/keep");
-    g->m_la[LA_FUNDS] = 5;
+    g->m_world.m_la[LA_FUNDS] = 5;
     EXPECT_EQ(g->saveGame(1, 0), 0);
     EXPECT_EQ(g->saveGame(0, 0), 0);
     EXPECT_EQ(readFile(), old);
@@ -595,7 +599,7 @@ TEST_F(SaveGameTest, FullDiskKeepsThePreviousSave) {
     const Bytes old = wholeSave();
     // Every write to the temporary file fails as on a full disk.
     fs::create_symlink("/dev/full", "savedata.bin.tmp");
-    g->m_la[LA_FUNDS] = 5;
+    g->m_world.m_la[LA_FUNDS] = 5;
     EXPECT_EQ(g->saveGame(1, 0), 0);
     EXPECT_FALSE(fs::is_symlink("savedata.bin"));
     EXPECT_EQ(readFile(), old);
@@ -626,7 +630,7 @@ TEST_F(SaveGameTest, SuccessfulSaveReplacesAStaleTemporaryFile) {
 TEST_F(SaveGameTest, AFolderThatCannotBeFlushedStillCountsAsSaved) {
     wholeSave();
     device::setFolderFlush([](const char*) { return EIO; });
-    g->m_la[LA_FUNDS] = 5;
+    g->m_world.m_la[LA_FUNDS] = 5;
     testing::internal::CaptureStderr();
     const int saved = g->saveGame(1, 0);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -663,7 +667,7 @@ TEST_F(SaveGameTest, ContinueKeepsTheGameWhenTheHeaderCannotBeRewritten) {
     fs::create_directory("savedata.bin.tmp");
     auto h = std::make_unique<MainCanvas>();
     EXPECT_EQ(h->loadGame(1, 0), 1);
-    EXPECT_EQ(h->m_la[LA_FUNDS], g->m_la[LA_FUNDS]);
+    EXPECT_EQ(h->m_world.m_la[LA_FUNDS], g->m_world.m_la[LA_FUNDS]);
     EXPECT_EQ(readFile(), whole);
 }
 
@@ -678,11 +682,11 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
         EXPECT_FALSE(g->exchangeBusy());
     };
     const Bytes whole = wholeSave();
-    g->m_sba[SB_HOLD] = 5;
-    g->m_sba[SB_WHOLE] = 0;
-    EXPECT_EQ(g->saveGame(1, 1), 1);  // the upload starts
-    EXPECT_EQ(g->m_sba[SB_HOLD], 1);  // the flags are set as for every save
-    EXPECT_EQ(g->m_sba[SB_WHOLE], 1);
+    g->m_world.m_sba[SB_HOLD] = 5;
+    g->m_world.m_sba[SB_WHOLE] = 0;
+    EXPECT_EQ(g->saveGame(1, 1), 1);          // the upload starts
+    EXPECT_EQ(g->m_world.m_sba[SB_HOLD], 1);  // the flags are set as for every save
+    EXPECT_EQ(g->m_world.m_sba[SB_WHOLE], 1);
     finish();
     EXPECT_EQ(readFile(), whole);
 
@@ -697,7 +701,7 @@ TEST_F(SaveGameTest, NetworkFormsFailAsAnUnansweredRequest) {
 // A process killed at any moment while it saves over and over leaves a save file that is a whole
 // record of one of its saves, never a mix of two, a short file or no file.
 TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
-    g->m_la[LA_FUNDS] = 0;
+    g->m_world.m_la[LA_FUNDS] = 0;
     const Bytes first = wholeSave();
     // A save takes as long as the disk needs to flush it, so the kills are spread over the time
     // of a few saves on this disk rather than over a fixed time.
@@ -721,7 +725,7 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
             close(saved[0]);
             // Each save differs from the one before in the funds, which count the saves.
             for (int64_t n = lastFunds + 1;; n++) {
-                g->m_la[LA_FUNDS] = n;
+                g->m_world.m_la[LA_FUNDS] = n;
                 g->saveGame(1, 0);
                 if (n == lastFunds + 1 && write(saved[1], "s", 1) != 1) _exit(1);
             }
@@ -745,10 +749,10 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
         ASSERT_EQ(h->setSaveRecord(std::vector<int8_t>(file.begin(), file.end()), 1), 1)
             << "trial " << trial;
         // Apart from the funds, every save holds the same world.
-        ASSERT_GE(h->m_la[LA_FUNDS], lastFunds) << "trial " << trial;
-        const int64_t funds = h->m_la[LA_FUNDS];
-        h->m_la[LA_FUNDS] = 0;
-        h->m_sba = g->m_sba;
+        ASSERT_GE(h->m_world.m_la[LA_FUNDS], lastFunds) << "trial " << trial;
+        const int64_t funds = h->m_world.m_la[LA_FUNDS];
+        h->m_world.m_la[LA_FUNDS] = 0;
+        h->m_world.m_sba = g->m_world.m_sba;
         EXPECT_EQ(snapshot(*h), first) << "trial " << trial;
         lastFunds = funds;
     }
@@ -761,8 +765,8 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
 TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
     std::ostringstream refusals;
     std::istringstream start("seed 7\nnewgame\n");
-    ASSERT_EQ(Scenario::run(*g, start, refusals, "."), 0) << refusals.str();
-    g->m_la[LA_FUNDS] = 10000000;  // a rich player, so that every purchase goes through
+    ASSERT_EQ(Scenario::run(g->m_world, start, refusals, "."), 0) << refusals.str();
+    g->m_world.m_la[LA_FUNDS] = 10000000;  // a rich player, so that every purchase goes through
     std::istringstream script(R"(
         track 30 10 30 40
         track 30 20 36 26
@@ -783,14 +787,14 @@ TEST_F(SaveGameTest, PlayedGameAlwaysContinues) {
         stop 31 38 4 4
         stop 33 25 6 3
     )");
-    ASSERT_EQ(Scenario::run(*g, script, refusals, "."), 0) << refusals.str();
+    ASSERT_EQ(Scenario::run(g->m_world, script, refusals, "."), 0) << refusals.str();
     bool carried = false, stood = false;
     for (int round = 0; round < 12; round++) {
         std::istringstream more("run 23");
-        ASSERT_EQ(Scenario::run(*g, more, refusals, "."), 0);
-        for (int n = 0; n < MainCanvas::TRAINS; n++) {
-            carried = carried || g->TrainaPaH[n * 16] + g->TrainaPaO[n * 16] > 0;
-            stood = stood || (g->TrainY[n] >= 0 && g->TrainSP[n] < 0);
+        ASSERT_EQ(Scenario::run(g->m_world, more, refusals, "."), 0);
+        for (int n = 0; n < World::TRAINS; n++) {
+            carried = carried || g->m_world.TrainaPaH[n * 16] + g->m_world.TrainaPaO[n * 16] > 0;
+            stood = stood || (g->m_world.TrainY[n] >= 0 && g->m_world.TrainSP[n] < 0);
         }
         ASSERT_EQ(g->saveGame(1, 0), 1);
         const Bytes saved = readFile();
@@ -818,7 +822,7 @@ TEST_F(SaveGameTest, FuzzCorpusReplays) {
         files++;
         std::ifstream f(entry.path(), std::ios::binary);
         const Bytes bytes{std::istreambuf_iterator<char>(f), {}};
-        const char* broken = record_check::takeAndPlay(*reused, bytes.data(), bytes.size());
+        const char* broken = record_check::takeAndPlay(reused->m_world, bytes.data(), bytes.size());
         EXPECT_EQ(broken, nullptr) << entry.path() << ": " << broken;
 
         writeFile(bytes);

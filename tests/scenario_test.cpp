@@ -35,7 +35,7 @@ protected:
     std::string refusals;
 
     // Runs script text on the game; returns the number of commands refused.
-    int run(const std::string& text) { return runScript(*g, text, dir.string(), refusals); }
+    int run(const std::string& text) { return runScript(g->m_world, text, dir.string(), refusals); }
 };
 
 struct Figures {
@@ -44,12 +44,12 @@ struct Figures {
 };
 
 void expectFigures(const MainCanvas& g, const Figures& f) {
-    EXPECT_EQ(g.m_la[LA_CLOCK], MainCanvas::GAME_END);
-    EXPECT_EQ(g.m_la[LA_FUNDS], f.funds);
-    EXPECT_EQ(g.m_la[LA_ASSETS], f.assets);
-    EXPECT_EQ(trainsOnMap(g), f.trains);
-    EXPECT_EQ(stationsBuilt(g), f.stations);
-    EXPECT_EQ(junctionsBuilt(g), f.junctions);
+    EXPECT_EQ(g.m_world.m_la[LA_CLOCK], World::GAME_END);
+    EXPECT_EQ(g.m_world.m_la[LA_FUNDS], f.funds);
+    EXPECT_EQ(g.m_world.m_la[LA_ASSETS], f.assets);
+    EXPECT_EQ(trainsOnMap(g.m_world), f.trains);
+    EXPECT_EQ(stationsBuilt(g.m_world), f.stations);
+    EXPECT_EQ(junctionsBuilt(g.m_world), f.junctions);
 }
 
 // Saves the game, loads the save into a new game object and checks that it saves back to the
@@ -70,8 +70,8 @@ TEST_F(ScenarioTest, SmallLinePlaysToTheEndOfTheGame) {
     expectSaveLoadSave(*g);
     // The line carried passengers: the town grew from its 33 first buildings.
     int buildings = 0;
-    for (int yx = 0; yx < MainCanvas::CELLS; yx++)
-        buildings += g->m_sbaMapTyp[yx] >= 6;
+    for (int yx = 0; yx < World::CELLS; yx++)
+        buildings += g->m_world.m_sbaMapTyp[yx] >= 6;
     EXPECT_GT(buildings, 33);
 }
 
@@ -86,29 +86,29 @@ TEST_F(ScenarioTest, BusyNetworkRunsFortyTrainsAndContinuesFromItsSave) {
     const size_t last = script.find("# On to the end of the game.");
     ASSERT_NE(last, std::string::npos);
     ASSERT_EQ(run(script.substr(0, last) + "run 720\n"), 0) << refusals;
-    EXPECT_EQ(g->m_la[LA_CLOCK],
-              MainCanvas::GAME_START + (1096 * 24 + 12 + 720) * int64_t{MainCanvas::HOUR_MS});
-    EXPECT_EQ(g->m_la[LA_FUNDS], -1046902);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 1850104);
-    EXPECT_EQ(trainsOnMap(*g), 40);
-    EXPECT_EQ(stationsBuilt(*g), 66);
-    EXPECT_EQ(junctionsBuilt(*g), 10);
+    EXPECT_EQ(g->m_world.m_la[LA_CLOCK],
+              World::GAME_START + (1096 * 24 + 12 + 720) * int64_t{World::HOUR_MS});
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -1046902);
+    EXPECT_EQ(g->m_world.m_la[LA_ASSETS], 1850104);
+    EXPECT_EQ(trainsOnMap(g->m_world), 40);
+    EXPECT_EQ(stationsBuilt(g->m_world), 66);
+    EXPECT_EQ(junctionsBuilt(g->m_world), 10);
 
     expectSaveLoadSave(*g);
     auto h = std::make_unique<MainCanvas>();
     ASSERT_EQ(h->loadGame(1, 0), 1);
-    h->RND_type = g->RND_type;
-    h->RND_count = g->RND_count;
-    h->m_iBeforeMonth = g->m_iBeforeMonth;
+    h->m_world.RND_type = g->m_world.RND_type;
+    h->m_world.RND_count = g->m_world.RND_count;
+    h->m_world.m_iBeforeMonth = g->m_world.m_iBeforeMonth;
     for (int hour = 0; hour < 72; hour++) {
-        g->nextFrame(MainCanvas::HOUR_MS);
-        h->nextFrame(MainCanvas::HOUR_MS);
+        g->nextFrame(World::HOUR_MS);
+        h->nextFrame(World::HOUR_MS);
     }
     // The loaded game's header says that its save now holds the header only; the world
     // after the header is the same.
-    const Bytes kept = g->getSaveRecord(1), loaded = h->getSaveRecord(1);
+    const Bytes kept = g->m_world.getSaveRecord(1), loaded = h->m_world.getSaveRecord(1);
     EXPECT_EQ(Bytes(loaded.begin() + 37, loaded.end()), Bytes(kept.begin() + 37, kept.end()));
-    EXPECT_EQ(h->RND_count, g->RND_count);
+    EXPECT_EQ(h->m_world.RND_count, g->m_world.RND_count);
 }
 
 // The whole busy game, about three minutes under the sanitizers: run with VALMORE_LONG_TESTS

@@ -42,37 +42,37 @@ struct ScreenDriver {
     // 100,000 in funds, the slowest speed and the map cursor on (16, 16).
     void newGame() {
         select();
-        makePlainMap(g);
-        g.m_la[LA_ASSETS] = 0;
-        g.setFund(100000);
-        g.m_sba[SB_SPEED] = 1;
-        g.m_sba[SB_HOLD] = 0;
-        g.setMapTyp(20, 20, CELL_STATION, 1);
-        g.StationY[1] = 20;
-        g.StationX[1] = 20;
-        g.setMapTyp(30, 30, CELL_TRACK, 0x46);
-        g.PointY[2] = 30;
-        g.PointX[2] = 30;
+        makePlainMap(g.m_world);
+        g.m_world.m_la[LA_ASSETS] = 0;
+        g.m_world.setFund(100000);
+        g.m_world.m_sba[SB_SPEED] = 1;
+        g.m_world.m_sba[SB_HOLD] = 0;
+        g.m_world.setMapTyp(20, 20, CELL_STATION, 1);
+        g.m_world.StationY[1] = 20;
+        g.m_world.StationX[1] = 20;
+        g.m_world.setMapTyp(30, 30, CELL_TRACK, 0x46);
+        g.m_world.PointY[2] = 30;
+        g.m_world.PointX[2] = 30;
         for (int y = 22; y <= 26; y++)
-            g.setMapTyp(y, 24, CELL_TRACK, 0x11);
-        g.TrainY[0] = 24;
-        g.TrainX[0] = 24;
-        g.TrainV[0] = 0;
-        g.TrainTyp[0] = 5;
-        g.TrainClr[0] = 0xFF8800;
-        g.TrainY[1] = -1;
-        g.TrainTyp[1] = 0;
+            g.m_world.setMapTyp(y, 24, CELL_TRACK, 0x11);
+        g.m_world.TrainY[0] = 24;
+        g.m_world.TrainX[0] = 24;
+        g.m_world.TrainV[0] = 0;
+        g.m_world.TrainTyp[0] = 5;
+        g.m_world.TrainClr[0] = 0xFF8800;
+        g.m_world.TrainY[1] = -1;
+        g.m_world.TrainTyp[1] = 0;
         cursorAt(16, 16);
     }
 
     // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.
     void cursorAt(int y, int x) {
-        g.m_swa[SW_SCREEN_Y] = 9;
-        g.m_swa[SW_SCREEN_X] = 9;
-        g.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - 9);
-        g.m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - 9);
-        g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
-        g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
+        g.m_world.m_swa[SW_SCREEN_Y] = 9;
+        g.m_world.m_swa[SW_SCREEN_X] = 9;
+        g.m_world.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - 9);
+        g.m_world.m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - 9);
+        g.m_world.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+        g.m_world.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
     }
 
     void funds() { press(keycode::kFund); }
@@ -113,7 +113,7 @@ struct ScreenDriver {
     }
     // The end of the ten years with a new best score: the game-over panel asks about sending it.
     void gameOver(bool newRecord) {
-        g.m_la[LA_SENT] = newRecord ? 0 : 999999999999;
+        g.m_world.m_la[LA_SENT] = newRecord ? 0 : 999999999999;
         g.drawRank();
         g.m_iState = 11;
     }
@@ -133,8 +133,8 @@ struct ScreenDriver {
         select();
         const std::string id(15, 'W'), pass(15, 'p');
         for (int i = 0; i < 15; i++) {
-            g.LoginID[i] = static_cast<int8_t>(id[i]);
-            g.LoginPass[i] = static_cast<int8_t>(pass[i]);
+            g.m_world.LoginID[i] = static_cast<int8_t>(id[i]);
+            g.m_world.LoginPass[i] = static_cast<int8_t>(pass[i]);
         }
     }
 };
@@ -263,7 +263,7 @@ inline const ScreenRow kScreens[] = {
     {"buying a train without the money",
      [](ScreenDriver& d) {
          d.newGame();
-         d.g.setFund(0);
+         d.g.m_world.setFund(0);
          d.buyTrain();
          d.select();
      }},
@@ -313,8 +313,8 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.funds();
          d.press(keycode::kMoney);
-         d.g.m_laBookNow = {1234567, -2345678, -12345678, 345678, -45678};
-         d.g.m_laBookLast = {-9876543, 98765432, 0, -1, 1};
+         d.g.m_world.m_laBookNow = {1234567, -2345678, -12345678, 345678, -45678};
+         d.g.m_world.m_laBookLast = {-9876543, 98765432, 0, -1, 1};
      }},
     {"laying track, its first end",
      [](ScreenDriver& d) {

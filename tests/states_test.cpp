@@ -41,10 +41,10 @@ TEST_F(States, NewGameFromTheTitle) {
     // The select frame goes to 9, the next frame enters the game.
     EXPECT_EQ(g->m_iState, 10);
     EXPECT_FALSE(highlighted(g->m_iWndTitleMenu, 0));
-    EXPECT_EQ(g->m_la[LA_CLOCK] / 1000 * 1000 >= MainCanvas::GAME_START, true);
-    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    EXPECT_EQ(g->m_world.m_la[LA_CLOCK] / 1000 * 1000 >= World::GAME_START, true);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_iCursor, 1);
-    EXPECT_EQ(g->m_iFY, -1);
+    EXPECT_EQ(g->m_world.m_iFY, -1);
 }
 
 TEST_F(States, ContinueWithoutASavedGameReturnsToTheTitle) {
@@ -130,15 +130,15 @@ TEST_F(States, TypedPasswordIsStoredCutToItsField) {
     Canvas::callbackIME(" pass-word-that-is-too-long ");
     tick(16);
     EXPECT_EQ(MainCanvas::m_b2IME, 0);
-    std::string pass(reinterpret_cast<const char*>(g->LoginPass.data()), 15);
+    std::string pass(reinterpret_cast<const char*>(g->m_world.LoginPass.data()), 15);
     EXPECT_EQ(pass, " pass-word-that");  // spaces kept, cut at 15 bytes
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->LoginID.data())), "player");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->m_world.LoginID.data())), "player");
 }
 
 // The upload moves the saved game to the service; when it cannot be sent, the local
 // save must still hold the whole game afterwards.
 TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
-    g->newGame();
+    g->m_world.newGame();
     ASSERT_EQ(g->saveGame(1, 0), 1);
     ASSERT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
     g->m_bLogin = 1;
@@ -173,7 +173,7 @@ protected:
         States::SetUp();
         select();
         ASSERT_EQ(g->m_iState, 10);
-        g->m_la[LA_CLOCK] = MainCanvas::GAME_END - 1000;
+        g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
         tick(16);
         ASSERT_EQ(g->m_iState, 11);
     }
@@ -196,7 +196,7 @@ TEST_F(GameOver, ResultPanelShowsBothScoresAndAsksForANewRecord) {
               "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f\x91\x97\x90\x4d\x81\x48");
     EXPECT_EQ(g->m_bYesNo, 1);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
-    g->m_la[LA_SENT] = 100000;  // the same score again is no record
+    g->m_world.m_la[LA_SENT] = 100000;  // the same score again is no record
     g->m_tuw.swapTextColor(g->m_iWndYesNo, 0);
     g->m_bYesNo = 0;
     g->drawRank();
@@ -207,7 +207,7 @@ TEST_F(GameOver, ResultPanelShowsBothScoresAndAsksForANewRecord) {
 }
 
 TEST_F(GameOver, NoNewRecordGoesBackToTheTitle) {
-    g->m_la[LA_SENT] = 1000000;
+    g->m_world.m_la[LA_SENT] = 1000000;
     cancel();
     EXPECT_EQ(g->m_iState, 2);
     EXPECT_TRUE(highlighted(g->m_iWndTitleMenu, 0));
@@ -227,14 +227,14 @@ TEST_F(GameOver, SendingTheScoreWithoutTheServiceReportsFailure) {
               "\x92\xca\x90\x4d\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd");
     select();  // "continue the game": the clock runs on past the end, never found again
     EXPECT_EQ(g->m_iState, 10);
-    EXPECT_GT(g->m_la[LA_CLOCK], MainCanvas::GAME_END);
+    EXPECT_GT(g->m_world.m_la[LA_CLOCK], World::GAME_END);
     tick(16);
     EXPECT_EQ(g->m_iState, 10);
 }
 
 TEST_F(GameOver, PausedGameAtTheEndReturnsToTheResult) {
     sendScore();
-    g->m_sba[SB_HOLD] = 1;
+    g->m_world.m_sba[SB_HOLD] = 1;
     select();
     EXPECT_EQ(g->m_iState, 11);
 }

@@ -20,14 +20,14 @@ class Timetable : public InGame {
 protected:
     void SetUp() override {
         InGame::SetUp();
-        g->setMapTyp(20, 20, CELL_STATION, 1);
-        g->StationY[1] = 20;
-        g->StationX[1] = 20;
+        g->m_world.setMapTyp(20, 20, CELL_STATION, 1);
+        g->m_world.StationY[1] = 20;
+        g->m_world.StationX[1] = 20;
         for (int s = 0; s < 48; s++)
-            g->StationDD[48 + s] = 2;
-        g->setMapTyp(30, 30, CELL_TRACK, 0x46);
-        g->PointY[2] = 30;
-        g->PointX[2] = 30;
+            g->m_world.StationDD[48 + s] = 2;
+        g->m_world.setMapTyp(30, 30, CELL_TRACK, 0x46);
+        g->m_world.PointY[2] = 30;
+        g->m_world.PointX[2] = 30;
     }
     // Opens the station editor with the slot cursor on slot pos.
     void openStation(int pos) {
@@ -51,10 +51,10 @@ protected:
     std::vector<int> rules(int first, int n) {
         std::vector<int> r;
         for (int s = first; s < first + n; s++)
-            r.push_back(g->StationDD[48 + s % 48]);
+            r.push_back(g->m_world.StationDD[48 + s % 48]);
         return r;
     }
-    int switchBit(int s) { return MainCanvas::toBitFromASB(g->PointDD.data(), 2 * 48 + s); }
+    int switchBit(int s) { return World::toBitFromASB(g->m_world.PointDD.data(), 2 * 48 + s); }
 };
 
 TEST_F(Timetable, StopRangeBecomesBlocksEndingInADeparture) {
@@ -166,8 +166,8 @@ TEST_F(Timetable, JunctionRangeSetsTheSwitchesAndCancelClosesAtOnce) {
 
 TEST_F(Timetable, ChartShowsTheCodesTheMarksAndTheRange) {
     for (int s = 0; s < 4; s++)
-        g->StationDD[48 + s] = static_cast<int8_t>(s == 3 ? 4 : 0);
-    g->StationDD[48 + 4] = 1;
+        g->m_world.StationDD[48 + s] = static_cast<int8_t>(s == 3 ? 4 : 0);
+    g->m_world.StationDD[48 + 4] = 1;
     openStation(10);
     paint();
     EXPECT_EQ(text(g->m_iWndDiaTime, 0), "05:00");

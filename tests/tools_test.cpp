@@ -47,10 +47,10 @@ protected:
             "seed 3\nnewgame\ntrack 20 10 20 30\nstation 21 12\nstation 21 28\n"
             "buytrain 0 4\nplacetrain 0 20 11 2\nrun 5\n");
         std::ostringstream err;
-        ASSERT_EQ(Scenario::run(*g, script, err, "."), 0) << err.str();
+        ASSERT_EQ(Scenario::run(g->m_world, script, err, "."), 0) << err.str();
         ASSERT_EQ(g->saveGame(1, 0), 1);
         save_ = readFile("savedata.bin");
-        ASSERT_EQ(save_.size(), static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES));
+        ASSERT_EQ(save_.size(), static_cast<size_t>(World::SAVE_RECORD_BYTES));
         fs::current_path(previous_);
     }
     void TearDown() override {
@@ -121,7 +121,7 @@ TEST_F(ToolsTest, ShotScriptSavesOnlyWhereItNames) {
                                                     "snapshot.bin"}));
         // What the script saved is a whole game that continues.
         const Bytes snapshot = readFile(dir_ / "snapshot.bin");
-        ASSERT_EQ(snapshot.size(), static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES));
+        ASSERT_EQ(snapshot.size(), static_cast<size_t>(World::SAVE_RECORD_BYTES));
         auto g = std::make_unique<MainCanvas>();
         EXPECT_EQ(g->setSaveRecord(std::vector<int8_t>(snapshot.begin(), snapshot.end()), 1), 1);
         fs::remove(dir_ / "snapshot.bin");
@@ -147,7 +147,6 @@ TEST_F(ToolsTest, SimExitStatusCountsRefusalsAndFailedSaves) {
         EXPECT_NE(err_.find(c.says), std::string::npos) << c.what << "\n" << err_;
         EXPECT_EQ(readFile(dir_ / "savedata.bin"), save_) << c.what;
     }
-    EXPECT_EQ(readFile(dir_ / "out.bin").size(),
-              static_cast<size_t>(MainCanvas::SAVE_RECORD_BYTES));
+    EXPECT_EQ(readFile(dir_ / "out.bin").size(), static_cast<size_t>(World::SAVE_RECORD_BYTES));
     EXPECT_EQ(run(kSim + " missing.txt"), 2);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/MainCanvas.h"
+#include "tests/game_world.h"
 #include "tests/world/train_world.h"
 
 namespace {
@@ -19,19 +20,19 @@ TEST_F(Shown, FundWindowShowsFundsRedInDebtAndAssets) {
     auto text = [&](int i) { return g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndFund, i)]; };
     auto colour = [&](int i) { return g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(g->m_iWndFund, i)]; };
 
-    g->m_la[LA_ASSETS] = 1234567;
-    g->setFund(-1000);
-    EXPECT_EQ(g->m_la[LA_FUNDS], -1000);
+    g->m_world.m_la[LA_ASSETS] = 1234567;
+    g->m_world.setFund(-1000);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -1000);
     EXPECT_EQ(text(1), J_String("        -1,000"));
     EXPECT_EQ(colour(1), 0xFF3333);
     EXPECT_EQ(text(3), J_String("     1,234,567"));
 
-    g->addFund(101000, MainCanvas::BOOK_SALES);
-    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
+    g->m_world.addFund(101000, World::BOOK_SALES);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 100000);
     EXPECT_EQ(text(1), J_String("       100,000"));
     EXPECT_EQ(colour(1), 0xFFFFFF);
 
-    g->m_la[LA_ASSETS] = 0;
+    g->m_world.m_la[LA_ASSETS] = 0;
     g->setFund();
     EXPECT_EQ(text(3), J_String("             0"));
     EXPECT_EQ(text(0), J_String(""));
@@ -54,18 +55,18 @@ TEST_F(Shown, CollisionIsToldWithItsCell) {
 // The purchase window buys the model it shows into the slot selected in the train list: its
 // first row plus the selector's row.
 TEST_F(Shown, PurchaseWindowBuysTheChosenModelIntoTheSelectedSlot) {
-    g->m_la[LA_FUNDS] = 10000;
-    g->m_la[LA_ASSETS] = 300000;
+    g->m_world.m_la[LA_FUNDS] = 10000;
+    g->m_world.m_la[LA_ASSETS] = 300000;
     g->m_iTrainS = 30;
     g->m_iTrainC = 2;
     g->m_iBuyTrain = 27;
-    g->BuyTrainClr[27] = 0xFF9999;
+    g->m_world.BuyTrainClr[27] = 0xFF9999;
     EXPECT_TRUE(g->buyTrain());
-    EXPECT_EQ(g->TrainY[32], -1);
-    EXPECT_EQ(g->TrainTyp[32], 27);
-    EXPECT_EQ(g->TrainClr[32], 0xFF9999);
-    EXPECT_EQ(g->m_la[LA_FUNDS], -280000);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 532000);
+    EXPECT_EQ(g->m_world.TrainY[32], -1);
+    EXPECT_EQ(g->m_world.TrainTyp[32], 27);
+    EXPECT_EQ(g->m_world.TrainClr[32], 0xFF9999);
+    EXPECT_EQ(g->m_world.m_la[LA_FUNDS], -280000);
+    EXPECT_EQ(g->m_world.m_la[LA_ASSETS], 532000);
     EXPECT_FALSE(g->buyTrain());  // the slot is taken now
 }
 
