@@ -73,13 +73,13 @@ void World::selectRegion(int y, int x, int w, int v, int s) {
                     m_sqwCost += getLandValue(my, mx);
                     if (t == CELL_FOREST) m_sqwCost += 100;
                     m_sqwCost += getBuildingPrice(t);
-                    if (s == 0) setMapTyp(my, mx, 0, 0);
+                    if (s == 0) setMapTyp(my, mx, CELL_OWN, 0);
                 }
             } else if (s == -2 || s == -3) {
                 if (t == CELL_OWN) {
                     if (s == -2) addPlanCell(my, mx, 0);
                     m_sqwCost += getLandValue(my, mx);
-                    if (s == -3) setMapTyp(my, mx, 1, 0);
+                    if (s == -3) setMapTyp(my, mx, CELL_VACANT, 0);
                 }
             }
             if (c == v) break;
@@ -162,7 +162,7 @@ void World::develop() {
         } else {
             StationPDH[i] = 0;
         }
-        setMapTyp(ty, tx, (office ? 13 : 6) + static_cast<int>(level), 0);
+        setMapTyp(ty, tx, (office ? CELL_OFFICE : CELL_HOME) + static_cast<int>(level), 0);
     }
 
     for (int n = 0; n < 16; n++) {

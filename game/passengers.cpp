@@ -119,12 +119,13 @@ struct CatchmentCache {
                 }
                 const int typ = typNow[yx];
                 const int kind = isResidential(typ) ? 0 : 1;
-                c.e[n++] = {static_cast<int16_t>(yx),
-                            kCatch.c[i].step,
-                            static_cast<int16_t>(levelWeight(typ - (kind == 0 ? 6 : 13))),
-                            kCatch.c[i].l,
-                            static_cast<int8_t>(kind),
-                            gap};
+                c.e[n++] = {
+                    static_cast<int16_t>(yx),
+                    kCatch.c[i].step,
+                    static_cast<int16_t>(levelWeight(typ - (kind == 0 ? CELL_HOME : CELL_OFFICE))),
+                    kCatch.c[i].l,
+                    static_cast<int8_t>(kind),
+                    gap};
                 gap = false;
             }
         }
@@ -378,7 +379,7 @@ int World::trainGetOff_main(int s, int t, int p) {
 // back), so a building of their own kind takes a sixteenth.
 int World::absorb(int yx, int typ, int l, int pt, int pe) {
     const int kind = isResidential(typ) ? 0 : 1;
-    const int lv = kind == 0 ? typ - 6 : typ - 13;
+    const int lv = typ - (kind == 0 ? CELL_HOME : CELL_OFFICE);
     const int w = 1 << lv;  // levels are 0..6
     int a = (100 - m_sbaMapPr2[yx]) * w;
     a = a * (16 - l) / 16;
@@ -398,7 +399,8 @@ int World::absorb(int yx, int typ, int l, int pt, int pe) {
 static void recoverCounters(const int8_t* __restrict typ, int8_t* __restrict pr2,
                             int8_t* __restrict prm) {
     for (int yx = 0; yx < World::CELLS; yx++) {
-        const bool building = static_cast<uint8_t>(typ[yx] - 6) <= 13;
+        const bool building =
+            static_cast<uint8_t>(typ[yx] - CELL_HOME) <= CELL_OFFICE_TOP - CELL_HOME;
         const int8_t a = pr2[yx];
         const int8_t c = prm[yx];
         const int8_t fa = static_cast<int8_t>(a - (a >> 3) - 8);
@@ -433,7 +435,7 @@ void World::renewPassenger(int nt) {
             m_sbaMapPrm[yx] = static_cast<int8_t>(nc < 0 ? 0 : nc);
         } else {
             const int limit = isResidential(typ) ? -6 : -13;
-            if (draws.next(3000) < -c) setMapTyp(yx / MAP, yx % MAP, 2, 0);
+            if (draws.next(3000) < -c) setMapTyp(yx / MAP, yx % MAP, CELL_FIELD, 0);
             // Read again after the draw, in this order: a building that has just become a field
             // holds 0, which is above the limit, so the field's parameter ends at -1.
             if (m_sbaMapPrm[yx] > limit) m_sbaMapPrm[yx] = static_cast<int8_t>(m_sbaMapPrm[yx] - 1);

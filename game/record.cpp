@@ -179,9 +179,10 @@ VALMORE_NO_COVERAGE bool scanCells(const SaveRecord& r, std::vector<int>& railCe
     for (int yx = 0; yx < World::CELLS; yx++) {
         // A negative kind reads as 128 or more here.
         const unsigned kind = static_cast<uint8_t>(typ[yx]);
-        ok = ok && kind <= 19 && val[yx] >= -1 && pr2[yx] >= 0 && pr2[yx] <= 99;
-        if (kind >= 6) ok = ok && prm[yx] >= (kind >= 13 ? -13 : -6) && prm[yx] <= 99;
-        if (kind == 4 || kind == 5) rail[rails++] = yx;
+        ok = ok && kind <= CELL_OFFICE_TOP && val[yx] >= -1 && pr2[yx] >= 0 && pr2[yx] <= 99;
+        if (kind >= CELL_HOME)
+            ok = ok && prm[yx] >= (kind >= CELL_OFFICE ? -13 : -6) && prm[yx] <= 99;
+        if (kind == CELL_TRACK || kind == CELL_STATION) rail[rails++] = yx;
     }
     railCells.assign(rail, rail + rails);
     return ok;
@@ -212,8 +213,7 @@ bool checkMap(const SaveRecord& r) {
         // A station cell names the slot that is taken for exactly this cell.
         int i = r.m_sbaMapPrm[yx];
         if (!within(i, 0, World::STATIONS - 1)) return false;
-        if (r.StationY[i] != yx / World::MAP || r.StationX[i] != yx % World::MAP)
-            return false;
+        if (r.StationY[i] != yx / World::MAP || r.StationX[i] != yx % World::MAP) return false;
     }
     for (int j = 0; j < World::POINTS; j++) {
         if (r.PointY[j] == -1) continue;

@@ -24,7 +24,7 @@ int World::constructStation() {
         m_la[LA_ASSETS] += land;
         addFund(-land, BOOK_BUILDING);
     }
-    setMapTyp(cy, cx, 5, i);
+    setMapTyp(cy, cx, CELL_STATION, i);
     m_la[LA_ASSETS] += 16000;
     addFund(-20000, BOOK_BUILDING);
     return i;
@@ -39,7 +39,7 @@ int World::removeStation() {
     if (getMapTyp(cy, cx) != CELL_STATION) return 0;
     const int i = searchStationIndex(cy, cx);
     if (i >= 0) StationY[i] = -1;
-    setMapTyp(cy, cx, 0, 0);
+    setMapTyp(cy, cx, CELL_OWN, 0);
     addFund(-1000, BOOK_BUILDING);
     return 1;
 }

@@ -155,7 +155,7 @@ void World::extendRail(int d, int s) {
                     }
                 } else {
                     if (slot == -1) break;
-                    setMapTyp(py, px, 4, joined);
+                    setMapTyp(py, px, CELL_TRACK, joined);
                     m_iFY = py;
                     m_iFX = px;
                 }
@@ -209,7 +209,7 @@ void World::extendRail(int d, int s) {
         if (s == 0) {
             addPlanCell(py, px, bits);
         } else {
-            setMapTyp(py, px, 4, bits);
+            setMapTyp(py, px, CELL_TRACK, bits);
             m_la[LA_ASSETS] += land;
             m_iFY = py;
             m_iFX = px;
@@ -240,7 +240,7 @@ int World::removeRail() {
     for (int d = 0; d < 8; d++) {
         if (m & (1 << d)) removeRail_main(1 << opposite(d), getVY(d), getVX(d));
     }
-    setMapTyp(cy, cx, 0, 0);
+    setMapTyp(cy, cx, CELL_OWN, 0);
     addFund(-100, BOOK_BUILDING);
     if (countBitByte(m) == 3) {
         const int j = searchPointIndex(cy, cx);
@@ -257,7 +257,7 @@ void World::removeRail_main(int p, int w, int v) {
     if (getMapTyp(ny, nx) != CELL_TRACK) return;
     const int mask = getMapPrm(ny, nx) & 0xFF & ~p;
     if (mask == 0) {
-        setMapTyp(ny, nx, 0, 0);
+        setMapTyp(ny, nx, CELL_OWN, 0);
     } else {
         setMapPrm(ny, nx, mask);
     }

@@ -185,15 +185,15 @@ void MainCanvas::initModels3D() {
     m_prTrain = makeBox(3, 9, 9, 1, 7);
     m_prTrain.m_color[5] = kTrainRoof;
     for (int k = 0; k < 14; k++)
-        m_praBuilding[k] = createPrimitive(k + 6);
+        m_praBuilding[k] = createPrimitive(CELL_HOME + k);
 }
 
 // A building's box: eight units taller for every level, lighter sides than roof, residential
 // buildings bluish and offices reddish, darker as they grow.
 Primitive MainCanvas::createPrimitive(int kind) {
-    if (kind < 6 || kind > 19) return makeBox(0, 0, 0, 0, 0);
-    const bool office = kind >= 13;
-    const int level = office ? kind - 13 : kind - 6;
+    if (!isBuilding(kind)) return makeBox(0, 0, 0, 0, 0);
+    const bool office = kind >= CELL_OFFICE;
+    const int level = kind - (office ? CELL_OFFICE : CELL_HOME);
     Primitive p = makeBox(6, 7, 6, 0, 8 * (level + 1));
     const int side = office ? 0xFFCCCC - level * 0x002222 : 0xCCCCFF - level * 0x222200;
     const int roof = office ? 0xEECCCC - level * 0x002222 : 0xCCCCEE - level * 0x222200;
@@ -207,7 +207,8 @@ void MainCanvas::setMapTyp3D(int y, int x) {
     const int t = m_world.m_sbaMapTyp[y * World::MAP + x];
     Primitive& block = m_praGround[y / 8 * 8 + x / 8];
     if (block.m_color.size() < 64) return;
-    block.m_color[y % 8 * 8 + x % 8] = t >= 0 && t <= 5 ? kGroundColor[t] : kBuildingGround;
+    block.m_color[y % 8 * 8 + x % 8] =
+        t >= CELL_OWN && t <= CELL_STATION ? kGroundColor[t] : kBuildingGround;
 }
 
 // Gives the train model the colour of the train about to be drawn (all faces but its roof).
@@ -311,9 +312,9 @@ void MainCanvas::putMap3D(Graphics& g) {
     for (int y = 0; y < World::MAP; y++) {
         for (int x = 0; x < World::MAP; x++) {
             const int t = w.m_sbaMapTyp[y * World::MAP + x];
-            if (t < 6 || t > 19 || !near(y, x, 56)) continue;
+            if (!isBuilding(t) || !near(y, x, 56)) continue;
             at.translate(static_cast<float>(x * 16 + 8), static_cast<float>(y * 16 + 8), 0);
-            g3.renderObject3D(m_praBuilding[t - 6], &at);
+            g3.renderObject3D(m_praBuilding[t - CELL_HOME], &at);
         }
     }
     for (int s = 0; s < World::STATIONS; s++) {

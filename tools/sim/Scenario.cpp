@@ -179,14 +179,14 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
             int y = static_cast<int>(a[0]), x = static_cast<int>(a[1]);
             int kind = g.getMapTyp(y, x);
             if (cmd == "removetrack") {
-                if (kind != 4) {
+                if (kind != CELL_TRACK) {
                     refuse("no track there");
                     continue;
                 }
                 cursor(g, y, x);
                 g.removeRail();
             } else if (cmd == "station") {
-                if (kind == 4 || kind == 5) {
+                if (kind == CELL_TRACK || kind == CELL_STATION) {
                     refuse("track or a station there");
                     continue;
                 }
@@ -197,7 +197,7 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
                 cursor(g, y, x);
                 g.constructStation();
             } else {
-                if (kind != 5) {
+                if (kind != CELL_STATION) {
                     refuse("no station there");
                     continue;
                 }
@@ -216,7 +216,7 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
                 continue;
             }
             World::setABit(g.PointDD.data() + j * 6, static_cast<int>(a[2]),
-                                static_cast<int>(a[3]));
+                           static_cast<int>(a[3]));
         } else if (cmd == "stop") {
             if (!want(4) || !cells({0, 1})) continue;
             int i = g.searchStationIndex(static_cast<int>(a[0]), static_cast<int>(a[1]));
