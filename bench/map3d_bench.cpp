@@ -54,7 +54,7 @@ void BM_Paint3DFrame(benchmark::State& state) {
     g->_wm_size(height, width);
     g->initFont();
     g->wm_timer();  // boots to the title, whose menu starts on "new game"
-    g->m_iState = 9;
+    g->m_iState = SCREEN_STARTING;
     g->startGame(0);
     if (g->setSaveRecord(record, 1) != 1) {
         state.SkipWithError("the busy game was not taken");

@@ -25,7 +25,7 @@ std::unique_ptr<MainCanvas> makeGame(int width, int height, int scale, int numbe
     g->_wm_size(height, width);
     g->initFont();
     g->wm_timer();  // boots to the title, whose menu starts on "new game"
-    g->m_iState = 9;
+    g->m_iState = SCREEN_STARTING;
     g->startGame(0);
 
     // Horizontal lines on every eighth row, with a diagonal branch line beside each.

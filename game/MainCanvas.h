@@ -23,13 +23,32 @@ namespace device {
 class FileWriter;
 }
 
+// The screen the game object shows, m_iState: what each tick runs and each paint draws.
+enum ScreenState : int {
+    SCREEN_UNSTARTED = 0,       // nothing yet: the first tick boots
+    SCREEN_BOOTING = 1,         // nothing while the windows and fonts are made
+    SCREEN_TITLE = 2,           // the title menu: new game, continue, more
+    SCREEN_MORE = 3,            // the More menu before logging in
+    SCREEN_LOGIN = 4,           // the login form
+    SCREEN_LOGGING_IN = 5,      // the login form while the service is asked
+    SCREEN_MORE_LOGGED_IN = 6,  // the More menu once logged in: send and receive data
+    SCREEN_SENDING_DATA = 7,    // the saved game on its way to the service
+    SCREEN_RECEIVING_DATA = 8,  // the saved game on its way from the service
+    SCREEN_STARTING = 9,        // a black frame; the next one enters the game
+    SCREEN_GAME = 10,           // the map and the in-game windows
+    SCREEN_GAME_OVER = 11,      // ten years over: the result and the offer to send the score
+    SCREEN_SCORE_ENTRY = 12,    // nickname and comment for the ranking
+    SCREEN_SENDING_SCORE = 13,  // the score on its way to the ranking
+    SCREEN_RANK_RESULT = 14,    // the place in the ranking and what to do next
+};
+
 class MainCanvas : public Canvas, private WorldEvents {
 public:
     // The game's state and rules; it tells this object what changed.
     World m_world;
 
     // ---- Loop and screen states ----
-    int m_iState = 0;
+    int m_iState = SCREEN_UNSTARTED;
     uint32_t m_dwCount = 0;
     int m_bRepaint = 0;
     int m_bPaint = 0;
@@ -210,7 +229,7 @@ public:
     void drawRank();
     // Opens the yes/no question with "yes" highlighted, whatever was highlighted before.
     void openYesNo();
-    // Sends the score and the comment; the ranking result (state 14) follows the reply.
+    // Sends the score and the comment; the ranking result (SCREEN_RANK_RESULT) follows the reply.
     void sendRank();
     // Shows the ranking result of a finished score exchange, or of one abandoned (no reply).
     void rankDone(const std::vector<int8_t>* reply);

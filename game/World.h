@@ -103,12 +103,11 @@ public:
     int64_t m_sqwCost = 0;
     int m_iPYB = 0, m_iPXB = 0;
 
-
     // Who hears of the changes the screens follow; none for a world without screens.
     WorldEvents* m_pEvents = nullptr;
 
     World();
-    virtual ~World();
+    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 

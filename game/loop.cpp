@@ -27,19 +27,19 @@ void MainCanvas::wm_timer() {
         return;
     }
     if (m_b2IME == 2) return;
-    if (m_iState == 0) {
-        m_iState = 1;
+    if (m_iState == SCREEN_UNSTARTED) {
+        m_iState = SCREEN_BOOTING;
         boot();
         return;
     }
-    if (m_iState < 2) return;
+    if (m_iState < SCREEN_TITLE) return;
     if (m_bRepaint == 1 && m_bPaint == 0) repaint();
     if (m_sbaKey[kQuit] == 1) {
         // An exchange under way ends first, as a failure.
         abandonExchange();
         // A game that cannot be saved is not ended: the player is told, can make room and quit
         // again.
-        const bool saved = m_iState < 10 || saveWhilePlaying() != 0;
+        const bool saved = m_iState < SCREEN_GAME || saveWhilePlaying() != 0;
         if (saved && m_onQuit) m_onQuit();
     }
 
@@ -53,14 +53,14 @@ void MainCanvas::wm_timer() {
     // A click or a turn of the wheel presses the keys it stands for in this frame.
     pointerFrame();
     // Outside the game screen nothing else counts a timed message down.
-    if (m_iState != 10 && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
-    const bool playing = m_iState >= 10;
+    if (m_iState != SCREEN_GAME && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
+    const bool playing = m_iState >= SCREEN_GAME;
     // While the service is asked, its flow's screen stays as it is, only cancel counts and no
-    // state's handler runs (the switch has none for 0).
+    // state's handler runs (the switch has none for SCREEN_UNSTARTED).
     const bool asking = exchangeBusy();
     if (asking) exchangeFrame();
-    switch (asking ? 0 : m_iState) {
-        case 2: {
+    switch (asking ? SCREEN_UNSTARTED : m_iState) {
+        case SCREEN_TITLE: {
             if (m_iMsgWait != 0 && (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1 ||
                                     m_sbaKey[kUp] == 1 || m_sbaKey[kDown] == 1)) {
                 m_iMsgWait = 0;  // the note about the saved game is read
@@ -68,22 +68,22 @@ void MainCanvas::wm_timer() {
             }
             int r = checkWndKey(m_iWndTitleMenu);
             if (r == 1 || r == 2) {
-                m_iState = 9;
+                m_iState = SCREEN_STARTING;
                 m_tuw.endCmd(m_iWndTitleMenu);
                 repaint();
             } else if (r == 3) {
-                m_iState = m_bLogin == 1 ? 6 : 3;
+                m_iState = m_bLogin == 1 ? SCREEN_MORE_LOGGED_IN : SCREEN_MORE;
                 repaint();
             }
             break;
         }
-        case 3: {
+        case SCREEN_MORE: {
             int r = checkWndKey(m_iWndTitleSonotaA);
             if (r < 0) {
-                m_iState = 2;
+                m_iState = SCREEN_TITLE;
                 repaint();
             } else if (r == 1) {
-                m_iState = 4;
+                m_iState = SCREEN_LOGIN;
                 openYesNo();
                 repaint();
             } else if (r == 2) {
@@ -95,7 +95,7 @@ void MainCanvas::wm_timer() {
             }
             break;
         }
-        case 4: {
+        case SCREEN_LOGIN: {
             if (m_b2IME == 3) {
                 J_String s = m_sIME.trim();
                 if (m_iYesNoY == -1) {
@@ -114,7 +114,7 @@ void MainCanvas::wm_timer() {
                     m_iMsgWait = 0;
                     // Logged in, the menu follows; otherwise the form asks again.
                     if (m_bLogin == 1) {
-                        m_iState = 6;
+                        m_iState = SCREEN_MORE_LOGGED_IN;
                     } else {
                         openYesNo();
                     }
@@ -124,7 +124,7 @@ void MainCanvas::wm_timer() {
             }
             int r = checkYesNoKey(m_iWndTitleLogin, 0);
             if (r < 0 || r == 2) {
-                m_iState = 3;
+                m_iState = SCREEN_MORE;
                 m_bYesNo = 0;
                 repaint();
             } else if (r == 1 && m_iYesNoY == -2) {
@@ -139,16 +139,16 @@ void MainCanvas::wm_timer() {
                     J_String(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
             } else if (r == 1) {
                 putMsg(Text::MsgLoggingIn, -1);
-                m_iState = 5;
+                m_iState = SCREEN_LOGGING_IN;
                 repaint();
             }
             break;
         }
-        case 5:
+        case SCREEN_LOGGING_IN:
             // The form and "logging in" stay up until the reply (exchangeDone).
             auth();
             break;
-        case 6: {
+        case SCREEN_MORE_LOGGED_IN: {
             if (m_iMsgWait != 0) {
                 // How a transfer went is on screen until the player dismisses it.
                 if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
@@ -159,15 +159,15 @@ void MainCanvas::wm_timer() {
             }
             int r = checkWndKey(m_iWndTitleSonotaB);
             if (r < 0) {
-                m_iState = 2;
+                m_iState = SCREEN_TITLE;
                 repaint();
             } else if (r == 1) {
                 putMsg(Text::MsgSending, -1);
-                m_iState = 7;
+                m_iState = SCREEN_SENDING_DATA;
                 repaint();
             } else if (r == 2) {
                 putMsg(Text::MsgReceiving, -1);
-                m_iState = 8;
+                m_iState = SCREEN_RECEIVING_DATA;
                 repaint();
             } else if (r == 3) {
                 openBrowser("personal/");
@@ -176,7 +176,7 @@ void MainCanvas::wm_timer() {
             }
             break;
         }
-        case 7:
+        case SCREEN_SENDING_DATA:
             // Upload moves the saved game to the service (uploadDone takes the reply). Without
             // a whole local save nothing is sent, so the copy on the service is never replaced
             // by whatever happens to be in memory.
@@ -185,19 +185,19 @@ void MainCanvas::wm_timer() {
             } else {
                 // Nothing is sent; the menu says why.
                 putNoGameMsg();
-                m_iState = 6;
+                m_iState = SCREEN_MORE_LOGGED_IN;
                 repaint();
             }
             break;
-        case 8:
+        case SCREEN_RECEIVING_DATA:
             // Download replaces the local save only with a game that really arrived
             // (downloadDone takes the reply).
             loadGame(1, 1);
             break;
-        case 9:
+        case SCREEN_STARTING:
             startGame(0);
             break;
-        case 10:
+        case SCREEN_GAME:
             // The commands take the keys first; the clock moves only on the paths that let
             // it, and the end of the game is found after it moved.
             if (gameFrame()) {
@@ -205,12 +205,12 @@ void MainCanvas::wm_timer() {
                 if (m_world.m_la[LA_CLOCK] == World::GAME_END) {
                     saveInBackground();
                     drawRank();
-                    m_iState = 11;
+                    m_iState = SCREEN_GAME_OVER;
                     repaint();
                 }
             }
             break;
-        case 11:
+        case SCREEN_GAME_OVER:
             if (m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS] > m_world.m_la[LA_SENT]) {
                 int r = checkYesNoKey(0, 0);
                 if (r == 1 && !m_sNickName && m_world.LoginID[0] != 0) {
@@ -222,16 +222,16 @@ void MainCanvas::wm_timer() {
                     openScoreEntry();
                 } else if (r == 2) {
                     m_tuw.startCmd(m_iWndTitleMenu);
-                    m_iState = 2;
+                    m_iState = SCREEN_TITLE;
                     repaint();
                 }
             } else if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
                 m_tuw.startCmd(m_iWndTitleMenu);
-                m_iState = 2;
+                m_iState = SCREEN_TITLE;
                 repaint();
             }
             break;
-        case 12: {
+        case SCREEN_SCORE_ENTRY: {
             if (m_b2IME == 3) {
                 m_tuw.setString(m_iWndEntryMain, 1, m_sIME);
                 m_b2IME = 0;
@@ -244,30 +244,30 @@ void MainCanvas::wm_timer() {
                 m_iIMEDisplay = ENTRY_PLAIN;
             } else if (r == 2) {
                 m_tuw.setString(m_iWndRank, 5, jtext(Text::Sending));
-                m_iState = 13;
+                m_iState = SCREEN_SENDING_SCORE;
                 repaint();
             } else if (r == 3 || r < 0) {
                 m_tuw.startCmd(m_iWndEntryCmd);
-                m_iState = 11;
+                m_iState = SCREEN_GAME_OVER;
                 openYesNo();
                 repaint();
             }
             break;
         }
-        case 13:
+        case SCREEN_SENDING_SCORE:
             // The result screen follows the reply (rankDone).
             sendRank();
             break;
-        case 14: {
+        case SCREEN_RANK_RESULT: {
             int r = checkWndKey(m_iWndRankResultCmd);
             if (r == 1) {
-                m_iState = 10;
+                m_iState = SCREEN_GAME;
                 m_tuw.endCmd(m_iWndRankResultCmd);
                 repaint();
             } else if (r == 2) {
                 openBrowser("personal/putrank.php?ap=tarvo");
             } else if (r == 3) {
-                m_iState = 2;
+                m_iState = SCREEN_TITLE;
                 m_tuw.startCmd(m_iWndTitleMenu);
                 m_tuw.endCmd(m_iWndRankResultCmd);
                 repaint();
@@ -279,9 +279,10 @@ void MainCanvas::wm_timer() {
     }
     // A save the writer thread could not write is told where the message window shows: on the
     // map, or on the title when the game was left for it.
-    if ((m_iState == 2 || m_iState == 10) && takeSaveError()) putSaveFailMsg(1000);
+    if ((m_iState == SCREEN_TITLE || m_iState == SCREEN_GAME) && takeSaveError())
+        putSaveFailMsg(1000);
     // A game that was left for the title is in the save already.
-    if (playing && m_iState >= 10) keepSaved();
+    if (playing && m_iState >= SCREEN_GAME) keepSaved();
 }
 
 // One-time start-up: fonts, keys, windows, the random seed and the saved header.
@@ -293,7 +294,7 @@ void MainCanvas::boot() {
     m_world.seedRandom(timeGetTime());
     loadGame(0, 0);
     m_dwCount = timeGetTime();
-    m_iState = 2;
+    m_iState = SCREEN_TITLE;
     m_tuw.startCmd(m_iWndTitleMenu);
     m_bRepaint = 1;
 }
@@ -311,7 +312,7 @@ void MainCanvas::startGame(int bNet) {
     if (m_tuw.cmdPos(m_iWndTitleMenu) != 0) {
         if (loadGame(1, bNet) == 0) {
             m_world.m_sba[SB_RANK_SENT] = 0;
-            m_iState = 2;
+            m_iState = SCREEN_TITLE;
             m_tuw.startCmd(m_iWndTitleMenu);
             // The file stays as it is; the title says why no game continues.
             putNoGameMsg();
@@ -326,13 +327,13 @@ void MainCanvas::startGame(int bNet) {
     }
     renewBlockSize(0);
     putDT();
-    m_iState = 10;
+    m_iState = SCREEN_GAME;
     m_bRepaint = 1;
     if (m_world.m_la[LA_CLOCK] == World::GAME_END && m_world.m_sba[SB_RANK_SENT] == 0) {
         // A finished game whose score was never sent goes straight to the result.
         saveInBackground();
         drawRank();
-        m_iState = 11;
+        m_iState = SCREEN_GAME_OVER;
     }
 }
 
@@ -389,7 +390,7 @@ void MainCanvas::openScoreEntry() {
     m_tuw.setString(m_iWndRank, 5, jtext(Text::RankAskSend));
     m_tuw.startCmd(m_iWndEntryCmd);
     if (m_sNickName) m_tuw.setString(m_iWndEntryMain, 0, *m_sNickName);
-    m_iState = 12;
+    m_iState = SCREEN_SCORE_ENTRY;
     m_sIME = "";
     repaint();
 }
@@ -408,7 +409,7 @@ void MainCanvas::exchangeDone(Exchange kind, const std::vector<int8_t>* reply) {
             } else {
                 putMsg(Text::CommFailed, -1);
             }
-            m_iState = 4;
+            m_iState = SCREEN_LOGIN;
             repaint();
             break;
         }
@@ -422,12 +423,12 @@ void MainCanvas::exchangeDone(Exchange kind, const std::vector<int8_t>* reply) {
             break;
         case Exchange::Upload:
             uploadDone(reply);
-            m_iState = 6;
+            m_iState = SCREEN_MORE_LOGGED_IN;
             repaint();
             break;
         case Exchange::Download:
             downloadDone(reply);
-            m_iState = 6;
+            m_iState = SCREEN_MORE_LOGGED_IN;
             repaint();
             break;
         case Exchange::None:
@@ -474,7 +475,7 @@ void MainCanvas::keepSaved() {
 // clock is held, which the message on the map shows only for a moment.
 J_String MainCanvas::windowTitle() const {
     J_String title("Valmore");
-    if (m_iState != 10) return title;
+    if (m_iState != SCREEN_GAME) return title;
     J_String speed;
     speed += static_cast<int32_t>(m_world.m_sba[SB_SPEED]);
     title += jformat(Text::CaptionSpeed, {speed});
@@ -487,7 +488,7 @@ J_String MainCanvas::windowTitle() const {
 // repaint, a text entry waiting for the select key's release). Keys wake the program anyway.
 int MainCanvas::idleMillis() const {
     if (m_b2IME == 2) return 16;  // typing: only the keys have anything to do
-    if (m_iState < 2 || m_b2IME == 1 || m_bRepaint == 1) return 0;
+    if (m_iState < SCREEN_TITLE || m_b2IME == 1 || m_bRepaint == 1) return 0;
     const int32_t due = static_cast<int32_t>(m_dwCount + 16 - timeGetTime());
     if (due <= 0) return 0;
     return due > 16 ? 16 : due;

@@ -63,7 +63,7 @@ void MainCanvas::rankDone(const std::vector<int8_t>* reply) {
               m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS]);
     if (reply != nullptr && saveGame(1, 0) == 0) putSaveFailMsg(kSaveFailFrames);
     m_tuw.startCmd(m_iWndRankResultCmd);
-    m_iState = 14;
+    m_iState = SCREEN_RANK_RESULT;
     m_bSend = 0;
     repaint();
 }

@@ -54,25 +54,25 @@ Target gameTarget(const MainCanvas& g) {
 Target screenTarget(const MainCanvas& g) {
     if (MainCanvas::m_b2IME != 0) return {};
     switch (g.m_iState) {
-        case 2:
+        case SCREEN_TITLE:
             return menu(g.m_iWndTitleMenu);
-        case 3:
+        case SCREEN_MORE:
             return menu(g.m_iWndTitleSonotaA);
-        case 4:
+        case SCREEN_LOGIN:
             if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
             return {Target::YesNo, g.m_iWndTitleLogin, 0};
-        case 6:
+        case SCREEN_MORE_LOGGED_IN:
             if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
             return menu(g.m_iWndTitleSonotaB);
-        case 10:
+        case SCREEN_GAME:
             return gameTarget(g);
-        case 11:
+        case SCREEN_GAME_OVER:
             if (g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS] > g.m_world.m_la[LA_SENT])
                 return {Target::YesNo, 0, 0};
             return {Target::Dismiss, -1, 0};
-        case 12:
+        case SCREEN_SCORE_ENTRY:
             return menu(g.m_iWndEntryCmd);
-        case 14:
+        case SCREEN_RANK_RESULT:
             return menu(g.m_iWndRankResultCmd);
         default:
             return {};

@@ -6,7 +6,7 @@
 // Composes the screen of the current state into g, one whole frame between
 // lock and unlock. Nothing is drawn before boot or while text entry is open.
 void MainCanvas::paint(Graphics& g) {
-    if (m_iState < 2 || m_b2IME != 0) return;
+    if (m_iState < SCREEN_TITLE || m_b2IME != 0) return;
     m_bPaint = 1;
     g.lock();
     m_tuw.beginFrame();
@@ -17,19 +17,19 @@ void MainCanvas::paint(Graphics& g) {
     const int h = m_fontM ? m_fontM->getHeight() : 0;
 
     switch (m_iState) {
-        case 2:
+        case SCREEN_TITLE:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleMenu);
             // Why "continue" found no game, right below the menu rather than over it.
             if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
             break;
-        case 3:
+        case SCREEN_MORE:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaA);
             // A page that could not be opened, under the menu.
             if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
             break;
-        case 4:
+        case SCREEN_LOGIN:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.setString(
                 m_iWndTitleLogin, 4,
@@ -46,12 +46,12 @@ void MainCanvas::paint(Graphics& g) {
                 m_tuw.put(m_iWndYesNo);
             }
             break;
-        case 5:
+        case SCREEN_LOGGING_IN:
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleLogin);
             putMsgWindow(getHeight() * 3 / 5);
             break;
-        case 6:
+        case SCREEN_MORE_LOGGED_IN:
             m_tuw.put(m_iWndTitleBG);
             // How a transfer went, or a page that could not be opened, waits for a key in the
             // place of the menu.
@@ -61,22 +61,22 @@ void MainCanvas::paint(Graphics& g) {
                 m_tuw.put(m_iWndTitleSonotaB);
             }
             break;
-        case 7:
-        case 8:
+        case SCREEN_SENDING_DATA:
+        case SCREEN_RECEIVING_DATA:
             // The menu with the progress message under it: the window may be repainted while
             // the service is asked.
             m_tuw.put(m_iWndTitleBG);
             m_tuw.put(m_iWndTitleSonotaB);
             putMsgWindow(getHeight() / 2 + h * 2);
             break;
-        case 9:
+        case SCREEN_STARTING:
             m_tug.setColor(0);
             g.fillRect(0, 0, getWidth(), getHeight());
             break;
-        case 10:
+        case SCREEN_GAME:
             paintGame();
             break;
-        case 11:
+        case SCREEN_GAME_OVER:
             putMap(g);
             m_tuw.put(m_iWndDate);
             m_tuw.put(m_iWndTime);
@@ -88,17 +88,17 @@ void MainCanvas::paint(Graphics& g) {
                 m_tuw.put(m_iWndYesNo);
             }
             break;
-        case 12:
+        case SCREEN_SCORE_ENTRY:
             m_tuw.put(m_iWndEntryMain);
             m_tuw.put(m_iWndEntryCmd);
             break;
-        case 13:
+        case SCREEN_SENDING_SCORE:
             putMap(g);
             m_tuw.put(m_iWndDate);
             m_tuw.put(m_iWndTime);
             m_tuw.put(m_iWndRank);
             break;
-        case 14:
+        case SCREEN_RANK_RESULT:
             m_tuw.put(m_iWndRankResultMain);
             m_tuw.put(m_iWndRankResultCmd);
             // A save that failed, or a ranking list that could not be opened, under the result's

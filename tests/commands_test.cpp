@@ -671,12 +671,12 @@ TEST_F(Commands, EveryGameStartsWithItsMenusOnTheirFirstItems) {
         const int64_t saved = funds();
 
         // Back at the title, as after the end of a game, and into the next one.
-        g->m_iState = 2;
+        g->m_iState = SCREEN_TITLE;
         g->m_tuw.startCmd(g->m_iWndTitleMenu);
         if (continued) down();
         select();
         tick(16);
-        ASSERT_EQ(g->m_iState, 10);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME);
         EXPECT_EQ(funds(), continued ? saved : 100000);
         for (int w :
              {g->m_iWndCmd, g->m_iWndCRail, g->m_iWndCStation, g->m_iWndCTochi, g->m_iWndCFunc,

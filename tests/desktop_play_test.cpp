@@ -131,7 +131,7 @@ TEST_F(TextEntry, EscapeKeepsTheFieldsOldValueAndTypingReplacesIt) {
     tick(16);
     EXPECT_EQ(MainCanvas::m_b2IME, 0);
     EXPECT_EQ(id(), "player1");
-    EXPECT_EQ(g->m_iState, 4);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGIN);
 
     press(keycode::kEnter);
     tick(1);
@@ -268,7 +268,7 @@ TEST_F(Saving, AWholeSaveFollowsEveryMinuteWhateverIsOpen) {
         tick(100);
         EXPECT_EQ(saved().size(), 35081u) << c.name;
         EXPECT_EQ(clockHold(), c.hold) << c.name;
-        EXPECT_EQ(g->m_iState, 10) << c.name;
+        EXPECT_EQ(g->m_iState, SCREEN_GAME) << c.name;
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
     tick(16);
     EXPECT_EQ(message(), sjis("セーブできません"));
     EXPECT_GT(g->m_iMsgWait, 0);
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
     EXPECT_FALSE(std::filesystem::exists("savedata.bin"));
     unblockSaves();
     playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
@@ -313,7 +313,7 @@ TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
     blockSaves();
     quit();
     EXPECT_EQ(quits, 0);
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
     EXPECT_EQ(message(), sjis("セーブできません"));
     EXPECT_EQ(clockHold(), 2);  // the window still holds it
     unblockSaves();
@@ -346,7 +346,7 @@ protected:
     void continueGame() {
         press(keycode::kDown);
         press(keycode::kEnter);
-        ASSERT_EQ(g->m_iState, 10);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME);
     }
 };
 
@@ -422,7 +422,7 @@ TEST_P(ContinueWithoutAGame, TheTitleSaysWhy) {
     press(keycode::kDown);
     press(keycode::kEnter);
     tick(16);
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
     EXPECT_EQ(bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndMsg, 0)]), sjis(c.message));
     EXPECT_NE(g->m_iMsgWait, 0);
     if (!c.file.empty()) {
@@ -461,7 +461,7 @@ TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25"));
     g->m_world.m_sba[SB_HOLD] = 1;
     EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25  一時停止"));
-    g->m_iState = 2;
+    g->m_iState = SCREEN_TITLE;
     EXPECT_EQ(bytes(g->windowTitle()), "Valmore");
 }
 

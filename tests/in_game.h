@@ -27,7 +27,7 @@ protected:
         boot();
         tick(24);  // line the frames up with the 16 ms quanta
         press(keycode::kEnter);
-        ASSERT_EQ(g->m_iState, 10);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME);
         makePlainMap(g->m_world);
         g->m_world.m_la[LA_ASSETS] = 0;
         g->m_world.setFund(100000);

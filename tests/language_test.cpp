@@ -42,7 +42,7 @@ TEST_F(LanguageTest, MoreMenuSwitchesAtOnceAndTheNextStartKeepsIt) {
     EXPECT_EQ(item(g->m_iWndTitleMenu, 0), "New Game");
     EXPECT_EQ(item(g->m_iWndTitleSonotaA, 3), "Language");
     // The menu stays open on its item, and nothing else changed.
-    EXPECT_EQ(g->m_iState, 3);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE);
     EXPECT_EQ(device::readSetting(device::SETTINGS_FILE, "lang"), "en");
 
     // The next start, in a Japanese locale: the saved choice is stronger than the locale.

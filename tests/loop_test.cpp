@@ -9,16 +9,16 @@ protected:
     // Boots, then puts the game object straight into a running new game.
     void startNewGame() {
         boot();
-        g->m_iState = 9;
-        for (int i = 0; i < 3 && g->m_iState == 9; i++)
+        g->m_iState = SCREEN_STARTING;
+        for (int i = 0; i < 3 && g->m_iState == SCREEN_STARTING; i++)
             tick(16);
-        ASSERT_EQ(g->m_iState, 10);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME);
     }
 };
 
 TEST_F(Loop, FirstTickOnlyBootsAndShowsTheTitle) {
     boot();
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
     EXPECT_EQ(g->m_dwCount, 1000u);  // the clock as read, not cut to 16
     EXPECT_EQ(g->m_bRepaint, 1);
     EXPECT_GE(g->m_world.RND_type, 1);
@@ -148,20 +148,20 @@ TEST_F(Loop, GameEndsExactlyAtTheEndOfTheTenthYear) {
     g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
     EXPECT_EQ(g->m_world.m_la[LA_CLOCK], World::GAME_END);
-    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME_OVER);
 }
 
 TEST_F(Loop, GameEndIsReachedFromAnyPhaseOfTheFrames) {
     // Whatever the speed, the clock lands exactly on the end and not beyond.
     startNewGame();
     for (int speed : {1, 7, 12, 20, 25}) {
-        g->m_iState = 10;
+        g->m_iState = SCREEN_GAME;
         g->m_world.m_sba[SB_SPEED] = speed;
         g->m_world.m_la[LA_CLOCK] =
             World::GAME_END - (speed >= 12 ? 3 * World::HOUR_MS : 0) - 12345;
-        for (int i = 0; i < 100000 && g->m_iState == 10; i++)
+        for (int i = 0; i < 100000 && g->m_iState == SCREEN_GAME; i++)
             tick(16);
-        EXPECT_EQ(g->m_iState, 11) << "speed " << speed;
+        EXPECT_EQ(g->m_iState, SCREEN_GAME_OVER) << "speed " << speed;
         EXPECT_EQ(g->m_world.m_la[LA_CLOCK], World::GAME_END) << "speed " << speed;
     }
 }

@@ -34,7 +34,7 @@ protected:
         resize(480, 480);
         g->setScreen();
         g->renewBlockSize(0);
-        g->m_iState = 10;
+        g->m_iState = SCREEN_GAME;
         g->m_iCursor = 1;
     }
 
@@ -532,7 +532,7 @@ TEST_F(MapView, TheFirstPaintAfterAResizeDrawsTheMapEvenUnderAMenu) {
 }
 
 TEST_F(MapView, GameOverAndRankingScreensShowTheMap) {
-    for (int state : {11, 13}) {
+    for (int state : {SCREEN_GAME_OVER, SCREEN_SENDING_SCORE}) {
         clearTo(0x0000FF);
         g->m_iState = state;
         paint();

@@ -378,10 +378,10 @@ TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     // The ranking screens that follow the game's end show the scene under their windows.
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    g->m_iState = 13;
+    g->m_iState = SCREEN_SENDING_SCORE;
     g->paint(g->m_gl);
     EXPECT_EQ(rgb(20, 470), 0x000066);
-    g->m_iState = 10;
+    g->m_iState = SCREEN_GAME;
 }
 
 }  // namespace

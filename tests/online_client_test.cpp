@@ -98,9 +98,9 @@ TEST_F(Client, LoginRepliesAndWhatTheFormSays) {
     for (const Case& c : cases) {
         srv.status = c.status;
         srv.reply = c.reply;
-        g->m_iState = 5;
+        g->m_iState = SCREEN_LOGGING_IN;
         settle();
-        EXPECT_EQ(g->m_iState, 4) << c.reply;
+        EXPECT_EQ(g->m_iState, SCREEN_LOGIN) << c.reply;
         EXPECT_EQ(text(g->m_iWndMsg, 0), c.shown) << c.reply;
         EXPECT_EQ(g->m_iMsgWait, -1);
         EXPECT_EQ(g->m_bLogin, c.loggedIn ? 1 : 0) << c.reply;
@@ -167,7 +167,7 @@ TEST_F(Client, ScoreRepliesAndWhatTheyRecord) {
         srv.reply = c.reply;
         g->sendRank();
         settle();
-        EXPECT_EQ(g->m_iState, 14) << c.reply;
+        EXPECT_EQ(g->m_iState, SCREEN_RANK_RESULT) << c.reply;
         EXPECT_EQ(text(g->m_iWndRankResultMain, 0), c.shown) << c.reply;
         EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], c.sent ? 1 : 0) << c.reply;
         EXPECT_EQ(g->m_world.m_la[LA_SENT], c.sent ? 2000000 : 100) << c.reply;
@@ -211,9 +211,9 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     ASSERT_EQ(g->saveGame(1, 0), 1);
     const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     srv.reply = "1\n";
-    g->m_iState = 7;
+    g->m_iState = SCREEN_SENDING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信に失敗しました"));
     EXPECT_NE(g->m_iMsgWait, 0);
@@ -222,14 +222,14 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     // Select dismisses the message before the menu takes keys again.
     press(keycode::kEnter);
     EXPECT_EQ(g->m_iMsgWait, 0);
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
 }
 
 TEST_F(Client, AnUploadWithoutALocalGameSendsNothing) {
     login("abc", "xyz");
-    g->m_iState = 7;
+    g->m_iState = SCREEN_SENDING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_TRUE(srv.requests().empty());
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("セーブがありません"));
 }
@@ -253,9 +253,9 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
     };
     for (const std::string& r : replies) {
         srv.reply = r;
-        g->m_iState = 8;
+        g->m_iState = SCREEN_RECEIVING_DATA;
         settle();
-        EXPECT_EQ(g->m_iState, 6);
+        EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
         EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました")) << r.size();
         EXPECT_TRUE(g->m_world.getSaveRecord(1) == before) << r.size();
         EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
@@ -283,12 +283,12 @@ TEST_F(Client, AnAbandonedExchangeRecordsNothing) {
         std::string shown;
     };
     const Case cases[] = {
-        {5, true, 4, failed},
-        {7, true, 6, sjis("データ送信に失敗しました")},
-        {7, false, 6, sjis("データ送信に失敗しました")},
-        {8, true, 6, sjis("データ受信に失敗しました")},
-        {13, true, 14, failed},
-        {13, false, 14, failed},
+        {SCREEN_LOGGING_IN, true, SCREEN_LOGIN, failed},
+        {SCREEN_SENDING_DATA, true, SCREEN_MORE_LOGGED_IN, sjis("データ送信に失敗しました")},
+        {SCREEN_SENDING_DATA, false, SCREEN_MORE_LOGGED_IN, sjis("データ送信に失敗しました")},
+        {SCREEN_RECEIVING_DATA, true, SCREEN_MORE_LOGGED_IN, sjis("データ受信に失敗しました")},
+        {SCREEN_SENDING_SCORE, true, SCREEN_RANK_RESULT, failed},
+        {SCREEN_SENDING_SCORE, false, SCREEN_RANK_RESULT, failed},
     };
     for (const Case& c : cases) {
         g->m_iState = c.state;
@@ -321,24 +321,24 @@ TEST_F(Client, TheNicknameLoginCanBeGivenUp) {
     login("abc", "xyz");
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
-    ASSERT_EQ(g->m_iState, 10);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME);
     g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
-    ASSERT_EQ(g->m_iState, 11);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME_OVER);
     press(keycode::kEnter);  // send? yes
     for (int i = 0; i < 10; i++)
         tick(16);
     ASSERT_TRUE(g->exchangeBusy());
-    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME_OVER);
     EXPECT_EQ(text(g->m_iWndRank, 5), sjis("ログイン中……"));
     press(keycode::kCancel);
     EXPECT_FALSE(g->exchangeBusy());
-    EXPECT_EQ(g->m_iState, 12);
+    EXPECT_EQ(g->m_iState, SCREEN_SCORE_ENTRY);
     EXPECT_EQ(text(g->m_iWndEntryMain, 0), "NO-NAME");
     EXPECT_EQ(g->m_bLogin, 0);
     // Back from the entry screen, the question is asked again with "yes" lit.
     press(keycode::kCancel);
-    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME_OVER);
     EXPECT_EQ(text(g->m_iWndRank, 5), sjis("ランキング送信？"));
     EXPECT_EQ(g->m_tuw.m_t.m_iaBC[g->m_tuw.getText(g->m_iWndYesNo, 0)], 0xFFFFFF);
 }
@@ -357,16 +357,16 @@ TEST_F(Client, ASaveThatFailsAfterAnExchangeIsReported) {
     const std::string cannotSave = sjis("セーブできません");
 
     srv.reply = "0\n" + bytesOf(arriving);
-    g->m_iState = 8;
+    g->m_iState = SCREEN_RECEIVING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
     EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 777);  // the game is here, in memory only
 
     srv.reply = "0\n1\t1";
-    g->m_iState = 13;
+    g->m_iState = SCREEN_SENDING_SCORE;
     settle();
-    EXPECT_EQ(g->m_iState, 14);
+    EXPECT_EQ(g->m_iState, SCREEN_RANK_RESULT);
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     EXPECT_EQ(text(g->m_iWndMsg, 0), cannotSave);
     EXPECT_GT(g->m_iMsgWait, 0);
@@ -388,15 +388,15 @@ TEST_F(Client, TheRankingQuestionLightsOneAnswerAfterALogin) {
     settle();
     ASSERT_EQ(g->m_bLogin, 1);
     press(keycode::kEnter);  // "ログインしました" read: the logged-in menu
-    ASSERT_EQ(g->m_iState, 6);
+    ASSERT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     press(keycode::kCancel);
     press(keycode::kUp);
     press(keycode::kUp);
     press(keycode::kEnter);  // "始めから"
-    ASSERT_EQ(g->m_iState, 10);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME);
     g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
-    ASSERT_EQ(g->m_iState, 11);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME_OVER);
     EXPECT_TRUE(lit(0));
     EXPECT_FALSE(lit(1));
     press(keycode::kRight);

@@ -48,7 +48,7 @@ protected:
     // Logs in through the login flow; whether it succeeded.
     bool logIn() {
         g->m_bLogin = 0;
-        g->m_iState = 5;
+        g->m_iState = SCREEN_LOGGING_IN;
         settle();
         return g->m_bLogin == 1;
     }
@@ -70,12 +70,12 @@ TEST_F(Front, TheGamePlaysThroughIt) {
     g->m_world.newGame();
     g->m_world.m_la[LA_FUNDS] = 424242;
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    g->m_iState = 7;
+    g->m_iState = SCREEN_SENDING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     g->m_world.newGame();
     g->m_world.m_la[LA_FUNDS] = 1;
-    g->m_iState = 8;
+    g->m_iState = SCREEN_RECEIVING_DATA;
     settle();
     EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 424242);
     httplib::Client c("127.0.0.1", nginx->port);

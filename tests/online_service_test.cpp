@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, OnlineOn, ::testing::Values(Engine::Sqlite, En
 
 TEST_P(OnlineOn, LoginBringsTheNicknameInShiftJis) {
     login("player-1", "wrong");
-    g->m_iState = 5;
+    g->m_iState = SCREEN_LOGGING_IN;
     settle();
     EXPECT_EQ(g->m_bLogin, 0);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ID又はPASSが違います"));
     login("player-1", "pa$$w0rd");
-    g->m_iState = 5;
+    g->m_iState = SCREEN_LOGGING_IN;
     settle();
     EXPECT_EQ(g->m_bLogin, 1);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ログインしました"));
@@ -104,9 +104,9 @@ TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     ASSERT_EQ(g->saveGame(1, 0), 1);
     const std::vector<int8_t> record = g->m_world.getSaveRecord(1);
     // The upload flow moves the local game to the service.
-    g->m_iState = 7;
+    g->m_iState = SCREEN_SENDING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信完了"));
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 37u);
     // The service keeps the game but not the password.
@@ -119,9 +119,9 @@ TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     // Another machine: a fresh world with only the login typed in.
     g->m_world.newGame();
     g->m_world.m_la[LA_FUNDS] = 1;
-    g->m_iState = 8;
+    g->m_iState = SCREEN_RECEIVING_DATA;
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信完了"));
     EXPECT_TRUE(g->m_world.getSaveRecord(1) == record);
     EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
@@ -138,19 +138,19 @@ TEST_P(OnlineOn, AFinishedGameIsSentFromTheEntryScreen) {
     };
     tick(24);                // line the frames up with the 16 ms quanta
     press(keycode::kEnter);  // new game
-    ASSERT_EQ(g->m_iState, 10);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME);
     g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
     tick(16);
-    ASSERT_EQ(g->m_iState, 11);
+    ASSERT_EQ(g->m_iState, SCREEN_GAME_OVER);
     press(keycode::kEnter);  // send? yes
     settle();
-    ASSERT_EQ(g->m_iState, 12);
+    ASSERT_EQ(g->m_iState, SCREEN_SCORE_ENTRY);
     EXPECT_EQ(text(g->m_iWndEntryMain, 0), sjis("テスト太郎"));
     MainCanvas::m_sIME = J_String(sjis("はじめまして").c_str());
     press(keycode::kDown);
     press(keycode::kEnter);  // send
     settle();
-    ASSERT_EQ(g->m_iState, 14);
+    ASSERT_EQ(g->m_iState, SCREEN_RANK_RESULT);
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0), "1" + sjis(" 人中 ") + "1" + sjis(" 位"));
     EXPECT_EQ(g->m_world.m_sba[SB_RANK_SENT], 1);
     EXPECT_EQ(g->m_world.m_la[LA_SENT], 100000);
@@ -166,16 +166,16 @@ TEST_F(Online, AServerThatNeverAnswersIsACommunicationFailure) {
     SilentPort silent;
     setenv("VALMORE_SERVICE_URL", silent.url().c_str(), 1);
     g->putMsg(sjis("ログイン中……").c_str(), -1);
-    g->m_iState = 5;
+    g->m_iState = SCREEN_LOGGING_IN;
     for (int i = 0; i < 30; i++) {
         tick(16);
         g->paint(g->m_g);
     }
     EXPECT_TRUE(g->exchangeBusy());
-    EXPECT_EQ(g->m_iState, 5);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGGING_IN);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("ログイン中……"));
     settle();
-    EXPECT_EQ(g->m_iState, 4);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGIN);
     EXPECT_EQ(g->m_bLogin, 0);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("通信に失敗しました"));
 }
@@ -195,9 +195,9 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
         int state;
         std::string shown;
     } cases[] = {
-        {5, sjis("通信に失敗しました")},
-        {7, sjis("データ送信に失敗しました")},
-        {8, sjis("データ受信に失敗しました")},
+        {SCREEN_LOGGING_IN, sjis("通信に失敗しました")},
+        {SCREEN_SENDING_DATA, sjis("データ送信に失敗しました")},
+        {SCREEN_RECEIVING_DATA, sjis("データ受信に失敗しました")},
     };
     for (const auto& c : cases) {
         g->m_iState = c.state;

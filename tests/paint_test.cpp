@@ -54,7 +54,7 @@ TEST_F(PaintTest, NothingIsDrawnBeforeBootOrWhileTextEntryIsOpen) {
 
 TEST_F(PaintTest, TheTitleShowsTheMenuWithItsFirstItemHighlighted) {
     boot();
-    ASSERT_EQ(g->m_iState, 2);
+    ASSERT_EQ(g->m_iState, SCREEN_TITLE);
     g->m_bRepaint = 1;
     paint();
     EXPECT_EQ(presents, 1);
@@ -68,7 +68,7 @@ TEST_F(PaintTest, TheTitleShowsTheMenuWithItsFirstItemHighlighted) {
 TEST_F(PaintTest, TheStartingStateIsABlackScreen) {
     boot();
     clearToBlue();
-    g->m_iState = 9;
+    g->m_iState = SCREEN_STARTING;
     paint();
     for (int y = 0; y < 480; y += 7) {
         for (int x = 0; x < 480; x += 7)
@@ -78,7 +78,7 @@ TEST_F(PaintTest, TheStartingStateIsABlackScreen) {
 
 TEST_F(PaintTest, TheLoginFormShowsTheIdAndThePasswordAsAsterisks) {
     boot();
-    g->m_iState = 4;
+    g->m_iState = SCREEN_LOGIN;
     const char id[] = "abc";
     const char pass[] = "secret";
     std::copy(id, id + 3, g->m_world.LoginID.begin());
@@ -95,7 +95,7 @@ TEST_F(PaintTest, TheLoginFormShowsTheIdAndThePasswordAsAsterisks) {
 // the whole menu is drawn again, under the progress message.
 TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
     boot();
-    g->m_iState = 6;
+    g->m_iState = SCREEN_MORE_LOGGED_IN;
     clearToBlue();
     paint();
     std::vector<uint32_t> menu;
@@ -103,7 +103,7 @@ TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
         for (int x = 0; x < 480; x++)
             menu.push_back(at(x, y));
     }
-    for (int state : {7, 8}) {
+    for (int state : {SCREEN_SENDING_DATA, SCREEN_RECEIVING_DATA}) {
         g->m_iState = state;
         g->putMsg("x", -1);
         clearToBlue();
@@ -124,7 +124,7 @@ TEST_F(PaintTest, TransferStatesDrawTheMenuUnderTheMessage) {
 
 TEST_F(PaintTest, GameOverAsksAboutTheRankingOnlyForANewBest) {
     boot();
-    g->m_iState = 11;
+    g->m_iState = SCREEN_GAME_OVER;
     g->m_world.m_la[LA_FUNDS] = 100;
     g->m_world.m_la[LA_ASSETS] = 0;
     g->m_world.m_la[LA_SENT] = 100;
@@ -141,7 +141,7 @@ TEST_F(PaintTest, GameOverAsksAboutTheRankingOnlyForANewBest) {
 
 TEST_F(PaintTest, TheGameScreenDrawsTheOpenMenusAndWindows) {
     boot();
-    g->m_iState = 10;
+    g->m_iState = SCREEN_GAME;
     clearToBlue();
     paint();
     EXPECT_EQ(at(150, 300), kMapBackground);  // nothing open: only the map
@@ -174,7 +174,7 @@ TEST_F(PaintTest, TheGameScreenDrawsTheOpenMenusAndWindows) {
 
 TEST_F(PaintTest, ScoreEntryAndRankingResultAreFullScreen) {
     boot();
-    for (int state : {12, 14}) {
+    for (int state : {SCREEN_SCORE_ENTRY, SCREEN_RANK_RESULT}) {
         clearToBlue();
         g->m_iState = state;
         paint();

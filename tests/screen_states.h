@@ -115,14 +115,14 @@ struct ScreenDriver {
     void gameOver(bool newRecord) {
         g.m_world.m_la[LA_SENT] = newRecord ? 0 : 999999999999;
         g.drawRank();
-        g.m_iState = 11;
+        g.m_iState = SCREEN_GAME_OVER;
     }
     void rankResult(const char* text) {
         g.m_tuw.setString(g.m_iWndRankResultMain, 0, J_String(sjis(text).c_str()));
         g.m_tuw.startCmd(g.m_iWndRankResultCmd);
-        g.m_iState = 14;
+        g.m_iState = SCREEN_RANK_RESULT;
     }
-    // An online screen of the title: state 3 (logged out) or 6 (logged in) with its menu.
+    // An online screen of the title: the More menu, logged out or logged in.
     void otherMenu(bool loggedIn) {
         g.m_bLogin = loggedIn ? 1 : 0;
         press(keycode::kDown, 2);
@@ -160,7 +160,7 @@ inline const ScreenRow kScreens[] = {
      [](ScreenDriver& d) {
          d.loginForm();
          d.message(Text::MsgLoggingIn, -1);
-         d.g.m_iState = 5;
+         d.g.m_iState = SCREEN_LOGGING_IN;
      }},
     {"login refused",
      [](ScreenDriver& d) {
@@ -191,7 +191,7 @@ inline const ScreenRow kScreens[] = {
      [](ScreenDriver& d) {
          d.otherMenu(true);
          d.message(Text::MsgSending, -1);
-         d.g.m_iState = 7;
+         d.g.m_iState = SCREEN_SENDING_DATA;
      }},
     {"sending failed",
      [](ScreenDriver& d) {
@@ -438,7 +438,7 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.gameOver(true);
          d.g.m_tuw.setString(d.g.m_iWndRank, 5, J_String(sjis("送信中……").c_str()));
-         d.g.m_iState = 13;
+         d.g.m_iState = SCREEN_SENDING_SCORE;
      }},
     {"ranking result",
      [](ScreenDriver& d) {

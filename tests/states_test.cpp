@@ -35,11 +35,11 @@ protected:
 };
 
 TEST_F(States, NewGameFromTheTitle) {
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
     EXPECT_TRUE(highlighted(g->m_iWndTitleMenu, 0));
     select();
     // The select frame goes to 9, the next frame enters the game.
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
     EXPECT_FALSE(highlighted(g->m_iWndTitleMenu, 0));
     EXPECT_EQ(g->m_world.m_la[LA_CLOCK] / 1000 * 1000 >= World::GAME_START, true);
     EXPECT_EQ(g->m_world.m_la[LA_FUNDS], 100000);
@@ -51,7 +51,7 @@ TEST_F(States, ContinueWithoutASavedGameReturnsToTheTitle) {
     down();
     select();
     tick(16);
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
     EXPECT_EQ(g->m_tuw.cmdPos(g->m_iWndTitleMenu), 1);
     EXPECT_TRUE(highlighted(g->m_iWndTitleMenu, 1));
     EXPECT_FALSE(highlighted(g->m_iWndTitleMenu, 0));
@@ -61,17 +61,17 @@ TEST_F(States, OtherMenuOpensPagesAndComesBack) {
     down();
     down();
     select();
-    EXPECT_EQ(g->m_iState, 3);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE);
     down();
     select();
     down();
     select();
-    EXPECT_EQ(g->m_iState, 3);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0], std::string(kNoService) + "personal/entry.php");
     EXPECT_EQ(pages[1], std::string(kNoService) + "personal/");
     cancel();
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
 }
 
 TEST_F(States, FailedLoginShowsTheMessageUntilDismissed) {
@@ -79,12 +79,12 @@ TEST_F(States, FailedLoginShowsTheMessageUntilDismissed) {
     down();
     select();
     select();  // "log in"
-    ASSERT_EQ(g->m_iState, 4);
+    ASSERT_EQ(g->m_iState, SCREEN_LOGIN);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     select();  // "yes" on the answer row: the request starts on the next frame
-    EXPECT_EQ(g->m_iState, 5);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGGING_IN);
     settle();
-    EXPECT_EQ(g->m_iState, 4);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGIN);
     EXPECT_EQ(g->m_iMsgWait, -1);
     // "通信に失敗しました": no service answers here
     EXPECT_EQ(text(g->m_iWndMsg, 0),
@@ -94,10 +94,10 @@ TEST_F(States, FailedLoginShowsTheMessageUntilDismissed) {
     EXPECT_EQ(g->m_iMsgWait, -1);
     select();
     EXPECT_EQ(g->m_iMsgWait, 0);
-    EXPECT_EQ(g->m_iState, 4);
+    EXPECT_EQ(g->m_iState, SCREEN_LOGIN);
     EXPECT_TRUE(highlighted(g->m_iWndYesNo, 0));
     cancel();
-    EXPECT_EQ(g->m_iState, 3);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE);
     EXPECT_EQ(g->m_bYesNo, 0);
 }
 
@@ -145,22 +145,22 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     down();
     down();
     select();
-    ASSERT_EQ(g->m_iState, 6);
+    ASSERT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     select();  // "send data": the request starts on the next frame
     settle();
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
     // The failure stays on screen until it is dismissed.
     EXPECT_NE(g->m_iMsgWait, 0);
     cancel();
     EXPECT_EQ(g->m_iMsgWait, 0);
-    EXPECT_EQ(g->m_iState, 6);
+    EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     // "continue" still finds the game (and, as every continue does, leaves a header until the
     // first frame on the map writes the game back)
     cancel();
     up();
     select();
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u);
     tick(16);
     g->waitForSaves();
@@ -172,19 +172,19 @@ protected:
     void SetUp() override {
         States::SetUp();
         select();
-        ASSERT_EQ(g->m_iState, 10);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME);
         g->m_world.m_la[LA_CLOCK] = World::GAME_END - 1000;
         tick(16);
-        ASSERT_EQ(g->m_iState, 11);
+        ASSERT_EQ(g->m_iState, SCREEN_GAME_OVER);
     }
     // Answers the ranking question with "yes" and sends from the entry screen.
     void sendScore() {
         select();
-        ASSERT_EQ(g->m_iState, 12);
+        ASSERT_EQ(g->m_iState, SCREEN_SCORE_ENTRY);
         down();
         select();
         settle();
-        ASSERT_EQ(g->m_iState, 14);
+        ASSERT_EQ(g->m_iState, SCREEN_RANK_RESULT);
     }
 };
 
@@ -209,34 +209,34 @@ TEST_F(GameOver, ResultPanelShowsBothScoresAndAsksForANewRecord) {
 TEST_F(GameOver, NoNewRecordGoesBackToTheTitle) {
     g->m_world.m_la[LA_SENT] = 1000000;
     cancel();
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
     EXPECT_TRUE(highlighted(g->m_iWndTitleMenu, 0));
 }
 
 TEST_F(GameOver, SendingTheScoreWithoutTheServiceReportsFailure) {
     select();
-    ASSERT_EQ(g->m_iState, 12);
+    ASSERT_EQ(g->m_iState, SCREEN_SCORE_ENTRY);
     EXPECT_TRUE(highlighted(g->m_iWndEntryCmd, 0) ||
                 g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(g->m_iWndEntryCmd, 0)] == 0x666666);
     down();
     select();  // "send"
     settle();
-    EXPECT_EQ(g->m_iState, 14);
+    EXPECT_EQ(g->m_iState, SCREEN_RANK_RESULT);
     // "通信に失敗しました"
     EXPECT_EQ(text(g->m_iWndRankResultMain, 0),
               "\x92\xca\x90\x4d\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd");
     select();  // "continue the game": the clock runs on past the end, never found again
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
     EXPECT_GT(g->m_world.m_la[LA_CLOCK], World::GAME_END);
     tick(16);
-    EXPECT_EQ(g->m_iState, 10);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME);
 }
 
 TEST_F(GameOver, PausedGameAtTheEndReturnsToTheResult) {
     sendScore();
     g->m_world.m_sba[SB_HOLD] = 1;
     select();
-    EXPECT_EQ(g->m_iState, 11);
+    EXPECT_EQ(g->m_iState, SCREEN_GAME_OVER);
 }
 
 TEST_F(GameOver, RankingListAndTitleFromTheResult) {
@@ -249,7 +249,7 @@ TEST_F(GameOver, RankingListAndTitleFromTheResult) {
     // Without a browser the screen says so for a while, and the commands still answer.
     browserOpens = false;
     select();
-    EXPECT_EQ(g->m_iState, 14);
+    EXPECT_EQ(g->m_iState, SCREEN_RANK_RESULT);
     // "ページを開けません"
     EXPECT_EQ(text(g->m_iWndMsg, 0),
               "\x83\x79\x81\x5b\x83\x57\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1");
@@ -259,7 +259,7 @@ TEST_F(GameOver, RankingListAndTitleFromTheResult) {
     EXPECT_EQ(g->m_iMsgWait, 0);
     down();
     select();
-    EXPECT_EQ(g->m_iState, 2);
+    EXPECT_EQ(g->m_iState, SCREEN_TITLE);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ uint32_t shotClock() {
 struct Options {
     int width = 480;
     int height = 480;
-    int state = 2;
+    int state = SCREEN_TITLE;
     std::string load;  // the save to continue; empty for a new game
     int hours = 0;
     std::string out = "valmore.png";
@@ -246,14 +246,14 @@ int shoot(const Options& o, const fs::path& home) {
     game->initFont();
     game->wm_timer();  // the first tick boots to the title
 
-    if (o.state >= 10) {
+    if (o.state >= SCREEN_GAME) {
         const int menu = game->m_iWndTitleMenu;
         game->m_tuw.endCmd(menu);
         game->m_tuw.m_ia2Pos[menu] = o.load.empty() ? 0 : 1;
         game->m_tuw.startCmd(menu);
-        game->m_iState = 9;
+        game->m_iState = SCREEN_STARTING;
         game->startGame(0);
-        if (game->m_iState < 10) {
+        if (game->m_iState < SCREEN_GAME) {
             std::fprintf(stderr, "valmore-shot: no saved game to continue in %s\n", o.load.c_str());
             return 1;
         }
@@ -268,13 +268,14 @@ int shoot(const Options& o, const fs::path& home) {
         for (int h = 0; h < o.hours; h++)
             game->nextFrame(World::HOUR_MS);
         if (o.planKind >= 0) openPlan(*game, o);
-        if (o.state == 11 || o.state == 13) game->drawRank();
+        if (o.state == SCREEN_GAME_OVER || o.state == SCREEN_SENDING_SCORE) game->drawRank();
     }
     game->m_iState = o.state;
     // The game screens in the 3D view: the scene centred on the cursor cell, as the view key
     // opens it, with the windows over it.
     HeadlessGL gl;
-    const bool in3D = o.view3D && (o.state == 10 || o.state == 11 || o.state == 13);
+    const bool in3D = o.view3D && (o.state == SCREEN_GAME || o.state == SCREEN_GAME_OVER ||
+                                   o.state == SCREEN_SENDING_SCORE);
     if (in3D) {
         if (!gl.open(o.width, o.height)) {
             std::fprintf(stderr, "valmore-shot: no OpenGL for the 3D view: %s\n",
