@@ -16,6 +16,19 @@ constexpr int kPause = 59, kSlower = 60, kFaster = 61, kZoomIn = 62, kZoomOut = 
               kFund = 65, kMoney = 66;
 }  // namespace keycode
 
+// A station in slot 1 at (20, 20) with every half-hour a ten-minute stop, and a junction in
+// slot 2 at (30, 30) with every switch straight: what the timetable editors open.
+inline void timetableWorld(World& w) {
+    w.setMapTyp(20, 20, CELL_STATION, 1);
+    w.StationY[1] = 20;
+    w.StationX[1] = 20;
+    for (int s = 0; s < 48; s++)
+        w.StationDD[48 + s] = 2;
+    w.setMapTyp(30, 30, CELL_TRACK, 0x46);
+    w.PointY[2] = 30;
+    w.PointX[2] = 30;
+}
+
 class InGame : public GameFixture {
 protected:
     // The drawing area; a test may change it before SetUp runs.

@@ -713,16 +713,7 @@ protected:
         if (HasFatalFailure()) return;
         world();
     }
-    void world() {
-        g->m_world.setMapTyp(20, 20, CELL_STATION, 1);
-        g->m_world.StationY[1] = 20;
-        g->m_world.StationX[1] = 20;
-        for (int s = 0; s < 48; s++)
-            g->m_world.StationDD[48 + s] = 2;
-        g->m_world.setMapTyp(30, 30, CELL_TRACK, 0x46);
-        g->m_world.PointY[2] = 30;
-        g->m_world.PointX[2] = 30;
-    }
+    void world() { timetableWorld(g->m_world); }
     void openStation() {
         cursorAt(20, 20);
         select();

@@ -20,14 +20,7 @@ class Timetable : public InGame {
 protected:
     void SetUp() override {
         InGame::SetUp();
-        g->m_world.setMapTyp(20, 20, CELL_STATION, 1);
-        g->m_world.StationY[1] = 20;
-        g->m_world.StationX[1] = 20;
-        for (int s = 0; s < 48; s++)
-            g->m_world.StationDD[48 + s] = 2;
-        g->m_world.setMapTyp(30, 30, CELL_TRACK, 0x46);
-        g->m_world.PointY[2] = 30;
-        g->m_world.PointX[2] = 30;
+        timetableWorld(g->m_world);
     }
     // Opens the station editor with the slot cursor on slot pos.
     void openStation(int pos) {
