@@ -46,11 +46,11 @@ bench: deps
 # Fuzzes the save record with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus (records
 # of the shipped scenarios and of every fault found so far, replayed by `make test`); new inputs
 # it finds go to $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crash-*. The records are checked in
-# memory, so the run leaves no files anywhere else. Then the online fuzzers, NAME_fuzz for each
-# name (the service's replies, the server's requests), for FUZZ_SECONDS each from
+# memory, so the run leaves no files anywhere else. Then the other fuzzers, NAME_fuzz for each
+# name (the service's replies, the server's requests, typed text), for FUZZ_SECONDS each from
 # tests/NAME-corpus, keeping finds in $(FUZZ_DIR)/NAME-corpus and crashes as
 # $(FUZZ_DIR)/NAME-crash-*.
-ONLINE_FUZZERS = reply request
+ONLINE_FUZZERS = reply request text
 fuzz:
 	bash scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

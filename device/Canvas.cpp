@@ -41,9 +41,10 @@ int Canvas::getKeypadState() const {
     return state;
 }
 
-void Canvas::imeOn(const J_String&, int displayMode, int) {
-    // The box always opens empty; the text and the input mode are part of the platform's call.
+void Canvas::imeOn(const J_String&, int displayMode, int inputMode) {
+    // The box always opens empty; the text is part of the platform's call.
     m_iEntryDisplay = displayMode;
+    m_iEntryInput = inputMode;
     m_this = this;
     if (m_onImeOn) m_onImeOn();
 }

@@ -35,6 +35,7 @@ public:
     static constexpr int ENTRY_PLAIN = 0;
     static constexpr int ENTRY_SECRET = 1;
     int m_iEntryDisplay = ENTRY_PLAIN;  // the display mode of the entry box opened last
+    int m_iEntryInput = 1;  // what the entry box opened last takes (device/TextEntry.h)
 
     Canvas() = default;
     virtual ~Canvas() = default;
@@ -43,7 +44,8 @@ public:
     int getHeight() const { return m_iSizeY; }
     void repaint();
     int getKeypadState() const;
-    // Opens the entry box, empty; displayMode is ENTRY_PLAIN or ENTRY_SECRET.
+    // Opens the entry box, empty; displayMode is ENTRY_PLAIN or ENTRY_SECRET, inputMode what
+    // the field takes (an EntryInput of device/TextEntry.h).
     void imeOn(const J_String& text, int displayMode, int inputMode);
     virtual void processIMEEvent(const char* text);
     static void callbackIME(const char* text);

@@ -21,6 +21,7 @@
 
 namespace device {
 class FileWriter;
+class TextEntry;
 }
 
 // The screen the game object shows, m_iState: what each tick runs and each paint draws.
@@ -56,6 +57,7 @@ public:
     static int m_b2IME;
     static J_String m_sIME;
     int m_iIMEDisplay = ENTRY_PLAIN;  // how the entry that is asked for shows what is typed
+    int m_iIMEInput = 1;              // what it takes: an EntryInput (device/TextEntry.h)
     int m_bLogin = 0;
     std::optional<J_String> m_sNickName;
     int m_bYesNo = 0, m_iYesNoPos = 0, m_iYesNoY = 0;
@@ -125,6 +127,12 @@ public:
     void keepSaved();
     J_String windowTitle() const;
     int idleMillis() const;
+
+    // ---- Text entry box (screens/entry_box.cpp) ----
+    // Draws the open entry box over the top of the last frame and shows it.
+    void putEntryBox(const device::TextEntry& entry);
+    // The box's height in pixels: a row of typed text and a row about the field.
+    int entryBoxHeight() const;
 
     // ---- Date and time windows (screens/datetime.cpp) ----
     int m_iBeforeHour = 0;

@@ -3,6 +3,7 @@
 
 #include "device/Http.h"
 #include "device/Platform.h"
+#include "device/TextEntry.h"
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
@@ -22,7 +23,7 @@ void MainCanvas::wm_timer() {
         m_scanKey();
         if (m_sbaKey[kSelect] <= 0) {
             m_b2IME = 2;
-            imeOn(m_sIME, m_iIMEDisplay, 1);
+            imeOn(m_sIME, m_iIMEDisplay, m_iIMEInput);
         }
         return;
     }
@@ -130,11 +131,13 @@ void MainCanvas::wm_timer() {
             } else if (r == 1 && m_iYesNoY == -2) {
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_PLAIN;
+                m_iIMEInput = device::ENTRY_LOGIN_ID;
                 m_sIME = J_String(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()));
             } else if (r == 1 && m_iYesNoY == -1) {
                 // The password is not shown while it is typed either.
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_SECRET;
+                m_iIMEInput = device::ENTRY_PASSWORD;
                 m_sIME =
                     J_String(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
             } else if (r == 1) {
@@ -242,6 +245,7 @@ void MainCanvas::wm_timer() {
             if (r == 1) {
                 m_b2IME = 1;
                 m_iIMEDisplay = ENTRY_PLAIN;
+                m_iIMEInput = device::ENTRY_TEXT;
             } else if (r == 2) {
                 m_tuw.setString(m_iWndRank, 5, jtext(Text::Sending));
                 m_iState = SCREEN_SENDING_SCORE;

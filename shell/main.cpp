@@ -4,7 +4,6 @@
 // player's data folder.
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +18,11 @@
 #include "device/Http.h"
 #include "device/Platform.h"
 #include "device/Settings.h"
+#include "device/TextEntry.h"
 #include "game/MainCanvas.h"
 #include "shell/keymap.h"
 #include "shell/options.h"
+#include "texts/Charset.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -30,41 +31,16 @@ uint32_t sdlClock() {
     return SDL_GetTicks();
 }
 
-// Text from one character set to another; characters the target lacks are dropped.
-std::string convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
-    std::string out(text.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-        if (errno != EILSEQ && errno != EINVAL) break;
-        in++;  // a byte the source set cannot read is skipped
-        inLeft--;
-    }
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-// UTF-8 typed text as the game's Shift_JIS bytes.
-std::string toShiftJis(const std::string& utf8) {
-    return convert(utf8, "CP932//IGNORE", "UTF-8");
-}
-
 std::string toUtf8(const J_String& sjis) {
     const std::vector<int8_t>& b = sjis.getBytes();
-    return convert(std::string(b.begin(), b.end()), "UTF-8", "CP932");
+    return texts::shiftJisToUtf8(std::string(b.begin(), b.end()));
 }
 
 // The one-line text entry: open while the game waits for typed text.
-struct TextEntry {
+struct EntryBox {
     bool open = false;
     bool dirty = false;
-    bool secret = false;  // a password: shown as one "*" per character
-    std::string text;     // UTF-8 as typed
+    device::TextEntry typed;
 };
 
 // A hang-up (the terminal closed, the connection dropped) ends the game as a close does.
@@ -119,33 +95,6 @@ void paintFrame(SDL_Window* window, MainCanvas& game) {
     } else {
         game.paint(game.m_g);
     }
-}
-
-// What the entry box shows of the typed text: the text, or for a password one "*" per
-// character.
-std::string shownEntry(const TextEntry& entry) {
-    if (!entry.secret) return toShiftJis(entry.text);
-    std::string stars;
-    for (char c : entry.text) {
-        if ((c & 0xC0) != 0x80) stars += '*';  // each UTF-8 lead byte starts a character
-    }
-    return stars;
-}
-
-// Draws the entry box across the top of the drawing area with what has been typed.
-void drawEntryBox(MainCanvas& game, const TextEntry& entry) {
-    Graphics& g = game.m_g;
-    int w = game.getWidth();
-    int h = game.getHeight() / 10;
-    g.lock();
-    g.setColor(Graphics::getColorOfRGB(255, 255, 255));
-    g.fillRect(0, 0, w, h);
-    g.setColor(0);
-    g.drawRect(0, 0, w - 1, h - 1);
-    if (game.m_fontM) g.setFont(game.m_fontM);
-    std::string sjis = shownEntry(entry) + "_";
-    g.drawString(sjis.c_str(), 4, 2);
-    g.unlock(1);
 }
 
 // The game's name for an SDL mouse button; 0 for buttons the game does not use.
@@ -275,15 +224,14 @@ int main(int argc, char** argv) {
     bool paintWanted = true;
     bool ctrlQ = false;                   // Ctrl+Q holds the quit key down until Q is released
     SDL_Point restingPointer = {-1, -1};  // where the pointer was last seen in the window
-    TextEntry entry;
+    EntryBox entry;
     J_String caption("Valmore");
     game->m_onQuit = [&] { running = false; };
     game->m_onRepaint = [&] { paintWanted = true; };
     game->m_onImeOn = [&] {
         entry.open = true;
         entry.dirty = true;
-        entry.secret = game->m_iEntryDisplay == Canvas::ENTRY_SECRET;
-        entry.text.clear();
+        entry.typed = device::TextEntry(game->m_iEntryInput);
         SDL_StartTextInput();
     };
     game->m_g.m_onPresent = [window, gl](const uint32_t* pixels, int w, int h) {
@@ -312,9 +260,7 @@ int main(int argc, char** argv) {
             Canvas::cancelIME();
             return;
         }
-        std::string sjis = toShiftJis(entry.text);
-        sjis.resize(UxL::cutShiftJis(sjis.data(), sjis.size(), 254));
-        Canvas::callbackIME(sjis.c_str());
+        Canvas::callbackIME(entry.typed.text().c_str());
     };
 
     int status = 0;
@@ -339,7 +285,7 @@ int main(int argc, char** argv) {
                     break;
                 case SDL_TEXTINPUT:
                     if (entry.open) {
-                        entry.text += e.text.text;
+                        entry.typed.type(e.text.text);
                         entry.dirty = true;
                     }
                     break;
@@ -350,12 +296,8 @@ int main(int argc, char** argv) {
                         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
                             sc == SDL_SCANCODE_ESCAPE) {
                             closeEntry(sc != SDL_SCANCODE_ESCAPE);
-                        } else if (sc == SDL_SCANCODE_BACKSPACE && !entry.text.empty()) {
-                            // Remove one whole UTF-8 character.
-                            size_t n = entry.text.size() - 1;
-                            while (n > 0 && (entry.text[n] & 0xC0) == 0x80)
-                                n--;
-                            entry.text.resize(n);
+                        } else if (sc == SDL_SCANCODE_BACKSPACE) {
+                            entry.typed.erase();
                             entry.dirty = true;
                         }
                         break;
@@ -388,7 +330,7 @@ int main(int argc, char** argv) {
                     if (entry.open) {
                         // A left click below the entry box confirms what was typed.
                         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                            e.button.y >= game->getHeight() / 10) {
+                            e.button.y >= game->entryBoxHeight()) {
                             closeEntry(true);
                         }
                     } else {
@@ -425,7 +367,7 @@ int main(int argc, char** argv) {
         game->wm_timer();
         if (entry.open && entry.dirty) {
             entry.dirty = false;
-            drawEntryBox(*game, entry);
+            game->putEntryBox(entry.typed);
         } else if (paintWanted && !entry.open) {
             paintWanted = false;
             paintFrame(window, *game);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "device/TextEntry.h"
 #include "game_fixture.h"
 #include "text_helpers.h"
 
@@ -113,6 +114,7 @@ TEST_F(States, TypedPasswordIsStoredCutToItsField) {
     select();
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(g->m_iEntryDisplay, Canvas::ENTRY_PLAIN);
+    EXPECT_EQ(g->m_iEntryInput, device::ENTRY_LOGIN_ID);
     Canvas::callbackIME("player");
     tick(16);
     down();  // the password row
@@ -127,6 +129,7 @@ TEST_F(States, TypedPasswordIsStoredCutToItsField) {
     EXPECT_EQ(opened, 2);
     // The password entry shows no typed character.
     EXPECT_EQ(g->m_iEntryDisplay, Canvas::ENTRY_SECRET);
+    EXPECT_EQ(g->m_iEntryInput, device::ENTRY_PASSWORD);
     Canvas::callbackIME(" pass-word-that-is-too-long ");
     tick(16);
     EXPECT_EQ(MainCanvas::m_b2IME, 0);

@@ -97,6 +97,9 @@ enum class Text : uint16_t {
     EntryComment,
     EntryConfirm,
     EntryCancel,
+    EntryFieldId,        // the entry box's name for the service ID it takes
+    EntryFieldPassword,  // ... and for the password
+    EntryLeftOut,        // %1 typed characters the entry box could not take
     ResultContinue,
     ResultRankingList,
     ResultTitle,

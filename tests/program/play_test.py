@@ -40,6 +40,11 @@ uploads_after_a_login  a login typed on the title (the password shown as stars w
                        survives continuing the game and quitting it: the next run logs in
                        with the saved ID and password, and the upload's body carries them and
                        the whole game; the local save then holds the header alone.
+types_text_it_cannot_show
+                       text with characters that have no Shift_JIS form, or that the field
+                       does not take, typed into the ID, password and comment boxes (the game
+                       brought to its last minute by its save): the program stays up, and the
+                       service gets each field with those characters left out.
 
 The keys go through the X server (XTEST) as a player's would. Where no X server can start, or
 the tools that drive it are missing, the test is skipped (exit status 77).
@@ -885,6 +890,73 @@ def upload_after_login(program, display, data_home, workdir):
         service.close()
 
 
+GAME_END_MS = 323395200000
+CLOCK_OFFSET = 7 + 15 + 15 + 2 * 10  # m_la[0] follows m_sba, the login and m_swa
+
+
+def game_clock(record):
+    return struct.unpack_from(">q", record, CLOCK_OFFSET)[0]
+
+
+def odd_text(program, display, data_home, workdir):
+    data_dir = os.path.join(data_home, "valmore")
+    service = FakeService()
+    env = {"VALMORE_SERVICE_URL": service.url()}
+    try:
+        game = Game(program, display, data_home, workdir, 1, env=env)
+        try:
+            start_new_game(game)
+            game.quit("the quit key")
+        finally:
+            game.stop()
+        # The saved game one game minute before its end.
+        record = bytearray(read_save(data_dir))
+        struct.pack_into(">q", record, CLOCK_OFFSET, GAME_END_MS - 60000)
+        with open(os.path.join(data_dir, SAVE_NAME), "wb") as f:
+            f.write(record)
+
+        game = Game(program, display, data_home, workdir, 2, env=env)
+        try:
+            open_login_form(game)
+            game.tap("Up", 2)  # the ID row
+            type_entry(game, "ÄÖプレイヤー_abcdefghijklmnopqrstuvwxyz0123456789")
+            game.tap("Down")  # the password row
+            type_entry(game, "pässwörd&=x y")
+            game.tap("Down")  # the answers
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("logged in", changed_from=before)
+            check(service.requests[-1] == ("/personal/auth.php",
+                                           b"id=_abcdefghijklmn&pass=psswrdxy&apl=tarvo"),
+                  f"the login sent {service.requests[-1]!r}")
+            game.tap("Return")  # the logged-in menu
+            game.tap("Escape")  # the title, on "その他"
+            game.tap("Up")      # "続きから"
+            game.press("Return")
+            # The last minute passes at once: the game over is saved.
+            deadline = time.monotonic() + EFFECT_TIMEOUT_S
+            while game_clock(read_save(data_dir)) != GAME_END_MS:
+                check(time.monotonic() < deadline, "the game did not come to its end")
+                check(game.proc.poll() is None, f"the program ended: {game.stderr()}")
+                time.sleep(POLL_S)
+            game.wait_still("the game over")
+            game.tap("Return")  # send the score: the entry screen, on "コメント"
+            type_entry(game, "Ä良いゲーム😀 ok")
+            game.tap("Down")  # "決定"
+            before = game.picture()
+            game.press("Return")
+            game.wait_still("the score sent", changed_from=before)
+            sent = [b for p, b in service.requests if p.startswith("/personal/rank.php")]
+            check(len(sent) == 1, f"the service was asked {[p for p, _ in service.requests]}")
+            check(sent[0].endswith(b"&v0=" + "良いゲーム ok".encode("cp932")),
+                  f"the score sent {sent[0]!r}")
+            game.quit("the quit key after the score")
+        finally:
+            game.stop()
+    finally:
+        service.close()
+
+
 def resting_pointer(program, display, data_home, workdir):
     # The window opens at the screen's corner with the pointer resting over "その他", the title
     # menu's third item; it never moves.
@@ -978,7 +1050,7 @@ TESTS = {"plays_a_whole_game": play, "saves_on_hangup": hangup,
          "reports_a_failed_save": failed_save, "survives_a_kill": killed, "plays_in_3d": in_3d,
          "waits_for_a_silent_service": silent_service,
          "uploads_after_a_login": upload_after_login, "ignores_a_resting_pointer": resting_pointer,
-         "lays_track_with_the_mouse": mouse_track}
+         "lays_track_with_the_mouse": mouse_track, "types_text_it_cannot_show": odd_text}
 
 
 def main():
