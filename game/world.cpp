@@ -133,7 +133,34 @@ int World::searchFreeTrain() const {
 }
 
 // Sets up a new world: start values, a generated map, empty tables and the model colours.
+// Nothing of a game played before stays: every table a game owns starts as in a world just
+// made, so a second game of a run is the game a new run starts from the same random state.
+// What the save's header keeps for the player (the login, the view switches) stays.
 void World::newGame() {
+    m_sbaMapPr2.fill(0);
+    PointX.fill(0);
+    PointDD.fill(0);
+    StationX.fill(0);
+    StationDD.fill(0);
+    StationPDH.fill(0);
+    StationPDO.fill(0);
+    StationPLM.fill(0);
+    StationPTM.fill(0);
+    TrainX.fill(0);
+    TrainV.fill(0);
+    TrainC.fill(0);
+    TrainSP.fill(0);
+    TrainTyp.fill(0);
+    TrainClr.fill(0);
+    TrainaSS.fill(0);
+    TrainaPaH.fill(0);
+    TrainaPaO.fill(0);
+    m_iFY = -1;
+    m_iFX = m_iFT = 0;
+    m_sqwCost = 0;
+    m_iPYB = m_iPXB = 0;
+    m_iPlanCount = 0;
+    m_iBeforeMonth = 0;
     m_sba[SB_RANK_SENT] = 0;
     m_sba[SB_SPEED] = 12;
     m_la[LA_CLOCK] = GAME_START;

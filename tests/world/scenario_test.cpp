@@ -211,3 +211,28 @@ TEST_F(ScenarioTest, RunGoesOnAfterARefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new game after a played one: the busy network, 2,000 hours into its running, then a new
+// game from seed 7 played 300 hours is, byte for byte, the game a fresh world plays from seed 7.
+// Nothing of the first game (passengers aboard, station counts, the buildings' arrivals, the
+// trains' models and colours) reaches the second.
+TEST_F(ScenarioTest, ANewGameAfterAPlayedOneIsTheGameAFreshWorldStarts) {
+    const std::string second = "seed 7\nnewgame\nrun 300\n";
+    ASSERT_EQ(run(readScenario("busy-network.txt") + "run 2000\n"), 0) << refusals;
+    ASSERT_GT(trainsOnMap(*g), 0);
+    ASSERT_EQ(run(second), 0) << refusals;
+    const Bytes played = world();
+
+    g = std::make_unique<World>();
+    ASSERT_EQ(run(second), 0) << refusals;
+    const Bytes fresh = world();
+    ASSERT_EQ(played.size(), fresh.size());
+    int differ = 0;
+    for (size_t i = 0; i < played.size(); i++)
+        differ += played[i] != fresh[i];
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace

@@ -155,7 +155,6 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
         } else if (cmd == "newgame") {
             if (!want(0)) continue;
             g.newGame();
-            g.m_iBeforeMonth = 0;
             g.turnMonth();
         } else if (cmd == "track" || cmd == "buyland" || cmd == "sellland") {
             if (!want(4) || !cells({0, 1, 2, 3})) continue;
