@@ -1,6 +1,7 @@
 #include "device/SaveFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,9 +47,12 @@ void setFolderFlush(FolderFlushFn fn) {
 
 int replaceFile(const std::string& path, const std::vector<int8_t>& bytes) {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The save holds the player's password: only the player may read it. A temporary file left
+    // by an older run keeps its mode when opened again, so the mode is set on it too.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
-    int err = writeAll(fd, bytes.data(), bytes.size());
+    int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    if (err == 0) err = writeAll(fd, bytes.data(), bytes.size());
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;

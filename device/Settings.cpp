@@ -1,8 +1,9 @@
 #include "device/Settings.h"
 
-#include <cstdio>
 #include <fstream>
 #include <vector>
+
+#include "device/SaveFile.h"
 
 namespace device {
 
@@ -30,22 +31,11 @@ bool writeSetting(const std::string& file, const std::string& name, const std::s
         }
     }
     lines.push_back(name + "=" + value);
-    const std::string tmp = file + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        for (const std::string& l : lines)
-            out << l << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + '\n';
+    // Written as the save is: whole or not at all, and for the player's eyes only.
+    return replaceFile(file, std::vector<int8_t>(text.begin(), text.end())) == 0;
 }
 
 }  // namespace device

@@ -22,6 +22,7 @@
 
 #include "device/Platform.h"
 #include "device/SaveFile.h"
+#include "device/Settings.h"
 #include "game/MainCanvas.h"
 #include "tests/world/record_world.h"
 
@@ -367,4 +368,30 @@ TEST_F(SaveGameTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
     }
     // Each trial that waited for a save found at least that save in the file.
     EXPECT_GE(lastFunds, 100);
+}
+
+// The save holds the password and settings.txt lies beside it: both are the player's alone,
+// whether the file is new, was readable by others before, or a stale temporary file was left.
+TEST_F(SaveGameTest, SaveAndSettingsAreReadableByThePlayerAlone) {
+    const auto modeOf = [](const char* name) {
+        return fs::status(name).permissions() & fs::perms::all;
+    };
+    const auto share = [](const char* name) {
+        std::ofstream(name) << "old\n";
+        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read);
+    };
+    const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+    for (bool before : {false, true}) {
+        if (before) {
+            share("savedata.bin");
+            share("savedata.bin.tmp");
+            share("settings.txt");
+            share("settings.txt.tmp");
+        }
+        wholeSave();
+        ASSERT_TRUE(device::writeSetting("settings.txt", "lang", "en"));
+        EXPECT_EQ(modeOf("savedata.bin"), mine) << before;
+        EXPECT_EQ(modeOf("settings.txt"), mine) << before;
+    }
 }
