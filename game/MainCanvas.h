@@ -22,7 +22,7 @@
 namespace device {
 class FileWriter;
 class TextEntry;
-}
+}  // namespace device
 
 // The screen the game object shows, m_iState: what each tick runs and each paint draws.
 enum ScreenState : int {
@@ -59,6 +59,12 @@ public:
     int m_iIMEDisplay = ENTRY_PLAIN;  // how the entry that is asked for shows what is typed
     int m_iIMEInput = 1;              // what it takes: an EntryInput (device/TextEntry.h)
     int m_bLogin = 0;
+    // The logged-in menu's question before a transfer moves a game: which transfer it asks
+    // about, or none.
+    enum AskTransfer { ASK_NONE, ASK_UPLOAD, ASK_DOWNLOAD };
+    int m_iAskTransfer = ASK_NONE;
+    // Asks whether the transfer may go on, with the yes/no selector on "yes".
+    void askTransfer(int which, Text question);
     std::optional<J_String> m_sNickName;
     int m_bYesNo = 0, m_iYesNoPos = 0, m_iYesNoY = 0;
 
@@ -193,6 +199,8 @@ public:
     int loadGame(int all, int bNet);
     // Takes the local save without rewriting it; 1 when a whole game was taken.
     int readLocalSave(int all);
+    // Whether the local save holds a whole game that would load; the world is not touched.
+    bool hasLocalGame();
     // Saves the whole game as saveGame (1, 0) would now, written on the writer thread.
     void saveInBackground();
     // Returns once the writer thread has written or failed every save handed to it.

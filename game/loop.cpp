@@ -152,6 +152,22 @@ void MainCanvas::wm_timer() {
             auth();
             break;
         case SCREEN_MORE_LOGGED_IN: {
+            if (m_iAskTransfer != ASK_NONE) {
+                // Upload takes the game off this machine and download replaces the game on
+                // it: either goes on only once the player said yes.
+                const int r = checkYesNoKey(0, 0);
+                if (r == 0) break;
+                const int which = m_iAskTransfer;
+                m_iAskTransfer = ASK_NONE;
+                m_iMsgWait = 0;
+                if (r == 1) {
+                    const bool up = which == ASK_UPLOAD;
+                    putMsg(up ? Text::MsgSending : Text::MsgReceiving, -1);
+                    m_iState = up ? SCREEN_SENDING_DATA : SCREEN_RECEIVING_DATA;
+                }
+                repaint();
+                break;
+            }
             if (m_iMsgWait != 0) {
                 // How a transfer went is on screen until the player dismisses it.
                 if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
@@ -165,9 +181,9 @@ void MainCanvas::wm_timer() {
                 m_iState = SCREEN_TITLE;
                 repaint();
             } else if (r == 1) {
-                putMsg(Text::MsgSending, -1);
-                m_iState = SCREEN_SENDING_DATA;
-                repaint();
+                askTransfer(ASK_UPLOAD, Text::AskUpload);
+            } else if (r == 2 && hasLocalGame()) {
+                askTransfer(ASK_DOWNLOAD, Text::AskDownload);
             } else if (r == 2) {
                 putMsg(Text::MsgReceiving, -1);
                 m_iState = SCREEN_RECEIVING_DATA;
@@ -365,6 +381,13 @@ void MainCanvas::putMsg(const char* text, int t) {
 
 void MainCanvas::putMsg(Text text, int t) {
     putMsg(jtext(text), t);
+}
+
+void MainCanvas::askTransfer(int which, Text question) {
+    m_iAskTransfer = which;
+    putMsg(question, -1);
+    openYesNo();
+    repaint();
 }
 
 // Receives the text typed into the entry box.

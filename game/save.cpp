@@ -91,6 +91,12 @@ int MainCanvas::loadGame(int all, int bNet) {
     return r;
 }
 
+bool MainCanvas::hasLocalGame() {
+    waitForSaves();
+    std::vector<int8_t> bytes;
+    return readSaveFile(bytes) && World::checkSaveRecord(bytes) == 1;
+}
+
 // Takes the local save into the world and leaves the file as it is: 1 a whole game was taken,
 // 0 none (m_iLoadFail says why).
 int MainCanvas::readLocalSave(int all) {

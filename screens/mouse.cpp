@@ -62,6 +62,7 @@ Target screenTarget(const MainCanvas& g) {
             if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
             return {Target::YesNo, g.m_iWndTitleLogin, 0};
         case SCREEN_MORE_LOGGED_IN:
+            if (g.m_iAskTransfer != MainCanvas::ASK_NONE) return {Target::YesNo, 0, 0};
             if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
             return menu(g.m_iWndTitleSonotaB);
         case SCREEN_GAME:

@@ -54,8 +54,14 @@ void MainCanvas::paint(Graphics& g) {
         case SCREEN_MORE_LOGGED_IN:
             m_tuw.put(m_iWndTitleBG);
             // How a transfer went, or a page that could not be opened, waits for a key in the
-            // place of the menu.
-            if (m_iMsgWait != 0) {
+            // place of the menu; so does the question before a transfer, with its answers.
+            if (m_iAskTransfer != ASK_NONE) {
+                // Between the title's name and its foot.
+                const int top = getHeight() / 4 + h / 4;
+                putMsgWindow(top);
+                m_tuw.setY(m_iWndYesNo, top + m_tuw.m_iaW[m_iWndMsg] + h / 2);
+                m_tuw.put(m_iWndYesNo);
+            } else if (m_iMsgWait != 0) {
                 putMsgWindow(msgRow());
             } else {
                 m_tuw.put(m_iWndTitleSonotaB);

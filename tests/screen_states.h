@@ -187,6 +187,16 @@ inline const ScreenRow kScreens[] = {
          d.otherMenu(true);
          d.message(Text::MsgSent, -1);
      }},
+    {"asking before the upload",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.select();
+     }},
+    {"asking before the download replaces a game",
+     [](ScreenDriver& d) {
+         d.otherMenu(true);
+         d.g.askTransfer(MainCanvas::ASK_DOWNLOAD, Text::AskDownload);
+     }},
     {"sending the game",
      [](ScreenDriver& d) {
          d.otherMenu(true);

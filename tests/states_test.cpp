@@ -149,7 +149,9 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     down();
     select();
     ASSERT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
-    select();  // "send data": the request starts on the next frame
+    select();  // "send data": the question first
+    EXPECT_EQ(g->m_iAskTransfer, MainCanvas::ASK_UPLOAD);
+    select();  // "yes": the request starts on the next frame
     settle();
     EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
@@ -168,6 +170,69 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     tick(16);
     g->waitForSaves();
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+}
+
+// Upload moves the game off this machine and download replaces the game on it: each asks first,
+// and "no" or cancel leave the menu, the save and the game as they were. A download with no game
+// on this machine has nothing to replace and asks nothing.
+TEST_F(States, TransfersThatMoveAGameAskFirst) {
+    struct Case {
+        const char* name;
+        int item;        // 0 upload, 1 download
+        bool localGame;  // a whole game is saved on this machine
+        int answer;      // what the player does at the question: select "yes", "no", or cancel
+        int asked;       // the question, or none
+        int state;       // the screen after the answer
+    };
+    enum { YES, NO, CANCEL };
+    const Case cases[] = {
+        {"upload, yes", 0, true, YES, MainCanvas::ASK_UPLOAD, SCREEN_SENDING_DATA},
+        {"upload, no", 0, true, NO, MainCanvas::ASK_UPLOAD, SCREEN_MORE_LOGGED_IN},
+        {"upload, cancel", 0, true, CANCEL, MainCanvas::ASK_UPLOAD, SCREEN_MORE_LOGGED_IN},
+        {"download, yes", 1, true, YES, MainCanvas::ASK_DOWNLOAD, SCREEN_RECEIVING_DATA},
+        {"download, no", 1, true, NO, MainCanvas::ASK_DOWNLOAD, SCREEN_MORE_LOGGED_IN},
+        {"download, nothing to replace", 1, false, YES, MainCanvas::ASK_NONE,
+         SCREEN_RECEIVING_DATA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("savedata.bin");
+        g = std::make_unique<MainCanvas>();
+        g->_wm_size(480, 480);
+        boot();
+        tick(24);
+        if (c.localGame) {
+            g->m_world.newGame();
+            ASSERT_EQ(g->saveGame(1, 0), 1);
+        }
+        g->m_bLogin = 1;
+        down();
+        down();
+        select();
+        ASSERT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
+        if (c.item == 1) down();
+        select();
+        EXPECT_EQ(g->m_iAskTransfer, c.asked);
+        if (c.asked != MainCanvas::ASK_NONE) {
+            EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
+            if (c.answer == NO) press(keycode::kRight);
+            if (c.answer == CANCEL) {
+                cancel();
+            } else {
+                select();
+            }
+        }
+        EXPECT_EQ(g->m_iAskTransfer, MainCanvas::ASK_NONE);
+        EXPECT_EQ(g->m_iState, c.state);
+        if (c.state == SCREEN_MORE_LOGGED_IN) {
+            EXPECT_EQ(g->m_iMsgWait, 0);
+            EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+            // The menu answers the keys again.
+            cancel();
+            EXPECT_EQ(g->m_iState, SCREEN_TITLE);
+        }
+        settle();
+    }
 }
 
 class GameOver : public States {

@@ -106,6 +106,8 @@ constexpr Entry kEnglish[] = {
     {Text::MsgLoggingIn, "Logging in..."},
     {Text::MsgSending, "Uploading..."},
     {Text::MsgReceiving, "Downloading..."},
+    {Text::AskUpload, "Game moves to the service, off this machine. OK?"},
+    {Text::AskDownload, "The download replaces this machine's game."},
     {Text::MsgPageFailed, "Cannot open page"},
     {Text::MsgLoggedIn, "Logged in"},
     {Text::MsgLoginRefused, "Wrong ID or PASS"},

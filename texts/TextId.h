@@ -119,6 +119,8 @@ enum class Text : uint16_t {
     MsgLoggingIn,
     MsgSending,
     MsgReceiving,
+    AskUpload,    // before the game moves to the service
+    AskDownload,  // before the service's game replaces the one on this machine
     MsgPageFailed,
     MsgLoggedIn,
     MsgLoginRefused,

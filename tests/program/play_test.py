@@ -38,8 +38,9 @@ lays_track_with_the_mouse
                        the funds reduced by its price alike.
 uploads_after_a_login  a login typed on the title (the password shown as stars while typed)
                        survives continuing the game and quitting it: the next run logs in
-                       with the saved ID and password, and the upload's body carries them and
-                       the whole game; the local save then holds the header alone.
+                       with the saved ID and password, asks before the game leaves this
+                       machine, and the upload's body carries them and the whole game; the
+                       local save then holds the header alone.
 types_text_it_cannot_show
                        text with characters that have no Shift_JIS form, or that the field
                        does not take, typed into the ID, password and comment boxes (the game
@@ -866,6 +867,7 @@ def upload_after_login(program, display, data_home, workdir):
             game.press("Return")
             game.wait_still("logged in", changed_from=before)
             game.tap("Return")  # the logged-in menu, on "データ送信"
+            game.tap("Return")  # asked whether the game may leave this machine: "はい"
             before = game.picture()
             game.press("Return")
             game.wait_still("sent", changed_from=before)
