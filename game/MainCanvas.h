@@ -134,6 +134,10 @@ public:
     J_String windowTitle() const;
     int idleMillis() const;
 
+    // Wraps the score entry's comment inside the window above its commands, in the largest font
+    // whose lines all fit there.
+    void fitEntryComment();
+
     // ---- Text entry box (screens/entry_box.cpp) ----
     // Draws the open entry box over the top of the last frame and shows it.
     void putEntryBox(const device::TextEntry& entry);

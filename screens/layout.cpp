@@ -130,6 +130,27 @@ void MainCanvas::placeMsgWindow(int y) {
     m_tuw.m_t.m_iaV[item] = inner;
 }
 
+void MainCanvas::fitEntryComment() {
+    const int item = m_tuw.getText(m_iWndEntryMain, 1);
+    const int below = m_tuw.getText(m_iWndEntryCmd, 1);
+    if (item < 0 || below < 0 || !m_fontM) return;
+    const int h = m_fontM->getHeight();
+    UxW_Text& t = m_tuw.m_t;
+    // Half a row of margin at the right, and a sixth of a row above the commands.
+    const int width = getWidth() - m_tuw.m_iaX[m_iWndEntryMain] - t.m_iaX[item] - h / 2;
+    const int room = m_tuw.m_iaY[m_iWndEntryCmd] + t.m_iaY[below] - h / 6 -
+                     (m_tuw.m_iaY[m_iWndEntryMain] + t.m_iaY[item]);
+    std::shared_ptr<DJFont> font = m_fontT;
+    for (const auto& f : {m_fontM, m_fontS, m_fontT}) {
+        if (f && UxGrph::countLines(t.m_sa[item], width, f->getHeight()) * f->getHeight() <= room) {
+            font = f;
+            break;
+        }
+    }
+    t.m_iaV[item] = width;
+    t.m_fa[item] = font == m_fontM ? nullptr : font;
+}
+
 // The timetable chart's unit: a sixtieth of the width, made smaller where the chart would not
 // fit between the station editor's windows and the foot of the screen.
 int MainCanvas::chartUnit() const {

@@ -95,6 +95,7 @@ void MainCanvas::paint(Graphics& g) {
             }
             break;
         case SCREEN_SCORE_ENTRY:
+            fitEntryComment();
             m_tuw.put(m_iWndEntryMain);
             m_tuw.put(m_iWndEntryCmd);
             break;

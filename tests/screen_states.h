@@ -443,6 +443,17 @@ inline const ScreenRow kScreens[] = {
          d.gameOver(true);
          d.select();
      }},
+    {"score entry with the longest comment",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.gameOver(true);
+         d.select();
+         // 254 bytes, wide and narrow characters mixed, as the entry box takes at most.
+         std::string comment;
+         while (comment.size() + 3 <= 254)
+             comment += sjis("長いW");
+         d.g.m_tuw.setString(d.g.m_iWndEntryMain, 1, J_String(comment.c_str()));
+     }},
     {"sending the score",
      [](ScreenDriver& d) {
          d.newGame();

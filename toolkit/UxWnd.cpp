@@ -25,6 +25,8 @@ int UxW_Text::add(int y, int x, int w, int v, int fc, int bc, const J_String& s)
 // window's right edge. Free entries have nothing to draw.
 void UxW_Text::put(int n, int y, int x) {
     if (n < 0 || n >= MAX || m_iaFC[n] == -1 || !m_tug || !m_tug->m_g) return;
+    const std::shared_ptr<DJFont> current = m_tug->m_f;
+    if (m_fa[n]) m_tug->setFont(m_fa[n]);
     const int a = m_tug->m_iAscent;
     y += m_iaY[n];
     x += m_iaX[n];
@@ -37,6 +39,7 @@ void UxW_Text::put(int n, int y, int x) {
     }
     m_tug->setColor(m_iaFC[n]);
     m_tug->drawStringML(m_sa[n], x, y + a, m_iaV[n]);
+    if (m_fa[n]) m_tug->setFont(current);
 }
 
 void UxW_Text::setFC(int n, int c) {

@@ -4,9 +4,11 @@
 // text and background colours.
 
 #include <array>
+#include <memory>
 
 #include "device/J_String.h"
 
+class DJFont;
 class UxGrph;
 
 // The table of every text item of the game.
@@ -21,6 +23,9 @@ public:
     std::array<int, MAX> m_iaFC{};  // -1 marks a free entry
     std::array<int, MAX> m_iaBC{};  // -1 none, 0..0xFFFFFF box, 0x1000000+ drop shadow
     std::array<J_String, MAX> m_sa;
+    // An item's own font, for a text that must fit a place in a smaller one; none draws the
+    // item in the drawer's current font.
+    std::array<std::shared_ptr<DJFont>, MAX> m_fa;
     UxGrph* m_tug = nullptr;
 
     UxW_Text();
