@@ -267,6 +267,13 @@ public:
     void putRail(int sr, int sc, int mask, int color);
     void putRail_main(int y, int x, int dy, int dx, int color);
     void putCursor(Graphics& g);
+    // What the plan following the cursor would cost, or a sale bring, as the coordinate window
+    // shows it under the cursor's cell; empty while no plan follows the cursor.
+    J_String planCostText() const;
+    // Moves a cost question, whose message starts at row y and answers at yesNoY, off the cells
+    // it asks about (the plan, or the cursor's cell): up under the prompt line or down to foot
+    // when that covers fewer of them.
+    void keepQuestionOffPlan(int& y, int& yesNoY, int foot);
     void putPlan();
     void drawArrow();
     int renewBlockSize(int step);

@@ -252,6 +252,7 @@ void MainCanvas::buildScreen(UxWnd2& t) {
 
     m_iWndCoordinate = t.add(h * 15 / 2, h * 11 / 2, h * 4 / 3, h * 15 / 4, kNone);
     t.addText(m_iWndCoordinate, h / 6, h / 6, kWhite, kShadow, " ");
+    t.addText(m_iWndCoordinate, h / 6 + h, h / 6, kWhite, kShadow, "");
 
     m_iWndFund = t.add(H - h * 13 / 6, 0, h * 13 / 6, h * 10, kBlack);
     t.addText(m_iWndFund, h / 6, h / 6, kWhite, jtext(Text::FundFunds));

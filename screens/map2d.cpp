@@ -5,6 +5,7 @@
 
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
+#include "texts/JText.h"
 
 namespace {
 
@@ -227,42 +228,68 @@ void MainCanvas::putCursor(Graphics& g) {
         g.drawRect(cx, cy, B, B);
     }
 
+    if (w.m_iFY != -1) {
+        // A yellow frame inside a black one marks the plan's anchor cell.
+        const int ax = (w.m_iFX - w.m_swa[SW_SCROLL_X]) * B;
+        const int ay = H - (w.m_iFY - w.m_swa[SW_SCROLL_Y] + 1) * B;
+        m_tug.setColor(kBlack);
+        g.drawRect(ax - 1, ay - 1, B + 2, B + 2);
+        m_tug.setColor(kPlan);
+        g.drawRect(ax, ay, B, B);
+
+        if (w.m_iFT == 0) {
+            putPlan();
+        } else if (w.m_iFT == 1 || w.m_iFT == 2) {
+            // The land region between anchor and cursor: grey frames on the cells that buying (or
+            // selling) would take.
+            w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
+                           w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
+            m_tug.setColor(kRegion);
+            for (int i = 0; i < w.m_iPlanCount; i++) {
+                const int yx = w.m_swaPlanYX[i];
+                g.drawRect((yx % World::MAP - w.m_swa[SW_SCROLL_X]) * B,
+                           H - (yx / World::MAP - w.m_swa[SW_SCROLL_Y] + 1) * B, B, B);
+            }
+        }
+    }
+
     // The cursor's map cell as (column,row), each right-aligned in two characters, in the
-    // lower right corner, lifted above the fund window while that is shown.
+    // lower right corner, lifted above the fund window while that is shown; under it, while a
+    // plan follows the cursor, what carrying it out would cost (or a sale bring).
     J_String text("(");
     text += IntToString(w.m_swa[SW_CURSOR_X], 2, ' ');
     text += ",";
     text += IntToString(w.m_swa[SW_CURSOR_Y], 2, ' ');
     text += ")";
     m_tuw.setString(m_iWndCoordinate, 0, text);
-    if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX)
-        m_tuw.m_iaX[m_iWndCoordinate] = W - F * 4;
-    m_tuw.setY(m_iWndCoordinate, fundShown() ? H - F * 10 / 3 : H - F * 4 / 3);
+    const J_String cost = planCostText();
+    m_tuw.setString(m_iWndCoordinate, 1, cost);
+    if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX) {
+        const int width = std::max(F * 15 / 4, cost.byteLength() * F / 2 + F / 3);
+        m_tuw.m_iaX[m_iWndCoordinate] = W - F / 4 - width;
+        m_tuw.m_iaV[m_iWndCoordinate] = width;
+        m_tuw.m_iaW[m_iWndCoordinate] = F * 4 / 3 + (cost.length() > 0 ? F : 0);
+        const int item = m_tuw.getText(m_iWndCoordinate, 1);
+        if (item >= 0) m_tuw.m_t.m_iaV[item] = width - F / 6;
+    }
+    const int lift = cost.length() > 0 ? F : 0;
+    m_tuw.setY(m_iWndCoordinate, (fundShown() ? H - F * 10 / 3 : H - F * 4 / 3) - lift);
     // A timetable editor's chart takes the foot of the screen.
     if (m_bPointDia == 0 && m_bStationDia == 0) m_tuw.put(m_iWndCoordinate);
+}
 
-    if (w.m_iFY == -1) return;
-    // A yellow frame inside a black one marks the plan's anchor cell.
-    const int ax = (w.m_iFX - w.m_swa[SW_SCROLL_X]) * B;
-    const int ay = H - (w.m_iFY - w.m_swa[SW_SCROLL_Y] + 1) * B;
-    m_tug.setColor(kBlack);
-    g.drawRect(ax - 1, ay - 1, B + 2, B + 2);
-    m_tug.setColor(kPlan);
-    g.drawRect(ax, ay, B, B);
-
-    if (w.m_iFT == 0) {
-        putPlan();
-    } else if (w.m_iFT == 1 || w.m_iFT == 2) {
-        // The land region between anchor and cursor: grey frames on the cells that buying (or
-        // selling) would take.
-        w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
-                       w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
-        m_tug.setColor(kRegion);
-        for (int i = 0; i < w.m_iPlanCount; i++) {
-            const int yx = w.m_swaPlanYX[i];
-            g.drawRect((yx % World::MAP - w.m_swa[SW_SCROLL_X]) * B,
-                       H - (yx / World::MAP - w.m_swa[SW_SCROLL_Y] + 1) * B, B, B);
-        }
+J_String MainCanvas::planCostText() const {
+    const World& w = m_world;
+    if (w.m_iFY == -1) return J_String("");
+    switch (m_iCmdNow) {
+        case CMD_LAY_TRACK_END:
+        case CMD_BUY_LAND_END:
+            return jformat(Text::PlanCost, {LongToFundString(w.m_sqwCost, 0)});
+        case CMD_SELL_LAND_END:
+            // A sale brings 95% of the land's price, as its question says.
+            return jformat(Text::PlanPrice, {LongToFundString(w.m_sqwCost * 95 / 100, 0)});
+        default:
+            return J_String("");
     }
 }
 

@@ -258,6 +258,13 @@ void hoverAt(MainCanvas& g, int x, int y) {
 
 namespace {
 
+// Whether the cursor is the far end of a plan: a track's end, or a land region's opposite corner.
+bool planFollowsPointer(const MainCanvas& g) {
+    return g.m_world.m_iFY != -1 &&
+           (g.m_iCmdNow == CMD_LAY_TRACK_END || g.m_iCmdNow == CMD_BUY_LAND_END ||
+            g.m_iCmdNow == CMD_SELL_LAND_END);
+}
+
 // The map under the pointer. A left or middle button held there drags the view once it moves;
 // a left click (let go where it went down) walks the cursor to the cell and selects in 2D, and
 // in 3D moves the cursor to the cell, or selects on the cursor's own cell. The wheel zooms, in
@@ -282,6 +289,15 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
                 }
             }
             if (flat) hoverAt(g, e.x, e.y);
+            // Once a plan's first end is chosen, its other end follows the pointer as it would
+            // follow the arrow keys, and the plan with its cost is drawn as they would draw it.
+            if (flat && h.button == 0 && planFollowsPointer(g)) {
+                int row = 0, col = 0;
+                if (mapCellAt(g, e.x, e.y, row, col)) {
+                    walkCursorTo(g, row, col);
+                    g.m_bRepaint = 1;
+                }
+            }
             return false;
         case PointerEvent::Wheel: {
             int row = 0, col = 0;

@@ -1,5 +1,6 @@
 // Screen composition: which windows each screen state shows, in drawing order.
 #include <algorithm>
+#include <vector>
 
 #include "game/MainCanvas.h"
 
@@ -127,6 +128,57 @@ void MainCanvas::paint(Graphics& g) {
     m_bPaint = 0;
 }
 
+namespace {
+
+// The rows of pixels a map cell covers on screen, top and bottom exclusive.
+struct Span {
+    int top, bottom;
+};
+
+}  // namespace
+
+void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
+    const World& w = m_world;
+    const int B = m_iBlockSize;
+    const int H = getHeight();
+    const int h = m_fontM ? m_fontM->getHeight() : 0;
+    const int s = m_fontS ? m_fontS->getHeight() : 0;
+    if (B < 1) return;
+    // What the question is about: the planned cells with the anchor, or the cursor's cell.
+    std::vector<Span> cells;
+    const auto add = [&](int yx) {
+        const int top = H - (yx / World::MAP - w.m_swa[SW_SCROLL_Y] + 1) * B;
+        if (top + B > 0 && top < H) cells.push_back({top, top + B});
+    };
+    if (w.m_iFY != -1) {
+        for (int i = 0; i < w.m_iPlanCount; i++)
+            add(w.m_swaPlanYX[i]);
+        add(w.m_iFY * World::MAP + w.m_iFX);
+    }
+    add(w.m_swa[SW_CURSOR_Y] * World::MAP + w.m_swa[SW_CURSOR_X]);
+    const int msgH = m_tuw.m_iaW[m_iWndMsg];
+    const int yesNoH = m_tuw.m_iaW[m_iWndYesNo];
+    // How many of those cells a question from row y0 with its answers at y1 would cover.
+    const auto covered = [&](int y0, int y1) {
+        int n = 0;
+        for (const Span& c : cells)
+            n += c.top < y1 + yesNoH && y0 < c.bottom ? 1 : 0;
+        return n;
+    };
+    // Where it stands now, right under the prompt line, or down at the foot: the first place
+    // that covers fewest.
+    const int topY = h + s + h / 12;
+    const int places[3][2] = {
+        {y, yesNoY}, {topY, topY + msgH}, {foot - yesNoH - msgH, foot - yesNoH}};
+    int best = 0;
+    for (int i = 1; i < 3; i++) {
+        if (covered(places[i][0], places[i][1]) < covered(places[best][0], places[best][1]))
+            best = i;
+    }
+    y = places[best][0];
+    yesNoY = places[best][1];
+}
+
 // The map and the windows of the game screen, later ones over earlier ones.
 void MainCanvas::paintGame() {
     // A repaint for a cursor move inside the command menu or a timetable editor
@@ -209,6 +261,7 @@ void MainCanvas::paintGame() {
             const int foot = fundShown() && !editor ? H - h * 13 / 6 : H;
             yesNoY = std::min(std::max(yesNoY, y + msgH), foot - yesNoH);
             y = std::min(y, yesNoY - msgH);
+            keepQuestionOffPlan(y, yesNoY, foot);
         }
         putMsgWindow(y);
     }

@@ -124,6 +124,8 @@ const ItemRow kItems480[] = {
     {WND(m_iWndCFunc), 0, 8, 12, W_, B_, "列車番号表示"},
     {WND(m_iWndMsg), 0, 8, 8, W_, NO, " "},
     {WND(m_iWndCoordinate), 0, 8, 8, W_, SH, " "},
+    // Under the coordinates, what a plan following the cursor would cost.
+    {WND(m_iWndCoordinate), 1, 56, 8, W_, SH, ""},
     {WND(m_iWndFund), 0, 8, 8, W_, NO, "資金 "},
     {WND(m_iWndFund), 1, 8, 128, W_, NO, "99,999,999,999"},
     {WND(m_iWndFund), 2, 56, 8, W_, NO, "資産 "},

@@ -1009,3 +1009,77 @@ TEST_F(Mouse, AClickOnAnAnswerChoosesItAndSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the track's start is clicked, the pointer resting on a cell is where the arrow keys
+// would have walked the cursor: the plan is drawn there with its cost under the coordinates,
+// and nothing is selected until the click.
+TEST_F(Mouse, APlanFollowsThePointerWithItsCostAsItFollowsTheKeys) {
+    cancel();
+    select();
+    select();
+    select();
+    right(5);
+    up(2);
+    paint();
+    ASSERT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
+    const std::vector<int64_t> byKeys = state();
+    const int64_t cost = g->m_world.m_sqwCost;
+    ASSERT_GT(cost, 0);
+    const std::string shown = bytes(g->planCostText());
+
+    restart();
+    click(5, 5, PointerEvent::RIGHT);
+    clickItem(g->m_iWndCmd, 0);
+    clickItem(g->m_iWndCRail, 0);
+    clickCell(20, 20);
+    int x = 0, y = 0;
+    cellCentre(22, 25, x, y);
+    hover(x, y);
+    paint();
+    EXPECT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_END);
+    EXPECT_EQ(state(), byKeys);
+    EXPECT_EQ(g->m_world.m_sqwCost, cost);
+    EXPECT_EQ(bytes(g->planCostText()), shown);
+    EXPECT_NE(shown.find(bytes(MC::LongToFundString(cost, 0))), std::string::npos);
+    // The coordinate window grows a line for the cost and keeps it on the screen.
+    const int w = g->m_iWndCoordinate;
+    EXPECT_GE(g->m_tuw.m_iaX[w], 0);
+    EXPECT_LE(g->m_tuw.m_iaX[w] + g->m_tuw.m_iaV[w], g->getWidth());
+}
+
+// A cost question stands where it covers none of the cells it asks about when the screen has
+// such a place: a track laid across the middle of the screen, at several sizes.
+TEST_F(Mouse, TheCostQuestionLeavesThePlanInSight) {
+    for (auto [w, h] : {std::pair{480, 480}, {640, 480}, {1024, 768}}) {
+        SCOPED_TRACE(w);
+        restart();
+        g->_wm_size(h, w);
+        g->resizeScreen();
+        cancel();
+        select();
+        select();
+        // The cursor to the screen's middle row, then a run along it.
+        const int B = g->m_iBlockSize;
+        const int middle = h / 2 / B;
+        while (g->m_world.m_swa[SW_SCREEN_Y] < middle)
+            up(1);
+        while (g->m_world.m_swa[SW_SCREEN_Y] > middle)
+            down(1);
+        select();
+        right(4);
+        select();
+        ASSERT_EQ(g->m_iCmdNow, CMD_LAY_TRACK_ASK);
+        paint();
+        const int top = h - (g->m_world.m_swa[SW_SCREEN_Y] + 1) * B;
+        for (int n : {g->m_iWndMsg, g->m_iWndYesNo}) {
+            const int y0 = g->m_tuw.m_iaY[n];
+            const int y1 = y0 + g->m_tuw.m_iaW[n];
+            EXPECT_TRUE(y1 <= top || y0 >= top + B)
+                << n << ": " << y0 << ".." << y1 << " covers the plan's row " << top;
+        }
+    }
+}
+
+}  // namespace

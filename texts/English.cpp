@@ -152,6 +152,8 @@ constexpr Entry kEnglish[] = {
     {Text::PromptTrainPlaceDirection, "Place:arrows turn, select"},
     {Text::PromptTrainLock, "Follow:select to stop"},
     {Text::PromptTrainDirection, "Direction:arrows, select"},
+    {Text::PlanCost, "Cost %1"},
+    {Text::PlanPrice, "Sale %1"},
 
     {Text::DiaTitleStation, "Stn(%1,%2) times"},
     {Text::DiaTitleJunction, "Junction(%1,%2) times"},

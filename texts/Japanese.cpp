@@ -105,8 +105,7 @@ constexpr Entry kJapanese[] = {
     {Text::MsgLoggingIn, "ログイン中……"},
     {Text::MsgSending, "データ送信中……"},
     {Text::MsgReceiving, "データ受信中……"},
-    {Text::AskUpload,
-     "ゲームをサービスへ移します（この機械からは消えます）"},
+    {Text::AskUpload, "ゲームをサービスへ移します（この機械からは消えます）"},
     {Text::AskDownload, "この機械のゲームを受信したゲームで置き換えます"},
     {Text::MsgPageFailed, "ページを開けません"},
     {Text::MsgLoggedIn, "ログインしました"},
@@ -152,6 +151,8 @@ constexpr Entry kJapanese[] = {
     {Text::PromptTrainPlaceDirection, "列車配置:矢印で向き、決定"},
     {Text::PromptTrainLock, "列車ロック:決定で戻る"},
     {Text::PromptTrainDirection, "列車の向き:矢印で選び決定"},
+    {Text::PlanCost, "費用 %1"},
+    {Text::PlanPrice, "売値 %1"},
 
     {Text::DiaTitleStation, "駅(%1,%2)の時刻表"},
     {Text::DiaTitleJunction, "ポイント(%1,%2)の時刻表"},

@@ -168,6 +168,8 @@ enum class Text : uint16_t {
     PromptTrainPlaceDirection,
     PromptTrainLock,
     PromptTrainDirection,
+    PlanCost,   // %1 what the plan on screen would cost, beside the cursor's cell
+    PlanPrice,  // %1 what selling the land on screen would bring
 
     // The timetable editors: %1 column, %2 row of the junction or station.
     DiaTitleStation,
