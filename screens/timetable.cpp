@@ -84,6 +84,7 @@ void MainCanvas::stationDiaFrame() {
     }
 }
 
+// Select in the open editor: the anchor first, then the command written over the range.
 void MainCanvas::selectDia(int r) {
     if (m_iDiaPF == -1) {
         m_iDiaPF = m_iDiaPos;
@@ -115,12 +116,14 @@ void MainCanvas::selectDia(int r) {
     repaint();
 }
 
+// Cancel's step back through a range, short of closing the editor.
 bool MainCanvas::stepBackDia() {
     if (m_iDiaPS > 1) {
         // From the blocks back to a single half-hour range at the anchor.
         m_iDiaPS = 1;
         m_iDiaPos = m_iDiaPF;
     } else if (m_iDiaPF != -1) {
+        // From a range back to the half-hour where it started.
         m_iDiaPos = m_iDiaPF;
         m_iDiaPF = -1;
     } else {
