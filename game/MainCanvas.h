@@ -335,6 +335,10 @@ public:
     int m_bHover = 0;
     int m_iHoverCell = -1;  // row * 64 + column outlined by the last paint's pointer, or -1
     void putHover(Graphics& g);
+    // The open timetable's command under the resting pointer, lit until a key is used; -1 for
+    // none. Lighting it chooses nothing.
+    int m_iHoverCmd = -1;
+    void putLitCommand(int window);
 
     // ---- In-game commands (screens/commands.cpp) ----
     // One frame of the game screen's commands; true when the clock routine follows.
@@ -374,6 +378,12 @@ public:
     void diaStripOrigin(int& x0, int& y0) const;
     void pointDiaFrame();
     void stationDiaFrame();
+    // Select in the open editor with command r (1 the first): sets the anchor, or writes r over
+    // the range (a station then selects the next block of the same length).
+    void selectDia(int r);
+    // One step back as a station's cancel takes it: from the blocks to a single range, then
+    // dropping the range. False when no range is left to drop.
+    bool stepBackDia();
     void putDiaMain();
     void putDiaGraduation();
     void putDiaData(const int8_t* asb, int idx);

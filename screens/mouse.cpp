@@ -1,11 +1,16 @@
 // The mouse and the touchpad, a second way into every screen: each pointer action does what a
 // key sequence does there, through the same routines, so rules, costs and questions stay the
 // keys' own. Hit tests read the windows where the last paint put them.
+#include <algorithm>
+
 #include "device/Pointer.h"
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 
 namespace {
+
+// The box behind a timetable's command under the resting pointer.
+constexpr int kLit = 0x555555;
 
 // Presses a key for this frame alone, as a tap shorter than a frame reads: the next key scan
 // lets it go.
@@ -134,17 +139,15 @@ void walkCursorTo(MainCanvas& g, int row, int col) {
         static_cast<int16_t>(g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X]);
 }
 
-// Walks the timetable's slot cursor toward half-hour `slot` with the arrow keys' own steps:
-// onto it, or in a station's blocks onto the end of the block that takes it in. With an anchor
-// the range runs back to the slot; blocks go on past midnight to a slot before their start.
+// Walks the timetable's slot cursor onto half-hour `slot` with the arrow keys' single steps.
 void walkSlotTo(MainCanvas& g, int slot) {
-    const int S = g.m_iDiaPS;
-    const int target = S > 1 && slot < g.m_iDiaPF ? slot + 48 : slot;
-    for (int i = 0; i < 2 * 48 && g.m_iDiaPos != target; i++) {
-        const int before = g.m_iDiaPos;
-        if (before > target && before - S < target) break;
-        g.stepDia(before < target ? 1 : -1);
-        if (g.m_iDiaPos == before) break;
+    for (int i = 0; i < 48 && g.m_iDiaPos != slot; i++)
+        g.stepDia(g.m_iDiaPos < slot ? 1 : -1);
+}
+
+// Steps the timetable back out of any range or blocks as cancel does, short of closing it.
+void dropSlotRange(MainCanvas& g) {
+    while (g.stepBackDia()) {
     }
 }
 
@@ -344,34 +347,67 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     return false;
 }
 
-// A timetable's strip: a press on a half-hour walks the slot cursor there and selects, and
-// letting go over another half-hour selects there too, so a drag marks the range two selects
-// would. Returns whether it pressed a key; false when the pointer is off the strip.
-bool slotEvent(MainCanvas& g, const PointerEvent& e) {
+// The half-hour of the strip at pixel column x, the nearer end's beyond the strip.
+int slotAtColumn(const MainCanvas& g, int x) {
+    int x0 = 0, y0 = 0;
+    g.diaStripOrigin(x0, y0);
+    const int D = g.m_iDiaSize > 0 ? g.m_iDiaSize : 1;
+    return x < x0 ? 0 : std::min((x - x0) / D, 47);
+}
+
+// A timetable under the pointer, whose command window is `window`. Resting on a command lights
+// it and a click chooses it, neither of which selects. A left press on the strip first steps
+// back out of any range as cancel does, then walks the slot cursor there and selects; while
+// the button is held the cursor follows the pointer along the strip, and letting go selects
+// again: the keys' select, move, select, writing the chosen command over exactly the
+// half-hours between. A station then steps back out of the blocks that select left, so the
+// next stroke, or one right click, starts from nothing selected. The wheel walks the strip.
+// Returns whether it acted as a key would.
+bool timetableEvent(MainCanvas& g, int window, const PointerEvent& e) {
     PointerHold& h = g.m_hold;
-    if (e.kind == PointerEvent::Release) {
-        const PointerHold was = h;
-        h = PointerHold();
-        const int slot = g.slotAt(e.x, e.y);
-        if (was.button != PointerEvent::LEFT || was.target != Target::Timetable || slot < 0 ||
-            slot == was.a) {
+    const bool stroke = h.button == PointerEvent::LEFT && h.target == Target::Timetable;
+    const int r = g.m_tuw.cmdPos(window) + 1;
+    switch (e.kind) {
+        case PointerEvent::Move: {
+            if (stroke) walkSlotTo(g, slotAtColumn(g, e.x));
+            const int k = g.itemAt(window, e.x, e.y, true);
+            if (k != g.m_iHoverCmd) {
+                g.m_iHoverCmd = k;
+                g.m_bRepaint = 1;
+            }
             return false;
         }
-        walkSlotTo(g, slot);
-        tap(kSelect);
-        return true;
+        case PointerEvent::Wheel:
+            tap(e.notches > 0 ? kRight : kLeft);
+            return true;
+        case PointerEvent::Press: {
+            if (e.button != PointerEvent::LEFT) return false;
+            const int slot = g.slotAt(e.x, e.y);
+            if (slot < 0) {
+                const int k = g.itemAt(window, e.x, e.y, true);
+                if (k >= 0) menuCursorTo(g, window, k);
+                return false;
+            }
+            h = PointerHold();
+            h.button = e.button;
+            h.target = Target::Timetable;
+            h.x = e.x;
+            h.y = e.y;
+            dropSlotRange(g);
+            walkSlotTo(g, slot);
+            g.selectDia(r);
+            return true;
+        }
+        case PointerEvent::Release:
+            h = PointerHold();
+            // A key that dropped the stroke's range or wrote it meanwhile has ended the stroke.
+            if (!stroke || g.m_iDiaPF == -1 || g.m_iDiaPS != 1) return false;
+            walkSlotTo(g, slotAtColumn(g, e.x));
+            g.selectDia(r);
+            dropSlotRange(g);
+            return true;
     }
-    const int slot = g.slotAt(e.x, e.y);
-    if (e.kind != PointerEvent::Press || slot < 0) return false;
-    h = PointerHold();
-    h.button = e.button;
-    h.target = Target::Timetable;
-    h.x = e.x;
-    h.y = e.y;
-    h.a = slot;
-    walkSlotTo(g, slot);
-    tap(kSelect);
-    return true;
+    return false;
 }
 
 // One pointer event on the screen as it stands. Returns whether it pressed a key, which ends
@@ -387,10 +423,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
     if (g.exchangeBusy()) return false;
     const Target t = screenTarget(g);
     if (t.kind == Target::Map) return mapEvent(g, e);
-    if (t.kind == Target::Timetable && e.button == PointerEvent::LEFT &&
-        (e.kind == PointerEvent::Release || g.slotAt(e.x, e.y) >= 0)) {
-        return slotEvent(g, e);
-    }
+    if (t.kind == Target::Timetable) return timetableEvent(g, t.window, e);
     // Elsewhere a button acts as it goes down.
     if (e.kind == PointerEvent::Release) {
         g.m_hold = PointerHold();
@@ -400,15 +433,10 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
     const bool click = e.kind == PointerEvent::Press;
     const bool wheel = e.kind == PointerEvent::Wheel;
     switch (t.kind) {
-        case Target::Menu:
-        case Target::Timetable: {
+        case Target::Menu: {
             if (wheel) {
-                // The wheel walks a menu's items, and a timetable's strip of half hours.
-                if (t.kind == Target::Timetable) {
-                    tap(e.notches > 0 ? kRight : kLeft);
-                } else {
-                    tap(e.notches > 0 ? kUp : kDown);
-                }
+                // The wheel walks a menu's items.
+                tap(e.notches > 0 ? kUp : kDown);
                 return true;
             }
             const int k = g.itemAt(t.window, e.x, e.y, true);
@@ -419,7 +447,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
                 return true;
             }
             // A click beside an open menu puts it away, as cancel does.
-            if (!g.onWindow(t.window, e.x, e.y) && t.kind == Target::Menu) {
+            if (!g.onWindow(t.window, e.x, e.y)) {
                 tap(kCancel);
                 return true;
             }
@@ -469,6 +497,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             return true;
         }
         case Target::Map:
+        case Target::Timetable:
             break;
         case Target::TrainList: {
             if (wheel) {
@@ -491,10 +520,11 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
 
 void MainCanvas::pointerFrame() {
     // A key pressed puts the pointer's outline away: the player has gone back to the keys.
-    for (int i = 0; i < KEYS && m_bHover != 0; i++) {
+    for (int i = 0; i < KEYS && (m_bHover != 0 || m_iHoverCmd != -1); i++) {
         if (m_sbaKey[i] == 1) {
             m_bHover = 0;
             m_iHoverCell = -1;
+            m_iHoverCmd = -1;
             m_bRepaint = 1;
         }
     }
@@ -515,4 +545,19 @@ void MainCanvas::putHover(Graphics& g) {
     m_tug.setColor(kWhite);
     g.drawRect((col - m_world.m_swa[SW_SCROLL_X]) * B,
                getHeight() - (row - m_world.m_swa[SW_SCROLL_Y] + 1) * B, B, B);
+}
+
+// The timetable's command under the resting pointer, other than the one chosen, on a grey box:
+// lit, where the chosen one shows its colours swapped.
+void MainCanvas::putLitCommand(int window) {
+    const int k = m_iHoverCmd;
+    if (k < 0 || k == m_tuw.cmdPos(window) ||
+        itemAt(window, m_pointer.x(), m_pointer.y(), true) != k) {
+        return;
+    }
+    const int item = m_tuw.getText(window, k);
+    const int bc = m_tuw.m_t.m_iaBC[item];
+    m_tuw.m_t.setBC(item, kLit);
+    m_tuw.m_t.put(item, m_tuw.m_iaY[window], m_tuw.m_iaX[window]);
+    m_tuw.m_t.setBC(item, bc);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr int kRepeat = 10;
 constexpr int kSlots = 48;
 constexpr int kHold = 2;
-constexpr int kMark = 0x666666;
+constexpr int kMark = kBlack;
 // Colour of each command code in the strip and on its label: straight or stop, curve or turn
 // back, ten-minute stop, pass.
 constexpr int kCodeColor[4] = {0x00FFFF, 0xFF00FF, 0xFFFF00, 0x99FF99};
@@ -60,19 +60,7 @@ void MainCanvas::diaStripOrigin(int& x0, int& y0) const {
 void MainCanvas::pointDiaFrame() {
     const int r = checkDiaKey(m_iWndPointCmd);
     if (r > 0) {
-        if (m_iDiaPF == -1) {
-            m_iDiaPF = m_iDiaPos;
-            m_iDiaPS = 1;
-        } else {
-            const int j = m_world.searchPointIndex();
-            const int lo = std::min(m_iDiaPos, m_iDiaPF);
-            const int hi = std::max(m_iDiaPos, m_iDiaPF);
-            for (int s = lo; j >= 0 && s <= hi; s++)
-                World::setABit(m_world.PointDD.data(), j * kSlots + s % kSlots, r - 1);
-            m_iDiaPos %= kSlots;
-            m_iDiaPF = -1;
-        }
-        repaint();
+        selectDia(r);
     } else if (r < 0) {
         m_bPointDia = 0;
         repaint();
@@ -86,37 +74,63 @@ void MainCanvas::pointDiaFrame() {
 void MainCanvas::stationDiaFrame() {
     const int r = checkDiaKey(m_iWndStationCmd);
     if (r > 0) {
-        if (m_iDiaPF == -1) {
-            m_iDiaPF = m_iDiaPos;
-            m_iDiaPS = 1;
-        } else {
-            if (m_iDiaPS == 1) m_iDiaPS = World::abs(m_iDiaPos - m_iDiaPF) + 1;
-            const int i = m_world.searchStationIndex();
-            const int lo = std::min(m_iDiaPos, m_iDiaPF);
-            const int hi = std::max(m_iDiaPos, m_iDiaPF);
-            // Stop and turn back put the departure mark on the last slot of every block.
-            for (int s = lo, j = 0; i >= 0 && s <= hi; s++, j++) {
-                const bool mark = r < 3 && (j + 1) % m_iDiaPS == 0;
-                m_world.StationDD[i * kSlots + s % kSlots] =
-                    static_cast<int8_t>(mark ? r + 3 : r - 1);
-            }
-            m_iDiaPF = std::max(m_iDiaPos, m_iDiaPF) + 1;
-            if (m_iDiaPF >= kSlots) m_iDiaPF -= kSlots;
-            m_iDiaPos = m_iDiaPF + m_iDiaPS - 1;
-        }
+        selectDia(r);
     } else if (r < 0) {
-        if (m_iDiaPS > 1) {
-            m_iDiaPS = 1;
-            m_iDiaPos = m_iDiaPF;
-        } else if (m_iDiaPF != -1) {
-            m_iDiaPos = m_iDiaPF;
-            m_iDiaPF = -1;
-        } else {
+        if (!stepBackDia()) {
             m_bStationDia = 0;
             m_world.m_sba[SB_HOLD] = static_cast<int8_t>(m_world.m_sba[SB_HOLD] - kHold);
         }
+        repaint();
     }
-    if (r != 0) repaint();
+}
+
+// Select in the open editor: the anchor first, then the command written over the range.
+void MainCanvas::selectDia(int r) {
+    if (m_iDiaPF == -1) {
+        m_iDiaPF = m_iDiaPos;
+        m_iDiaPS = 1;
+    } else if (m_bPointDia == 1) {
+        // A junction writes its switch over the range and is back at a single half-hour.
+        const int j = m_world.searchPointIndex();
+        const int lo = std::min(m_iDiaPos, m_iDiaPF);
+        const int hi = std::max(m_iDiaPos, m_iDiaPF);
+        for (int s = lo; j >= 0 && s <= hi; s++)
+            World::setABit(m_world.PointDD.data(), j * kSlots + s % kSlots, r - 1);
+        m_iDiaPos %= kSlots;
+        m_iDiaPF = -1;
+    } else {
+        if (m_iDiaPS == 1) m_iDiaPS = World::abs(m_iDiaPos - m_iDiaPF) + 1;
+        const int i = m_world.searchStationIndex();
+        const int lo = std::min(m_iDiaPos, m_iDiaPF);
+        const int hi = std::max(m_iDiaPos, m_iDiaPF);
+        // Stop and turn back put the departure mark on the last slot of every block.
+        for (int s = lo, j = 0; i >= 0 && s <= hi; s++, j++) {
+            const bool mark = r < 3 && (j + 1) % m_iDiaPS == 0;
+            m_world.StationDD[i * kSlots + s % kSlots] = static_cast<int8_t>(mark ? r + 3 : r - 1);
+        }
+        // The next block of the same length is selected, so select again repeats the pattern.
+        m_iDiaPF = std::max(m_iDiaPos, m_iDiaPF) + 1;
+        if (m_iDiaPF >= kSlots) m_iDiaPF -= kSlots;
+        m_iDiaPos = m_iDiaPF + m_iDiaPS - 1;
+    }
+    repaint();
+}
+
+// Cancel's step back through a range, short of closing the editor.
+bool MainCanvas::stepBackDia() {
+    if (m_iDiaPS > 1) {
+        // From the blocks back to a single half-hour range at the anchor.
+        m_iDiaPS = 1;
+        m_iDiaPos = m_iDiaPF;
+    } else if (m_iDiaPF != -1) {
+        // From a range back to the half-hour where it started.
+        m_iDiaPos = m_iDiaPF;
+        m_iDiaPF = -1;
+    } else {
+        return false;
+    }
+    m_bRepaint = 1;
+    return true;
 }
 
 // Shows the chart window and its grid.
@@ -153,10 +167,12 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
         const int code = asb[idx + s];
         m_tug.setColor(kCodeColor[code & 3]);
         g->fillRect(x0 + s * D, y0, D, D * 3);
-        // The departure happens at the end of its slot, where the mark sits.
+        // The departure happens at the end of its slot, where a dark bar across the whole
+        // strip stands out against the stop and turn-back colours.
         if ((code & 3) < 2 && (code & 4) != 0) {
+            const int w = std::max(2, D / 4);
             m_tug.setColor(kMark);
-            g->drawLine(x0 + s * D + D - 1, y0 + 1, x0 + s * D + D - 1, y0 + D * 3 - 3);
+            g->fillRect(x0 + s * D + D - w, y0, w, D * 3);
         }
     }
     m_tug.setColor(kBlack);
@@ -167,16 +183,19 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
         m_tuw.setString(m_iWndDiaTime, 2, J_String(""));
     } else {
         const int lo = std::min(m_iDiaPos, m_iDiaPF);
-        int hi = std::max(m_iDiaPos, m_iDiaPF);
+        const int last = std::max(m_iDiaPos, m_iDiaPF);
+        int hi = last;
         // The part of a range past midnight shows at the start of the strip.
         if (hi >= kSlots) {
             g->fillRect(x0 + 1, y0 + 1, D * (hi - (kSlots - 1)) - 2, D * 3 - 2);
             hi = kSlots - 1;
         }
         if (lo <= hi) g->fillRect(x0 + lo * D + 1, y0 + 1, D * (hi - lo + 1) - 2, D * 3 - 2);
+        // The range runs from the start of its first half-hour to the end of its last, which
+        // past midnight reads 24:00 and later.
+        m_tuw.setString(m_iWndDiaTime, 0, createTimeString(lo / 2, (lo & 1) * 30));
         m_tuw.setString(m_iWndDiaTime, 1, jtext(Text::RangeTo));
-        m_tuw.setString(m_iWndDiaTime, 2,
-                        createTimeString(m_iDiaPos / 2, (m_iDiaPos & 1) * 30 + 29));
+        m_tuw.setString(m_iWndDiaTime, 2, createTimeString(last / 2, (last & 1) * 30 + 29));
     }
     m_tuw.put(m_iWndDiaTime);
 }
@@ -188,7 +207,10 @@ void MainCanvas::putPointDia() {
     putDiaMain();
     const std::vector<int8_t> bits = World::toASBFromABit(m_world.PointDD.data(), j * 6, 6);
     putDiaData(bits.data(), 0);
-    if (m_bPointCmd == 1) m_tuw.put(m_iWndPointCmd);
+    if (m_bPointCmd == 1) {
+        m_tuw.put(m_iWndPointCmd);
+        putLitCommand(m_iWndPointCmd);
+    }
     putDiaHint();
 }
 
@@ -200,7 +222,10 @@ void MainCanvas::putStationDia() {
     putDiaMain();
     putDiaData(m_world.StationDD.data(), i * kSlots);
     putStationState();
-    if (m_bStationCmd == 1) m_tuw.put(m_iWndStationCmd);
+    if (m_bStationCmd == 1) {
+        m_tuw.put(m_iWndStationCmd);
+        putLitCommand(m_iWndStationCmd);
+    }
     m_tuw.put(m_iWndStationState);
     putDiaHint();
 }

@@ -3,6 +3,7 @@
 // world of fields at land level 0 (price 64) with empty tables, 100,000 in funds, no assets,
 // the slowest speed and the free map cursor on map cell (20, 20).
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,25 @@ protected:
     void right(int n = 1) {
         for (int i = 0; i < n; i++)
             press(keycode::kRight);
+    }
+
+    // Plays a key sequence written as words: "R3" right three times, "L2" left twice, "U1" up,
+    // "D2" down twice, "S" select, "C" cancel; a word without a count is pressed once.
+    void keys(const std::string& script) {
+        const std::pair<char, int> names[] = {{'R', keycode::kRight}, {'L', keycode::kLeft},
+                                              {'U', keycode::kUp},    {'D', keycode::kDown},
+                                              {'S', keycode::kEnter}, {'C', keycode::kCancel}};
+        std::istringstream in(script);
+        std::string word;
+        while (in >> word) {
+            int key = -1;
+            for (const auto& [c, k] : names)
+                if (c == word[0]) key = k;
+            ASSERT_NE(key, -1) << "no key " << word;
+            const int n = word.size() > 1 ? std::stoi(word.substr(1)) : 1;
+            for (int i = 0; i < n; i++)
+                press(key);
+        }
     }
 
     // Holds a key down for n frames (then releases it in one more frame).

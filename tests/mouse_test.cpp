@@ -733,84 +733,185 @@ protected:
         x = x0 + s * g->m_iDiaSize + g->m_iDiaSize / 2;
         y = y0 + g->m_iDiaSize * 3 / 2;
     }
-    void clickSlot(int s) {
-        int x = 0, y = 0;
-        slotPoint(s, x, y);
-        click(x, y);
-    }
-    void dragSlots(int from, int to) {
+    // A click on half-hour `from`, or a drag from it to half-hour `to` (beyond 47: past the
+    // strip's right end) through the half-hours between.
+    void stroke(int from, int to) {
         int x = 0, y = 0, tx = 0, ty = 0;
         slotPoint(from, x, y);
         slotPoint(to, tx, ty);
-        drag(PointerEvent::LEFT, x, y, {{(x + tx) / 2, y}, {tx, ty}});
-    }
-    void slotKeys(int n) {
-        if (n > 0) right(n);
-        if (n < 0) left(-n);
+        if (from == to) {
+            click(x, y);
+        } else {
+            drag(PointerEvent::LEFT, x, y, {{(x + tx) / 2, y}, {tx, ty}});
+        }
     }
     std::vector<int64_t> editor() const {
         std::vector<int64_t> s(g->m_world.StationDD.begin() + 48,
                                g->m_world.StationDD.begin() + 96);
         s.insert(s.end(), g->m_world.PointDD.begin() + 12, g->m_world.PointDD.begin() + 18);
-        for (int v : {g->m_iDiaPos, g->m_iDiaPF, g->m_iDiaPS, g->m_bStationDia, g->m_bPointDia})
+        for (int v : {g->m_iDiaPos, g->m_iDiaPF, g->m_iDiaPS, g->m_bStationDia, g->m_bPointDia,
+                      g->m_tuw.cmdPos(g->m_iWndStationCmd), g->m_tuw.cmdPos(g->m_iWndPointCmd),
+                      static_cast<int>(g->m_world.m_sba[SB_HOLD])})
             s.push_back(v);
         return s;
     }
+    // The top-left pixel of command k's box, where the glyphs leave its background showing.
+    uint32_t commandBox(int w, int k) {
+        paint();
+        const int item = g->m_tuw.getText(w, k);
+        return g->m_g.getPixel(g->m_tuw.m_iaX[w] + g->m_tuw.m_t.m_iaX[item],
+                               g->m_tuw.m_iaY[w] + g->m_tuw.m_t.m_iaY[item]);
+    }
 };
 
-TEST_F(MouseTimetable, ClicksAndDragsOnTheStripMarkWhatTheKeysMark) {
+TEST_F(MouseTimetable, StrokesOnTheStripWriteWhatTheKeysWrite) {
     struct Case {
         const char* name;
         bool junction;
-        int command;  // the editor's command item
-        // Mouse: slot clicks (a >= 0 alone) or drags (a to b). Keys: the steps and selects.
-        std::vector<std::pair<int, int>> mouse;
-        std::vector<int> keys;  // presses of right (left when negative), then select
+        int command;          // the editor's command item, chosen by a click
+        const char* prelude;  // keys played before the mouse, on both sides
+        std::vector<std::pair<int, int>> strokes;
+        const char* keys;  // what the strokes stand for
     };
     const Case cases[] = {
-        {"two clicks: a stop range in blocks", false, 0, {{10, -1}, {13, -1}}, {10, 3}},
-        {"a drag backwards", false, 0, {{13, 10}}, {13, -3}},
-        {"a click on one slot sets the anchor alone", false, 1, {{30, -1}}, {30}},
-        {"a drag, then a click further on repeats the blocks",
+        {"a click writes its one half-hour", false, 0, "", {{10, 10}}, "R10 S S C"},
+        {"a drag writes the half-hours under it", false, 1, "", {{10, 13}}, "R10 S R3 S C2"},
+        {"a drag to the left", false, 0, "", {{13, 10}}, "R13 S L3 S C2"},
+        {"a second stroke writes only its own half-hours",
          false,
          0,
-         {{4, 6}, {15, -1}},
-         {4, 2, 2}},
-        {"blocks past midnight", false, 1, {{40, 45}, {2, -1}}, {40, 5, 0}},
-        {"a junction's curve", true, 1, {{5, 8}}, {5, 3}},
-        {"a junction's range back across its anchor", true, 1, {{20, -1}, {12, -1}}, {20, -8}},
+         "",
+         {{4, 6}, {15, 15}},
+         "R4 S R2 S C2 R8 S S C"},
+        {"a stroke leaves the keys' blocks first",
+         false,
+         0,
+         "R30 S R1 S",
+         {{2, 3}},
+         "C2 L30 S R1 S C2"},
+        {"a stroke drops the keys' range first",
+         false,
+         1,
+         "R30 S R5",
+         {{40, 41}},
+         "C R10 S R1 S C2"},
+        {"pass writes no departures", false, 3, "", {{20, 25}}, "R20 S R5 S C2"},
+        {"beyond the strip's end", false, 1, "", {{44, 50}}, "R44 S R3 S C2"},
+        {"a junction's click", true, 1, "", {{5, 5}}, "R5 S S"},
+        {"a junction's drag to the left", true, 1, "", {{20, 12}}, "R20 S L8 S"},
+        // The keys drop a junction's range only by closing it and opening it again.
+        {"a stroke drops a junction's range", true, 1, "R7 S", {{9, 9}}, "C S R2 S S"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int w = c.junction ? g->m_iWndPointCmd : g->m_iWndStationCmd;
+        const int count = g->m_tuw.getTextCount(w);
         c.junction ? openJunction() : openStation();
         down(c.command);
-        for (int steps : c.keys) {
-            slotKeys(steps);
-            select();
-        }
-        const std::vector<int64_t> keys = editor();
+        keys(c.prelude);
+        keys(c.keys);
+        const std::vector<int64_t> byKeys = editor();
 
         restart();
         world();
         c.junction ? openJunction() : openStation();
-        // The command is chosen by pointing at it.
         int x = 0, y = 0;
         itemPoint(w, c.command, x, y);
-        hover(x, y);
-        ASSERT_EQ(g->m_tuw.cmdPos(w), c.command);
-        for (const auto& [a, b] : c.mouse) {
-            paint();
-            if (b < 0) {
-                clickSlot(a);
-            } else {
-                dragSlots(a, b);
-            }
+        click(x, y);
+        // On its way to the strip the pointer passes over the commands below the chosen one.
+        for (int k = c.command + 1; k < count; k++) {
+            itemPoint(w, k, x, y);
+            hover(x, y);
         }
-        EXPECT_EQ(editor(), keys);
+        keys(c.prelude);
+        for (const auto& [from, to] : c.strokes) {
+            paint();
+            stroke(from, to);
+        }
+        EXPECT_EQ(editor(), byKeys);
         restart();
         world();
     }
+}
+
+TEST_F(MouseTimetable, TheCommandUnderThePointerLightsAndOnlyAClickChoosesIt) {
+    constexpr int kLit = 0x555555, kBlack = 0x000000, kCyan = 0x00FFFF;
+    openStation();
+    const int w = g->m_iWndStationCmd;
+    const std::vector<int64_t> before = editor();
+    int x = 0, y = 0;
+    itemPoint(w, 3, x, y);
+    hover(x, y);
+    EXPECT_EQ(editor(), before);  // pointing chooses nothing
+    EXPECT_EQ(commandBox(w, 3), packed(kLit));
+    EXPECT_EQ(commandBox(w, 2), packed(kBlack));
+    EXPECT_EQ(commandBox(w, 0), packed(kCyan));  // the chosen one keeps its look
+    // A key puts the light away.
+    down();
+    EXPECT_EQ(commandBox(w, 3), packed(kBlack));
+    up();
+
+    // A click chooses the command as up and down would, and starts no range.
+    itemPoint(w, 2, x, y);
+    click(x, y);
+    const std::vector<int64_t> clicked = editor();
+    restart();
+    world();
+    openStation();
+    down(2);
+    EXPECT_EQ(editor(), clicked);
+    EXPECT_EQ(g->m_iDiaPF, -1);
+}
+
+TEST_F(MouseTimetable, OneRightClickGoesBackOneStepAsOneCancel) {
+    struct Case {
+        const char* name;
+        bool timetable;  // the station's timetable open (the junction's with `junction`)
+        bool junction;
+        const char* keys;  // from the free map cursor, or from the open timetable
+        int stroke;        // a click on this half-hour after the keys; -1 for none
+    };
+    const Case cases[] = {
+        {"the command menu", false, false, "C", -1},
+        {"a sub-menu", false, false, "C S", -1},
+        {"a cursor command", false, false, "C S S", -1},
+        {"the train list", false, false, "C D2 S", -1},
+        {"the train list's sub-menu", false, false, "C D2 S S S S", -1},
+        {"a station's timetable", true, false, "", -1},
+        {"a station's range", true, false, "S R2", -1},
+        {"a station's blocks", true, false, "S R2 S", -1},
+        {"a station's timetable after a click", true, false, "", 10},
+        {"a junction's range", true, true, "S R2", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto setUp = [&] {
+            if (c.timetable) c.junction ? openJunction() : openStation();
+            keys(c.keys);
+            if (c.stroke >= 0) {
+                paint();
+                stroke(c.stroke, c.stroke);
+            }
+        };
+        setUp();
+        cancel();
+        const std::vector<int64_t> byKey = state(), timetable = editor();
+
+        restart();
+        world();
+        setUp();
+        click(g->getWidth() / 2, g->getHeight() / 2, PointerEvent::RIGHT);
+        EXPECT_EQ(state(), byKey);
+        EXPECT_EQ(editor(), timetable);
+        restart();
+        world();
+    }
+    // A click on the strip leaves nothing selected: one right click then closes the timetable.
+    openStation();
+    stroke(10, 10);
+    click(g->getWidth() / 2, g->getHeight() / 2, PointerEvent::RIGHT);
+    EXPECT_EQ(g->m_bStationDia, 0);
+    EXPECT_EQ(clockHold(), 0);
 }
 
 TEST_F(MouseTimetable, SlotsAreHitWhereTheStripDrawsThemAtEverySize) {

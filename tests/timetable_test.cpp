@@ -102,6 +102,38 @@ TEST_F(Timetable, RangeAcrossMidnightWrapsOntoTheStartOfTheDay) {
     EXPECT_EQ(rules(2, 1), (std::vector<int>{2}));
 }
 
+TEST_F(Timetable, TheRangeTimesReadFromItsFirstHalfHourToTheEndOfItsLast) {
+    struct Case {
+        const char* name;
+        int pos;  // the slot cursor when the editor opens
+        const char* keys;
+        const char* from;
+        const char* to;  // empty without a range
+    };
+    const Case cases[] = {
+        {"the cursor alone", 7, "", "03:30", ""},
+        {"a range to the right", 2, "S R1", "01:00", "01:59"},
+        {"a range to the left", 5, "S L3", "01:00", "02:59"},
+        {"the next block", 0, "S R1 S", "01:00", "01:59"},
+        {"the next block after a range to the left", 3, "S L1 S", "02:00", "02:59"},
+        {"blocks moved on", 0, "S R1 S R2", "01:00", "03:59"},
+        {"a range past midnight", 46, "S R3", "23:00", "24:59"},
+        {"the next block starts at midnight", 44, "S R3 S", "00:00", "01:59"},
+        {"the next block runs past midnight", 42, "S R3 S", "23:00", "24:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openStation(c.pos);
+        keys(c.keys);
+        paint();
+        EXPECT_EQ(text(g->m_iWndDiaTime, 0), c.from);
+        EXPECT_EQ(text(g->m_iWndDiaTime, 1), *c.to ? sjis("～") : "");
+        EXPECT_EQ(text(g->m_iWndDiaTime, 2), c.to);
+        while (g->m_bStationDia)
+            cancel();
+    }
+}
+
 TEST_F(Timetable, TenMinuteStopAndPassWriteNoMarks) {
     for (int item : {2, 3}) {
         openStation(0);
@@ -172,7 +204,13 @@ TEST_F(Timetable, ChartShowsTheCodesTheMarksAndTheRange) {
     auto at = [&](int slot, int dx) { return g->m_g.getPixel(x0 + slot * D + dx, y0 + D); };
     EXPECT_EQ(at(0, 3), packed(kCyan));
     EXPECT_EQ(at(3, 3), packed(kCyan));
-    EXPECT_EQ(at(3, D - 1), packed(0x666666));  // the departure mark
+    // The departure mark: a dark bar at the slot's right edge, two pixels wide, from the top
+    // of the strip down.
+    EXPECT_EQ(at(3, D - 1), packed(kBlack));
+    EXPECT_EQ(at(3, D - 2), packed(kBlack));
+    EXPECT_EQ(at(3, D - 3), packed(kCyan));
+    EXPECT_EQ(g->m_g.getPixel(x0 + 3 * D + D - 1, y0), packed(kBlack));
+    EXPECT_EQ(at(4, D - 1), packed(kMagenta));  // no mark without a departure
     EXPECT_EQ(at(4, 3), packed(kMagenta));
     EXPECT_EQ(at(5, 3), packed(kYellow));
     EXPECT_EQ(at(10, 1), packed(kBlack));  // the cursor outline
