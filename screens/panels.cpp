@@ -138,16 +138,18 @@ void MainCanvas::putBuyTrain() {
         jformat(Text::BuyUpkeepValue, {LongToFundString(World::getTrainRunningCostPerHour(t), 0)}));
 }
 
-// A square of the offered model's colour beside its values, framed in white so that every
-// colour, the window's own blue too, shows.
+// A square of the offered model's colour a quarter font height past the strip of its values,
+// framed in white so that every colour, the window's own blue too, shows.
 void MainCanvas::putBuySwatch(Graphics& g) {
     const int w = m_iWndBuyTrain;
     const int h = m_fontM ? m_fontM->getHeight() : 0;
-    const int item = m_tuw.getText(w, BUY_COLOUR_LABEL);
-    if (h < 1 || item < 0) return;
+    const int strip = m_tuw.getText(w, BUY_STRIP);
+    if (h < 1 || strip < 0) return;
     const int side = h * 3 / 4;
-    const int x = m_tuw.m_iaX[w] + h / 5 + h * 31 / 4;
-    const int y = m_tuw.m_iaY[w] + m_tuw.m_t.m_iaY[item] + (h - side) / 2;
+    // A text's box is half a font height a byte wide.
+    const int x = m_tuw.m_iaX[w] + m_tuw.m_t.m_iaX[strip] +
+                  h * m_tuw.m_t.m_sa[strip].byteLength() / 2 + h / 4;
+    const int y = m_tuw.m_iaY[w] + m_tuw.m_t.m_iaY[strip] + (h - side) / 2;
     m_tug.setColor(m_world.BuyTrainClr[offeredModel()]);
     g.fillRect(x, y, side, side);
     m_tug.setColor(kWhite);

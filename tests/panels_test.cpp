@@ -1,6 +1,7 @@
 // The train list with its keys, the train and station state windows and the purchase window.
 #include <gtest/gtest.h>
 
+#include "frame_colours.h"
 #include "in_game.h"
 
 namespace {
@@ -151,10 +152,13 @@ TEST_F(Panels, ColourEditingShowsTheChosenChannel) {
     EXPECT_EQ(fc(w, 9), 0);
     EXPECT_EQ(bc(w, 9), k);
     EXPECT_EQ(fc(w, 10), k);
+    // The swatch beside the values, its middle at (423, 128) at 480 x 480, is the colour itself.
+    EXPECT_EQ(g->m_g.getPixel(423, 128), packed(k));
     down();  // red falls by one
     paint();
     EXPECT_EQ(g->m_world.BuyTrainClr[0], k - 0x010000);
     EXPECT_EQ(text(w, 9), "FE");
+    EXPECT_EQ(g->m_g.getPixel(423, 128), packed(k - 0x010000));
     left();  // no channel: down moves back to the answers
     down();
     EXPECT_EQ(g->m_iYesNoY, 0);
