@@ -365,6 +365,9 @@ public:
     void putTrainState();
     void putStationState();
     void putBuyTrain();
+    void putBuySwatch(Graphics& g);
+    int offeredModel() const;
+    int buyChosenFigure() const;
     void putMoney();
 
     // ---- Timetable editors (screens/timetable.cpp) ----

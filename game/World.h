@@ -308,6 +308,10 @@ public:
     static int64_t getTrainPrice(int t);
     static int64_t getTrainValue(int t);
     static int64_t getTrainRefund(int t);
+    static int getTrainSpeed(int t);
+    static int getTrainRunningRate(int t);
+    static int64_t getTrainRunningCostPerHour(int t);
+    static int getTrainCellsPerHour(int t);
     static int advanceTrain_timeRequired(int v, int s);
     int advanceTrain(int ms, int64_t ls);
     bool buyTrain(int n, int t);

@@ -47,8 +47,7 @@ public:
         for (int i = World::STATIONS - 1; i >= 0; i--) {
             // The lowest slot wins a shared cell, as searchStationIndex finds it.
             if (g.StationY[i] != -1 && onMap(g.StationY[i], g.StationX[i]))
-                stationAt_[g.StationY[i] * World::MAP + g.StationX[i]] =
-                    static_cast<int8_t>(i);
+                stationAt_[g.StationY[i] * World::MAP + g.StationX[i]] = static_cast<int8_t>(i);
         }
         g.holdCatchments(true);
         std::memset(trainsAt_, 0, sizeof trainsAt_);
@@ -56,7 +55,7 @@ public:
             since_[n] = 0;
             due_[n] = kNever;
             if (g.TrainY[n] < 0) continue;
-            const int s = g.TrainTyp[n] + 3;
+            const int s = World::getTrainSpeed(g.TrainTyp[n]);
             cell_[n][0] = World::advanceTrain_timeRequired(0, s);
             cell_[n][1] = World::advanceTrain_timeRequired(1, s);
             if (onMap(g.TrainY[n], g.TrainX[n]))
@@ -104,7 +103,7 @@ private:
     int64_t due_[World::TRAINS];
     int since_[World::TRAINS];
     int cell_[World::TRAINS][2];  // cell time straight and diagonal
-    int64_t fares_ = 0;                // paid once the pass is over
+    int64_t fares_ = 0;           // paid once the pass is over
 
     int cellTime(int n, int v) const { return cell_[n][v & 1]; }
 
@@ -134,7 +133,8 @@ private:
             g_.TrainSP[n] += dt;
         } else {
             g_.TrainC[n] += dt;
-            g_.m_la[LA_RUNNING] += static_cast<int64_t>(dt) * (g_.TrainTyp[n] + 2);
+            g_.m_la[LA_RUNNING] +=
+                static_cast<int64_t>(dt) * World::getTrainRunningRate(g_.TrainTyp[n]);
         }
     }
 
@@ -159,9 +159,7 @@ private:
         return stationAt(y + World::getVY(l), x + World::getVX(l));
     }
 
-    int stationAt(int y, int x) const {
-        return onMap(y, x) ? stationAt_[y * World::MAP + x] : -1;
-    }
+    int stationAt(int y, int x) const { return onMap(y, x) ? stationAt_[y * World::MAP + x] : -1; }
 
     // Takes train n off the map by a collision; it is counted up to elapsed time t.
     void destroy(int n, int t) {
@@ -219,8 +217,7 @@ private:
             int best = -1;
             for (int d = 0; d < 8; d++) {
                 if ((m & (1 << d)) == 0) continue;
-                if (best < 0 || World::diffVector(d, v) < World::diffVector(best, v))
-                    best = d;
+                if (best < 0 || World::diffVector(d, v) < World::diffVector(best, v)) best = d;
             }
             g_.TrainV[n] = static_cast<int8_t>(best);
             bend = true;
@@ -260,6 +257,28 @@ int64_t World::getTrainValue(int t) {
 // What selling a train of model t brings back.
 int64_t World::getTrainRefund(int t) {
     return getTrainPrice(t) * 7 / 10;
+}
+
+// Speed number of model t, 3 for model 0 up to 30 for the fastest: the figure the purchase
+// window offers, and what a cell's time is divided by.
+int World::getTrainSpeed(int t) {
+    return t + 3;
+}
+
+// Running cost of a moving train of model t, in hundred-thousandths of a money unit per game
+// millisecond: the faster the model, the dearer its running.
+int World::getTrainRunningRate(int t) {
+    return t + 2;
+}
+
+// What a train of model t costs for a game hour of running, 72 for model 0.
+int64_t World::getTrainRunningCostPerHour(int t) {
+    return static_cast<int64_t>(getTrainRunningRate(t)) * HOUR_MS / kCostUnit;
+}
+
+// Cells a train of model t crosses in a game hour of straight running, whole cells only.
+int World::getTrainCellsPerHour(int t) {
+    return HOUR_MS / advanceTrain_timeRequired(0, getTrainSpeed(t));
 }
 
 // Game milliseconds a train with speed number s needs to cross a cell heading v; diagonal cells

@@ -332,22 +332,28 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndYesNo, h / 6, h / 5 + h, kWhite, kBlack, jtext(Text::Yes));
     t.addText(m_iWndYesNo, h / 6, h / 5 + h * 4, kWhite, kBlack, jtext(Text::No));
 
-    // Buying a train: model row, colour row and price.
-    m_iWndBuyTrain =
-        t.add(H / 2 - h * 6 / 2, (W - h * 18 / 2) / 2, h * 8 / 2, h * 18 / 2, kDarkBlue);
+    // Buying a train: the model row, the colour row, then what the model costs to buy and to
+    // run and how fast it goes, a row each, a font height apart. It stands from the date bar
+    // down, with its answers right under it and the fund window under them.
+    m_iWndBuyTrain = t.add(H / 2 - h * 4, (W - h * 18 / 2) / 2, h * 32 / 6, h * 18 / 2, kDarkBlue);
+    const int value = h / 5 + h * 7 / 2;  // where the price, the pace and the running cost stand
     t.addText(m_iWndBuyTrain, h / 6, h / 5, kWhite, kDarkBlue, jtext(Text::BuySpeed));
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5, kWhite, kDarkBlue, jtext(Text::BuyColour));
-    t.addText(m_iWndBuyTrain, h * 15 / 6, h / 5, kWhite, jtext(Text::BuyCost));
+    t.addText(m_iWndBuyTrain, h * 7 / 6, h / 5, kWhite, kDarkBlue, jtext(Text::BuyColour));
+    t.addText(m_iWndBuyTrain, h * 13 / 6, h / 5, kWhite, jtext(Text::BuyCost));
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 5 / 2, kWhite, jtext(Text::ArrowLeft));
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 7 / 2, kWhite, " 3");
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 10 / 2, kWhite, " 4");
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 13 / 2, kWhite, " 5");
     t.addText(m_iWndBuyTrain, h / 6, h / 5 + h * 15 / 2, kWhite, jtext(Text::ArrowRight));
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 5 / 2, kWhite, kBlack, "          ");
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 6 / 2, kWhite, kBlack, "FF");
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 9 / 2, kWhite, kBlack, "FF");
-    t.addText(m_iWndBuyTrain, h * 8 / 6, h / 5 + h * 12 / 2, kWhite, kBlack, "FF");
-    t.addText(m_iWndBuyTrain, h * 15 / 6, h / 5 + h * 6 / 2, kWhite, " ");
+    t.addText(m_iWndBuyTrain, h * 7 / 6, h / 5 + h * 5 / 2, kWhite, kBlack, "          ");
+    t.addText(m_iWndBuyTrain, h * 7 / 6, h / 5 + h * 6 / 2, kWhite, kBlack, "FF");
+    t.addText(m_iWndBuyTrain, h * 7 / 6, h / 5 + h * 9 / 2, kWhite, kBlack, "FF");
+    t.addText(m_iWndBuyTrain, h * 7 / 6, h / 5 + h * 12 / 2, kWhite, kBlack, "FF");
+    t.addText(m_iWndBuyTrain, h * 13 / 6, value, kWhite, " ");
+    t.addText(m_iWndBuyTrain, h * 19 / 6, h / 5, kWhite, jtext(Text::BuyPace));
+    t.addText(m_iWndBuyTrain, h * 19 / 6, value, kWhite, " ");
+    t.addText(m_iWndBuyTrain, h * 25 / 6, h / 5, kWhite, jtext(Text::MoneyRunning));
+    t.addText(m_iWndBuyTrain, h * 25 / 6, value, kWhite, " ");
 
     // Score entry and the ranking result, full screen.
     m_iWndEntryMain = t.add(0, 0, H, W, kBlack);

@@ -257,6 +257,63 @@ void hoverAt(MainCanvas& g, int x, int y) {
     }
 }
 
+// The colour channel (1 red, 2 green, 3 blue) whose value stands nearest pixel column x, for a
+// pixel on the purchase window's strip of colour values; 0 off the strip.
+int channelAt(const MainCanvas& g, int x, int y) {
+    const int w = g.m_iWndBuyTrain;
+    const int k = g.itemAt(w, x, y, false);
+    int wy = 0, wx = 0, wh = 0, ww = 0;
+    if (k < BUY_STRIP || k > BUY_RED + 2 || !windowBox(g.m_tuw, w, wy, wx, wh, ww)) return 0;
+    const int F = g.m_fontM ? g.m_fontM->getHeight() : 0;
+    int best = 0, bestGap = 0;
+    for (int c = 0; c < 3; c++) {
+        const int item = g.m_tuw.getText(w, BUY_RED + c);
+        const int centre =
+            wx + g.m_tuw.m_t.m_iaX[item] + F * g.m_tuw.m_t.m_sa[item].byteLength() / 4;
+        const int gap = x < centre ? centre - x : x - centre;
+        if (best == 0 || gap < bestGap) {
+            best = c + 1;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// The purchase window's rows under the pointer; the selector is taken onto the row first, as up
+// and down take it. On the model row a click on an arrow, or on a figure beside the model's
+// own, steps the model that way as left and right do, and the wheel steps it too. On the colour
+// row a click on a value chooses that channel as left and right would, and the wheel changes
+// the channel under the pointer, or else the one chosen, as up and down do. Returns whether it
+// pressed a key.
+bool buyRowEvent(MainCanvas& g, const PointerEvent& e) {
+    const int w = g.m_iWndBuyTrain;
+    const int row = g.itemAt(w, e.x, e.y, true);
+    const bool wheel = e.kind == PointerEvent::Wheel;
+    if (e.kind == PointerEvent::Move) return false;
+    if (row == BUY_SPEED_LABEL) {
+        yesNoRowTo(g, w, -2);
+        int step = wheel ? e.notches : 0;
+        if (!wheel) {
+            const int k = g.itemAt(w, e.x, e.y, false);
+            if (k == BUY_LEFT || k == BUY_RIGHT || (k >= BUY_SPEED_FIRST && k < BUY_RIGHT))
+                step = k - g.buyChosenFigure();
+        }
+        if (step == 0) return false;
+        tap(step > 0 ? kRight : kLeft);
+        return true;
+    }
+    if (row != BUY_COLOUR_LABEL) return false;
+    const int c = channelAt(g, e.x, e.y);
+    if (!wheel || c != 0 || g.m_iBuyTrainClr != 0) yesNoRowTo(g, w, -1);
+    if (c != 0 && c != g.m_iBuyTrainClr) {
+        g.m_iBuyTrainClr = c;
+        g.m_bRepaint = 1;
+    }
+    if (!wheel || g.m_iBuyTrainClr == 0) return false;
+    tap(e.notches > 0 ? kUp : kDown);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -454,6 +511,8 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             return false;
         }
         case Target::YesNo: {
+            // The purchase window's rows have clicks and a wheel of their own.
+            if (t.bSub == 1 && g.itemAt(t.window, e.x, e.y, true) >= 0) return buyRowEvent(g, e);
             if (wheel) return false;
             const int a = g.itemAt(g.m_iWndYesNo, e.x, e.y, false);
             if (a >= 0 && a < 2) {

@@ -245,13 +245,16 @@ void MainCanvas::paintGame() {
     if (m_bBuyTrain == 1) {
         putBuyTrain();
         m_tuw.put(m_iWndBuyTrain);
+        putBuySwatch(*m_tug.m_g);
     }
     // A message during a purchase waits for a key in the place of the yes/no question.
     const bool askBuy = m_bBuyTrain == 1 && m_iMsgWait != 0;
     const int H = getHeight();
-    int yesNoY = H * 3 / 5;
+    // A purchase's answers stand right under its window, the other questions' three fifths down.
+    int yesNoY =
+        m_bBuyTrain == 1 ? m_tuw.m_iaY[m_iWndBuyTrain] + m_tuw.m_iaW[m_iWndBuyTrain] : H * 3 / 5;
     if (m_iMsgWait != 0) {
-        int y = askBuy ? H * 3 / 5 : msgRow();
+        int y = askBuy ? yesNoY : msgRow();
         if (m_bYesNo == 1 && m_bBuyTrain == 0) {
             // A cost question's answers stand below it, and both stay above the fund window.
             placeMsgWindow(y);

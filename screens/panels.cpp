@@ -101,36 +101,74 @@ void MainCanvas::putStationState() {
 }
 
 // Rewrites the purchase window for the model on offer: the arrows, three speed numbers with
-// the model's own picked out, its colour as three hexadecimal values, and its price.
+// the model's own picked out, its colour as three hexadecimal values, its price, its pace in
+// cells a game hour and its running cost a game hour.
 void MainCanvas::putBuyTrain() {
     const int w = m_iWndBuyTrain;
-    const int t =
-        m_iBuyTrain < 0 ? 0 : (m_iBuyTrain > World::MODELS - 1 ? World::MODELS - 1 : m_iBuyTrain);
-    m_tuw.setTextFC(w, 3, t > 0 ? kWhite : kDim);
-    m_tuw.setTextFC(w, 7, t < World::MODELS - 1 ? kWhite : kDim);
+    const int t = offeredModel();
+    m_tuw.setTextFC(w, BUY_LEFT, t > 0 ? kWhite : kDim);
+    m_tuw.setTextFC(w, BUY_RIGHT, t < World::MODELS - 1 ? kWhite : kDim);
 
-    // Three speed numbers around the model's own (t + 3), which stays inside 3..30.
-    int s0 = t + 2;
-    if (s0 < 3) s0 = 3;
-    if (s0 > World::MODELS) s0 = World::MODELS;
+    // Three speed numbers around the model's own, which stays inside 3..30.
+    const int chosen = buyChosenFigure();
     for (int k = 0; k < 3; k++) {
-        m_tuw.setString(w, 4 + k, IntToString(s0 + k, 2, ' '));
-        m_tuw.setTextFC(w, 4 + k, s0 + k == t + 3 ? kChosen : kGrey);
+        const int item = BUY_SPEED_FIRST + k;
+        m_tuw.setString(w, item, IntToString(World::getTrainSpeed(t) + item - chosen, 2, ' '));
+        m_tuw.setTextFC(w, item, item == chosen ? kChosen : kGrey);
     }
 
     // The colour values, each drawn in the colour itself; the channel being edited swapped.
     const int k = m_world.BuyTrainClr[t];
     const int channels[3] = {World::getClrR(k), World::getClrG(k), World::getClrB(k)};
     for (int c = 0; c < 3; c++) {
-        m_tuw.setString(w, 9 + c, IntToHex(channels[c], 2, '0'));
-        m_tuw.setTextFC(w, 9 + c, k);
-        m_tuw.setTextBC(w, 9 + c, kBlack);
+        m_tuw.setString(w, BUY_RED + c, IntToHex(channels[c], 2, '0'));
+        m_tuw.setTextFC(w, BUY_RED + c, k);
+        m_tuw.setTextBC(w, BUY_RED + c, kBlack);
     }
     if (m_iYesNoY == -1 && m_iBuyTrainClr >= 1 && m_iBuyTrainClr <= 3) {
-        m_tuw.setTextFC(w, 8 + m_iBuyTrainClr, kBlack);
-        m_tuw.setTextBC(w, 8 + m_iBuyTrainClr, k);
+        m_tuw.setTextFC(w, BUY_RED - 1 + m_iBuyTrainClr, kBlack);
+        m_tuw.setTextBC(w, BUY_RED - 1 + m_iBuyTrainClr, k);
     }
-    m_tuw.setString(w, 12, LongToFundString(static_cast<int64_t>(t + 2) * 10000, 0));
+    m_tuw.setString(w, BUY_PRICE, LongToFundString(World::getTrainPrice(t), 0));
+    m_tuw.setString(
+        w, BUY_PACE,
+        jformat(Text::BuyPaceValue, {IntToString(World::getTrainCellsPerHour(t), 0, ' ')}));
+    m_tuw.setString(
+        w, BUY_UPKEEP,
+        jformat(Text::BuyUpkeepValue, {LongToFundString(World::getTrainRunningCostPerHour(t), 0)}));
+}
+
+// A square of the offered model's colour a quarter font height past the strip of its values,
+// framed in white so that every colour, the window's own blue too, shows.
+void MainCanvas::putBuySwatch(Graphics& g) {
+    const int w = m_iWndBuyTrain;
+    const int h = m_fontM ? m_fontM->getHeight() : 0;
+    const int strip = m_tuw.getText(w, BUY_STRIP);
+    if (h < 1 || strip < 0) return;
+    const int side = h * 3 / 4;
+    // A text's box is half a font height a byte wide.
+    const int x = m_tuw.m_iaX[w] + m_tuw.m_t.m_iaX[strip] +
+                  h * m_tuw.m_t.m_sa[strip].byteLength() / 2 + h / 4;
+    const int y = m_tuw.m_iaY[w] + m_tuw.m_t.m_iaY[strip] + (h - side) / 2;
+    m_tug.setColor(m_world.BuyTrainClr[offeredModel()]);
+    g.fillRect(x, y, side, side);
+    m_tug.setColor(kWhite);
+    g.drawRect(x, y, side, side);
+}
+
+// The model the purchase window offers, kept inside the 28 models.
+int MainCanvas::offeredModel() const {
+    return m_iBuyTrain < 0 ? 0
+                           : (m_iBuyTrain > World::MODELS - 1 ? World::MODELS - 1 : m_iBuyTrain);
+}
+
+// The item of the three speed figures that shows the offered model's own: the middle one, or
+// the first for the slowest model and the last for the fastest.
+int MainCanvas::buyChosenFigure() const {
+    const int t = offeredModel();
+    if (t == 0) return BUY_SPEED_FIRST;
+    if (t == World::MODELS - 1) return BUY_SPEED_FIRST + 2;
+    return BUY_SPEED_FIRST + 1;
 }
 
 // Rewrites the money panel: each kind of money movement of this month and of last month, and

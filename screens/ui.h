@@ -24,3 +24,22 @@ constexpr int kGrey = 0x666666;
 // The money panel's columns, in half-width characters of its font: the kinds' names, then the
 // amounts of this month and of last month, each right-aligned in its column, a blank between.
 constexpr int kMoneyLabel = 8, kMoneyDigits = 10;
+
+// The purchase window's items in the order the layout makes them: the row labels, the model
+// row's arrows and three speed figures, the colour row's strip and its red, green and blue
+// values, then the price, the pace and the running cost beside their labels.
+enum BuyItem {
+    BUY_SPEED_LABEL,
+    BUY_COLOUR_LABEL,
+    BUY_COST_LABEL,
+    BUY_LEFT,
+    BUY_SPEED_FIRST,  // three figures, slowest first
+    BUY_RIGHT = BUY_SPEED_FIRST + 3,
+    BUY_STRIP,
+    BUY_RED,  // then green and blue
+    BUY_PRICE = BUY_RED + 3,
+    BUY_PACE_LABEL,
+    BUY_PACE,
+    BUY_UPKEEP_LABEL,
+    BUY_UPKEEP,
+};

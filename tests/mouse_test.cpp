@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1083,6 +1085,72 @@ TEST_F(Mouse, BuyingPlacingAndTurningATrainByClicksMatchesTheKeys) {
     wheel(1);
     click(g->getWidth() / 2, g->getHeight() / 2);
     EXPECT_EQ(state(), keys);
+}
+
+// The purchase window by the mouse alone: the model stepped by its arrows, by a figure beside
+// its own and by the wheel, a colour channel chosen by a click on its value and changed by the
+// wheel over that value and elsewhere on the row, then "はい": the same train in the same colour
+// as the keys buy, and the same save, at the smallest square and at a wide screen.
+TEST_F(Mouse, ATrainChosenAndBoughtByTheMouseSavesAsTheKeysDo) {
+    auto save = [this] {
+        EXPECT_EQ(g->saveGame(1, 0), 1);
+        std::ifstream in("savedata.bin", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // A pixel well inside item i of the purchase window as a paint draws it now.
+    auto buyPoint = [this](int i, int& x, int& y) {
+        paint();
+        itemPoint(g->m_iWndBuyTrain, i, x, y);
+    };
+    for (const auto& [w, h] : {std::pair{480, 480}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        width = w;
+        height = h;
+        restart();
+        cancel();
+        down(2);
+        select();  // the train list
+        select();  // its first slot, empty: the purchase window
+        up(2);     // the model row
+        right(3);
+        down();    // the colour row
+        right(2);  // green
+        down(3);
+        left();  // red
+        down();
+        select();  // "はい"
+        ASSERT_EQ(g->m_world.TrainTyp[0], 3);
+        ASSERT_EQ(g->m_world.TrainClr[0], 0xDCFCDD);
+        const std::vector<int64_t> keys = state();
+        const std::string keysSave = save();
+
+        restart();
+        click(5, 5, PointerEvent::RIGHT);
+        clickItem(g->m_iWndCmd, 2);
+        clickItem(g->m_iWndTrainList, 0);
+        ASSERT_EQ(g->m_iCmdNow, CMD_BUY_TRAIN);
+        int x = 0, y = 0;
+        clickItem(g->m_iWndBuyTrain, 7);  // "→": model 1
+        clickItem(g->m_iWndBuyTrain, 3);  // "←": model 0
+        clickItem(g->m_iWndBuyTrain, 6);  // " 5", two beyond the model's own: one step, model 1
+        EXPECT_EQ(g->m_iBuyTrain, 1);
+        clickItem(g->m_iWndBuyTrain, 6);  // the figure above the model's own: model 2
+        buyPoint(0, x, y);                // the wheel away over the model row: model 3
+        wheel(1, x, y);
+        EXPECT_EQ(g->m_iBuyTrain, 3);
+        clickItem(g->m_iWndBuyTrain, 10);  // green
+        EXPECT_EQ(g->m_iYesNoY, -1);
+        EXPECT_EQ(g->m_iBuyTrainClr, 2);
+        buyPoint(10, x, y);
+        for (int i = 0; i < 3; i++)
+            wheel(-1, x, y);
+        clickItem(g->m_iWndBuyTrain, 9);  // red
+        buyPoint(1, x, y);                // the wheel over the row's label changes the red
+        wheel(-1, x, y);
+        clickItem(g->m_iWndYesNo, 0);
+        EXPECT_EQ(state(), keys);
+        EXPECT_EQ(save(), keysSave);
+    }
 }
 
 TEST_F(Mouse, AClickOnAnAnswerChoosesItAndSelects) {

@@ -1,6 +1,7 @@
 // The train list with its keys, the train and station state windows and the purchase window.
 #include <gtest/gtest.h>
 
+#include "frame_colours.h"
 #include "in_game.h"
 
 namespace {
@@ -105,11 +106,14 @@ TEST_F(Panels, PurchaseWindowShowsTheModelsSpeedColourAndPrice) {
         int chosen;  // item showing the model's own speed
         int left, right;
         const char* price;
+        const char* pace;    // cells a game hour
+        const char* upkeep;  // running cost a game hour
     };
     const Case cases[] = {
-        {0, {" 3", " 4", " 5"}, 4, kDim, kWhite, "20,000"},
-        {1, {" 3", " 4", " 5"}, 5, kWhite, kWhite, "30,000"},
-        {27, {"28", "29", "30"}, 6, kWhite, kDim, "290,000"},
+        {0, {" 3", " 4", " 5"}, 4, kDim, kWhite, "20,000", "18マス", "72/時"},
+        {1, {" 3", " 4", " 5"}, 5, kWhite, kWhite, "30,000", "25マス", "108/時"},
+        {14, {"16", "17", "18"}, 5, kWhite, kWhite, "160,000", "106マス", "576/時"},
+        {27, {"28", "29", "30"}, 6, kWhite, kDim, "290,000", "187マス", "1,044/時"},
     };
     const int w = g->m_iWndBuyTrain;
     for (const Case& c : cases) {
@@ -123,6 +127,8 @@ TEST_F(Panels, PurchaseWindowShowsTheModelsSpeedColourAndPrice) {
         EXPECT_EQ(fc(w, 3), c.left) << c.model;
         EXPECT_EQ(fc(w, 7), c.right) << c.model;
         EXPECT_EQ(text(w, 12), c.price) << c.model;
+        EXPECT_EQ(text(w, 14), sjis(c.pace)) << c.model;
+        EXPECT_EQ(text(w, 16), sjis(c.upkeep)) << c.model;
         EXPECT_EQ(text(w, 9), "12") << c.model;
         EXPECT_EQ(text(w, 10), "AB") << c.model;
         EXPECT_EQ(text(w, 11), "05") << c.model;
@@ -146,10 +152,13 @@ TEST_F(Panels, ColourEditingShowsTheChosenChannel) {
     EXPECT_EQ(fc(w, 9), 0);
     EXPECT_EQ(bc(w, 9), k);
     EXPECT_EQ(fc(w, 10), k);
+    // The swatch beside the values, its middle at (423, 128) at 480 x 480, is the colour itself.
+    EXPECT_EQ(g->m_g.getPixel(423, 128), packed(k));
     down();  // red falls by one
     paint();
     EXPECT_EQ(g->m_world.BuyTrainClr[0], k - 0x010000);
     EXPECT_EQ(text(w, 9), "FE");
+    EXPECT_EQ(g->m_g.getPixel(423, 128), packed(k - 0x010000));
     left();  // no channel: down moves back to the answers
     down();
     EXPECT_EQ(g->m_iYesNoY, 0);

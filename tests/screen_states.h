@@ -270,6 +270,20 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.buyTrain();
      }},
+    {"buying a train on the model row",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.buyTrain();
+         d.press(keycode::kUp, 2);
+     }},
+    {"buying the fastest train, its red being changed",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.buyTrain();
+         d.g.m_iBuyTrain = World::MODELS - 1;
+         d.press(keycode::kUp);
+         d.right();
+     }},
     {"buying a train without the money",
      [](ScreenDriver& d) {
          d.newGame();

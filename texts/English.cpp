@@ -79,6 +79,9 @@ constexpr Entry kEnglish[] = {
     {Text::BuySpeed, "Spd."},
     {Text::BuyColour, "Col."},
     {Text::BuyCost, "Cost"},
+    {Text::BuyPace, "Pace"},
+    {Text::BuyPaceValue, "%1 c/h"},
+    {Text::BuyUpkeepValue, "%1/hr"},
     {Text::ArrowLeft, "←"},
     {Text::ArrowRight, "→"},
 

@@ -78,6 +78,9 @@ constexpr Entry kJapanese[] = {
     {Text::BuySpeed, "速度"},
     {Text::BuyColour, " 色 "},
     {Text::BuyCost, "費用"},
+    {Text::BuyPace, "時速"},
+    {Text::BuyPaceValue, "%1マス"},
+    {Text::BuyUpkeepValue, "%1/時"},
     {Text::ArrowLeft, "←"},
     {Text::ArrowRight, "→"},
 

@@ -89,6 +89,9 @@ enum class Text : uint16_t {
     BuySpeed,
     BuyColour,
     BuyCost,
+    BuyPace,         // the cells a model crosses in a game hour: the row's label
+    BuyPaceValue,    // %1 cells an hour
+    BuyUpkeepValue,  // %1 of running cost a game hour
     ArrowLeft,
     ArrowRight,
 

@@ -176,6 +176,34 @@ TEST_F(Trains, RunningCostAccruesOnlyWhileRunning) {
     EXPECT_EQ(g->m_la[LA_RUNNING], 0);
 }
 
+// What a model's figures promise the buyer is what an hour of running on straight track does:
+// the cells crossed and the running cost paid.
+TEST_F(Trains, AnHourOfRunningCrossesTheCellsAndCostsWhatTheModelsFiguresSay) {
+    struct Case {
+        int model, cells;
+        int64_t cost;
+    };
+    const Case cases[] = {{0, 18, 72}, {1, 25, 108}, {7, 62, 324}, {27, 187, 1044}};
+    int row = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(World::getTrainCellsPerHour(c.model), c.cells);
+        EXPECT_EQ(World::getTrainRunningCostPerHour(c.model), c.cost);
+        // The fastest model would reach the end of the map's width within the hour.
+        if (c.cells >= World::MAP) continue;
+        // Each model runs alone, on a line of its own across the whole map.
+        line(row, 0, 2, World::MAP);
+        const int n = train(row, 0, 2, c.model);
+        const int64_t funds = g->m_la[LA_FUNDS];
+        runClock(World::HOUR_MS);
+        EXPECT_EQ(g->TrainX[n], c.cells);
+        EXPECT_EQ(g->m_la[LA_FUNDS], funds - c.cost);
+        EXPECT_EQ(g->m_la[LA_RUNNING], 0);
+        g->TrainY[n] = -2;
+        row += 4;
+    }
+}
+
 TEST_F(Trains, BuyingAndSelling) {
     g->m_la[LA_FUNDS] = 10000;
     g->m_la[LA_ASSETS] = 300000;

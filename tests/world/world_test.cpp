@@ -95,18 +95,27 @@ TEST_F(World, NewGameSetsStartValuesAndEmptyTables) {
     EXPECT_EQ(g->BuyTrainClr[27], 0xFF9999);
 }
 
-TEST_F(World, NewGameKeepsSettingsAndLeftoverSlots) {
+// The player's switches and the score sent stay; nothing a played game left in the tables does.
+TEST_F(World, NewGameKeepsThePlayersSettingsAndNothingOfTheLastGame) {
     g->m_sba[SB_HOLD] = 1;
     g->m_sba[SB_FUND] = 1;
     g->m_sba[SB_3D] = 1;
     g->m_la[LA_SENT] = 555;
     g->StationX[0] = 33;
+    g->StationPDH[0] = 12;
+    g->TrainaPaH[5] = 47;
+    g->TrainaSS[5] = 3;
+    g->m_sbaMapPr2[100] = 9;
     g->newGame();
     EXPECT_EQ(g->m_sba[SB_HOLD], 1);
     EXPECT_EQ(g->m_sba[SB_FUND], 1);
     EXPECT_EQ(g->m_sba[SB_3D], 1);
     EXPECT_EQ(g->m_la[LA_SENT], 555);
-    EXPECT_EQ(g->StationX[0], 33);
+    EXPECT_EQ(g->StationX[0], 0);
+    EXPECT_EQ(g->StationPDH[0], 0);
+    EXPECT_EQ(g->TrainaPaH[5], 0);
+    EXPECT_EQ(g->TrainaSS[5], 0);
+    EXPECT_EQ(g->m_sbaMapPr2[100], 0);
 }
 
 // A free slot keeps the column of what stood there; it must never be found.
