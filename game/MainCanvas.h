@@ -352,12 +352,47 @@ public:
     bool fundShown() const { return (m_world.m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0; }
     // The money panel is shown (its key toggles it; not saved).
     int m_bMoney = 0;
+    // Whether this frame draws the money panel: its key is on and nothing else is open.
+    bool moneyShown() const;
     // The prompt line: the running command and what select does next; empty when there is
     // nothing to say.
     J_String commandPrompt() const;
     // Windows of the game screen's guidance, in the small font: the prompt line under the
     // date bar, the money panel, and the timetable editor's key hint above its chart.
     int m_iWndPrompt = -1, m_iWndMoney = -1, m_iWndDiaHint = -1;
+
+    // ---- Toolbar (screens/toolbar.cpp) ----
+    // The strip of buttons at the foot of the map, each pressing a key; the tooltip over the
+    // button the pointer rests on; the question before quitting.
+    int m_iWndToolbar = -1, m_iWndToolTip = -1;
+    int m_iToolHover = -1;  // the button under the pointer, -1 when none is
+    int m_iToolRest = 0;    // frames the pointer has rested on that button
+    int m_bQuitAsk = 0;     // "save and quit?" waits for its answer
+    // The side of a button, and the top of the strip: above the fund window while it shows.
+    int toolbarSide() const;
+    int toolbarTop() const;
+    int toolbarWidth() const;
+    // Button i's box on screen where the last paint drew the strip; false when it was not drawn.
+    bool toolButtonBox(int i, int& x, int& y, int& w, int& h) const;
+    // The button under pixel (x, y) of the strip as last drawn, -1 when none is.
+    int toolButtonAt(int x, int y) const;
+    // Whether button i does anything now: its key acts in the mode that has the keys.
+    bool toolButtonLive(int i) const;
+    // What the button under the pointer says when the pointer rests on it: its name and key.
+    J_String toolTipText(int i) const;
+    // The game time one real second runs at the current speed, "34 min/s".
+    J_String speedText() const;
+    // Draws the strip at the end of the game screen's paint, unless it would cover a window.
+    void putToolbar();
+    // One pointer event on the strip; false when the event is not the strip's. `pressed` says
+    // whether it pressed a key.
+    bool toolbarPointer(const PointerEvent& e, bool& pressed);
+    // Counts the frames the pointer rests on a button: the tooltip shows after half a second.
+    void restOnToolbar();
+    bool toolTipDue() const;
+    // Opens the quit question; answers it with the yes/no keys. Returns whether it took the frame.
+    void askQuit();
+    bool quitQuestionFrame();
 
     // ---- Information panels (screens/panels.cpp) ----
     void putTrainList();

@@ -53,6 +53,8 @@ void MainCanvas::wm_timer() {
     m_scanKey();
     // A click or a turn of the wheel presses the keys it stands for in this frame.
     pointerFrame();
+    // The pointer resting on a toolbar button brings up its tooltip after a while.
+    if (m_iState == SCREEN_GAME) restOnToolbar();
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != SCREEN_GAME && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
     const bool playing = m_iState >= SCREEN_GAME;

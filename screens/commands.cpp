@@ -553,6 +553,8 @@ bool MainCanvas::gameFrame() {
         m_lPaintedClock = -1;
         repaint();
     }
+    // The question before quitting has the keys while it waits.
+    if (quitQuestionFrame()) return false;
     if (isCostQuestion(m_iCmdNow)) {
         answerCost(*this);
         return false;

@@ -407,4 +407,13 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] + t.m_iaW[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia],
                           s * 7 / 6, t.m_iaV[m_iWndDia], kBlack);
     t.addText(m_iWndDiaHint, s / 12, s / 4, kWhite, " ");
+
+    // The toolbar across the foot of the map in the tiny font, its one text the game speed, and
+    // the tooltip over it: both are placed where they are drawn, as the strip moves above the
+    // fund window and the tooltip follows the pointer.
+    const int tf = m_fontT ? m_fontT->getHeight() : 0;
+    m_iWndToolbar = t.add(H - tf - tf / 6, 0, tf + tf / 6, W, kBlack);
+    t.addText(m_iWndToolbar, 0, 0, kWhite, " ");
+    m_iWndToolTip = t.add(H - tf * 5 / 2, 0, tf + tf / 3, W, kBlack);
+    t.addText(m_iWndToolTip, tf / 6, tf / 4, kWhite, " ");
 }

@@ -254,8 +254,11 @@ void MainCanvas::putCursor(Graphics& g) {
     }
 
     // The cursor's map cell as (column,row), each right-aligned in two characters, in the
-    // lower right corner, lifted above the fund window while that is shown; under it, while a
-    // plan follows the cursor, what carrying it out would cost (or a sale bring).
+    // lower right corner, lifted above the fund window while that is shown and above the
+    // toolbar where the toolbar reaches under it; under it, while a plan follows the cursor,
+    // what carrying it out would cost (or a sale bring). Lifted under the money panel it makes
+    // way for the panel, and it makes way for a question's answers and for a tooltip over the
+    // toolbar for the moment.
     J_String text("(");
     text += IntToString(w.m_swa[SW_CURSOR_X], 2, ' ');
     text += ",";
@@ -264,18 +267,24 @@ void MainCanvas::putCursor(Graphics& g) {
     m_tuw.setString(m_iWndCoordinate, 0, text);
     const J_String cost = planCostText();
     m_tuw.setString(m_iWndCoordinate, 1, cost);
+    int width = F * 15 / 4;
     if (m_iWndCoordinate >= 0 && m_iWndCoordinate < UxWnd::MAX) {
-        const int width = std::max(F * 15 / 4, cost.byteLength() * F / 2 + F / 3);
+        width = std::max(width, cost.byteLength() * F / 2 + F / 3);
         m_tuw.m_iaX[m_iWndCoordinate] = W - F / 4 - width;
         m_tuw.m_iaV[m_iWndCoordinate] = width;
         m_tuw.m_iaW[m_iWndCoordinate] = F * 4 / 3 + (cost.length() > 0 ? F : 0);
         const int item = m_tuw.getText(m_iWndCoordinate, 1);
         if (item >= 0) m_tuw.m_t.m_iaV[item] = width - F / 6;
     }
-    const int lift = cost.length() > 0 ? F : 0;
-    m_tuw.setY(m_iWndCoordinate, (fundShown() ? H - F * 10 / 3 : H - F * 4 / 3) - lift);
+    const int lift = toolbarWidth() > W - F / 4 - width ? toolbarSide() : 0;
+    const int y =
+        (fundShown() ? H - F * 10 / 3 : H - F * 4 / 3) - (cost.length() > 0 ? F : 0) - lift;
+    m_tuw.setY(m_iWndCoordinate, y);
+    const bool underMoney =
+        lift > 0 && moneyShown() && y + F / 6 < m_tuw.m_iaY[m_iWndMoney] + m_tuw.m_iaW[m_iWndMoney];
     // A timetable editor's chart takes the foot of the screen.
-    if (m_bPointDia == 0 && m_bStationDia == 0) m_tuw.put(m_iWndCoordinate);
+    if (m_bPointDia == 0 && m_bStationDia == 0 && m_bYesNo == 0 && !underMoney && !toolTipDue())
+        m_tuw.put(m_iWndCoordinate);
 }
 
 J_String MainCanvas::planCostText() const {

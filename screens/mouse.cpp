@@ -31,6 +31,8 @@ Target menu(int window) {
 }
 
 Target gameTarget(const MainCanvas& g) {
+    // "Save and quit?" takes its answers as a cost question does.
+    if (g.m_bQuitAsk == 1) return {Target::Cost, g.m_iWndMsg, 0};
     if (isCostQuestion(g.m_iCmdNow)) return {Target::Cost, g.m_iWndMsg, 0};
     if (g.m_iCmdNow == CMD_BUY_TRAIN) {
         if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
@@ -226,14 +228,14 @@ int MainCanvas::itemAt(int n, int x, int y, bool wholeRow) const {
 
 namespace {
 
-// Whether pixel (x, y) lies on the fund window or the money panel as the last paint drew them:
-// the map under them is hidden, so a click there is on the panel and not on a cell.
+// Whether pixel (x, y) lies on the fund window, the money panel or the toolbar as the last paint
+// drew them: the map under them is hidden, so a click there is on the panel and not on a cell.
 bool onPanel(const MainCanvas& g, int x, int y) {
     const UxWnd2& t = g.m_tuw;
     for (int i = 0; i < t.m_iDrawn; i++) {
         const auto& d = t.m_aDrawn[i];
-        if ((d.n == g.m_iWndFund || d.n == g.m_iWndMoney) && x >= d.x && x < d.x + d.w &&
-            y >= d.y && y < d.y + d.h) {
+        if ((d.n == g.m_iWndFund || d.n == g.m_iWndMoney || d.n == g.m_iWndToolbar) && x >= d.x &&
+            x < d.x + d.w && y >= d.y && y < d.y + d.h) {
             return true;
         }
     }
@@ -478,6 +480,9 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
     }
     // While the service is asked only cancel counts.
     if (g.exchangeBusy()) return false;
+    // The toolbar takes the pointer before the map or the window under it.
+    bool pressed = false;
+    if (g.toolbarPointer(e, pressed)) return pressed;
     const Target t = screenTarget(g);
     if (t.kind == Target::Map) return mapEvent(g, e);
     if (t.kind == Target::Timetable) return timetableEvent(g, t.window, e);

@@ -179,6 +179,11 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
     yesNoY = places[best][1];
 }
 
+bool MainCanvas::moneyShown() const {
+    return m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
+           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0;
+}
+
 // The map and the windows of the game screen, later ones over earlier ones.
 void MainCanvas::paintGame() {
     // A repaint for a cursor move inside the command menu or a timetable editor
@@ -216,8 +221,7 @@ void MainCanvas::paintGame() {
     }
     // The money panel over the map while no other window or message is on screen: it makes
     // way for the menus, the train's windows, the editors, the questions and the messages.
-    if (m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && !editor &&
-        m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0) {
+    if (moneyShown()) {
         putMoney();
         m_tuw.put(m_iWndMoney);
     }
@@ -272,4 +276,5 @@ void MainCanvas::paintGame() {
         m_tuw.setY(m_iWndYesNo, yesNoY);
         m_tuw.put(m_iWndYesNo);
     }
+    putToolbar();
 }

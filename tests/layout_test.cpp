@@ -1,4 +1,4 @@
-// The fonts and the 34 windows of the game: places, sizes, backgrounds, items,
+// The fonts and the 36 windows of the game: places, sizes, backgrounds, items,
 // colours and first texts at the default size, and what changes with the width; the texts
 // the guidance windows are given in play fit them at every size.
 #include <gtest/gtest.h>
@@ -79,6 +79,10 @@ const WindowRow kWindows480[] = {
     {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
     {WND(m_iWndMoney), 80, 0, 234, 480, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
+    // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
+    // they are drawn.
+    {WND(m_iWndToolbar), 452, 0, 28, 480, 0},
+    {WND(m_iWndToolTip), 420, 0, 32, 480, 0},
 };
 
 struct ItemRow {
@@ -224,6 +228,8 @@ const ItemRow kItems480[] = {
     {WND(m_iWndMoney), 19, 197, 136, W_, NO, "0"},
     {WND(m_iWndMoney), 20, 197, 312, W_, NO, "0"},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
+    {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
+    {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
 };
 
 TEST(Layout, FontsAreMadeForTheShorterSide) {
@@ -267,7 +273,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[34], -2);  // nothing beyond the 34 windows
+    EXPECT_EQ(t.m_iaC[36], -2);  // nothing beyond the 36 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

@@ -266,13 +266,14 @@ TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {
     EXPECT_EQ(at(x + 10, y + 1), packed(kField));
     EXPECT_EQ(coordinateText(), "( 3,12)");
     const int w = g->m_iWndCoordinate;
+    // Above the toolbar (28 high), which reaches under them at 480 x 480.
     EXPECT_EQ(g->m_tuw.m_iaX[w], 480 - 48 * 4);
-    EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 4 / 3);
+    EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 4 / 3 - 28);
 
-    // With the fund window shown the coordinates move above it.
+    // With the fund window shown the coordinates move above it and the toolbar over it.
     g->m_world.m_sba[SB_FUND] = 1;
     paint();
-    EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 10 / 3);
+    EXPECT_EQ(g->m_tuw.m_iaY[w], 480 - 48 * 10 / 3 - 28);
 
     // The 3D view draws no frame but keeps the coordinates up to date.
     g->m_world.m_sba[SB_3D] = 1;

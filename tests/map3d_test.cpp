@@ -255,7 +255,8 @@ TEST_F(Frame3D, SeaLiesBeyondTheGroundAndTheCursorCellShowsItsKind) {
     g->m_world.m_swa[SW_CURSOR_Y] = g->m_world.m_swa[SW_CURSOR_X] = 0;
     g->m_world.setMapTyp(0, 0, CELL_OWN);
     frame();
-    EXPECT_EQ(rgb(20, 470), 0x000066);
+    // Above the toolbar, which stands over the scene at the foot of the window.
+    EXPECT_EQ(rgb(20, 440), 0x000066);
     // Just below the pin's foot, inside the cursor frame: the own land of the cell.
     EXPECT_EQ(rgb(240, 246), 0xDDCC66);
     // The pin stands on the cursor point.
@@ -372,7 +373,7 @@ TEST_F(Frame3D, PaintsThatKeepTheMapAndTheEndScreensRenderTheSceneAgain) {
     g->m_bCmd = 1;
     g->m_bRepaint = 1;
     g->paint(g->m_gl);
-    EXPECT_EQ(rgb(20, 470), 0x000066);
+    EXPECT_EQ(rgb(20, 440), 0x000066);
     g->m_bCmd = 0;
 
     // The ranking screens that follow the game's end show the scene under their windows.

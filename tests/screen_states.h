@@ -7,6 +7,7 @@
 #include <string>
 
 #include "in_game.h"
+#include "screens/toolbar.h"
 #include "texts/JText.h"
 
 // Drives a booted game object (480 x 480 at boot) with the keys and the test clock.
@@ -76,6 +77,17 @@ struct ScreenDriver {
     }
 
     void funds() { press(keycode::kFund); }
+    // The pointer resting on a toolbar button long enough for its tooltip.
+    void restOn(ToolShows shows) {
+        g.paint(g.m_g);
+        for (int i = 0; i < kToolButtons; i++) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (kToolbar[i].shows != shows || !g.toolButtonBox(i, x, y, w, h)) continue;
+            g.m_pointer.move(x + w / 2, y + h / 2);
+            for (int f = 0; f < 32; f++)
+                tick(16);
+        }
+    }
     void pause() { press(keycode::kPause); }
     void commandMenu(int item) {
         cancel();
@@ -440,6 +452,39 @@ inline const ScreenRow kScreens[] = {
      [](ScreenDriver& d) {
          d.newGame();
          d.message(Text::MsgNo3D, 100);
+     }},
+    {"tooltip on the toolbar",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.restOn(ToolShows::Pause);
+     }},
+    {"tooltip on the toolbar's last button, with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.restOn(ToolShows::Quit);
+     }},
+    {"tooltip on the game speed, with the money panel",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kMoney);
+         d.restOn(ToolShows::Speed);
+     }},
+    {"quit question",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.g.askQuit();
+     }},
+    {"quit question with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.askQuit();
+     }},
+    {"game saved",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.message(Text::MsgSaved, 100);
      }},
     {"game over with a new record",
      [](ScreenDriver& d) {

@@ -151,6 +151,27 @@ enum class Text : uint16_t {
     CaptionSpeed,  // %1 the game speed
     CaptionPaused,
 
+    // The toolbar at the foot of the map: the buttons' names, a name with its key (%1 the name,
+    // %2 the key), the game time one real second runs (%1 the amount), the question before
+    // quitting and the word that the game was saved.
+    ToolPause,
+    ToolResume,
+    ToolSlower,
+    ToolSpeed,
+    ToolFaster,
+    ToolView,
+    ToolFunds,
+    ToolMoney,
+    ToolSave,
+    ToolQuit,
+    ToolNameKey,
+    SpeedSeconds,
+    SpeedMinutes,
+    SpeedHours,
+    SpeedDays,
+    AskQuit,
+    MsgSaved,
+
     // The prompt line: the running command and what select does next.
     PromptTrackStart,
     PromptTrackEnd,
