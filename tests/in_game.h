@@ -3,6 +3,7 @@
 // world of fields at land level 0 (price 64) with empty tables, 100,000 in funds, no assets,
 // the slowest speed and the free map cursor on map cell (20, 20).
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,20 @@ protected:
         g->m_world.m_sba[SB_SPEED] = 1;
         g->m_world.m_sba[SB_HOLD] = 0;
         cursorAt(20, 20);
+    }
+
+    // A fresh game object in the same place as SetUp leaves it, at the fixture's size, with no
+    // save and no quit counted.
+    void restart() {
+        g.reset();
+        std::filesystem::remove("savedata.bin");
+        MainCanvas::m_sbaKey.fill(0);
+        testclock::now = 1000;
+        quits = 0;
+        g = std::make_unique<MainCanvas>();
+        g->m_onRepaint = [this] { repaints++; };
+        g->m_onQuit = [this] { quits++; };
+        InGame::SetUp();
     }
 
     // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.

@@ -191,18 +191,6 @@ protected:
         }
         return s;
     }
-
-    // A fresh game in the same place as SetUp leaves it.
-    void restart() {
-        g.reset();
-        std::filesystem::remove("savedata.bin");
-        MC::m_sbaKey.fill(0);
-        testclock::now = 1000;
-        g = std::make_unique<MC>();
-        g->m_onRepaint = [this] { repaints++; };
-        g->m_onQuit = [this] { quits++; };
-        InGame::SetUp();
-    }
 };
 
 TEST_F(Mouse, EveryPixelOfACellAsDrawnHitsThatCellAtEverySizeAndZoom) {

@@ -137,19 +137,6 @@ protected:
             s.push_back(c);
         return s;
     }
-
-    // A fresh game in the same place as SetUp leaves it, at the fixture's size.
-    void restart() {
-        g.reset();
-        std::filesystem::remove("savedata.bin");
-        MC::m_sbaKey.fill(0);
-        testclock::now = 1000;
-        quits = 0;
-        g = std::make_unique<MC>();
-        g->m_onRepaint = [this] { repaints++; };
-        g->m_onQuit = [this] { quits++; };
-        InGame::SetUp();
-    }
 };
 
 TEST_F(Toolbar, EachButtonDoesWhatItsKeyDoesAndIsGreyWhereTheKeyDoesNothing) {
