@@ -259,8 +259,10 @@ std::string rankingPage(const std::vector<RankRow>& rows, int64_t page, int64_t 
 std::string errorPage(int status, PageLang lang) {
     std::string text =
         status == 404 ? say(lang, "ページが見つかりません。", "No such page.")
-        : status == 413
-            ? say(lang, "送られたデータが大きすぎます。", "What was sent is too large.")
+        : status == 413 ? say(lang, "送られたデータが大きすぎます。", "What was sent is too large.")
+        : status == 503
+            ? say(lang, "ランキングを表示できません。しばらくしてからもう一度お試しください。",
+                  "The ranking is unavailable just now. Please try again shortly.")
             : say(lang, "リクエストを処理できませんでした。", "The request could not be handled.");
     return layout(lang, "/personal/?", "Valmore",
                   "<h1>" + std::to_string(status) + "</h1>\n<p>" + text +

@@ -396,15 +396,21 @@ bool Service::install(httplib::Server& http) {
         std::optional<int64_t> asked = decimal(req.get_param_value("page"));
         const int64_t page = asked && *asked >= 1 && *asked <= INT32_MAX ? *asked : 1;
         const int64_t players = m_store.rankedPlayers();
+        // A ranking that cannot be read is told as such, never as a ranking of no one.
+        if (players < 0) {
+            sendPage(res, 503, errorPage(503, lang));
+            return;
+        }
         sendPage(res, 200,
                  rankingPage(m_store.ranking((page - 1) * kRanksPerPage, kRanksPerPage), page,
                              players, lang));
     });
     // For the operator's monitoring: the database reads and writes.
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        const bool ok = m_store.healthy(now());
+        std::string cause;
+        const bool ok = m_store.healthy(now(), &cause);
         res.status = ok ? 200 : 503;
-        res.set_content(ok ? "ok\n" : "database unavailable\n", "text/plain");
+        res.set_content(ok ? "ok\n" : "database unavailable: " + cause + "\n", "text/plain");
     });
 
     http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {

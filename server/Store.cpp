@@ -195,6 +195,8 @@ struct Store::Connection {
         budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut, checkedSweep;
     int triesSinceSweep = 0, budgetsSinceSweep = 0, checkedSinceSweep = 0;
     std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
+    // What the database said when the last transaction failed, before its rollback spoke.
+    std::string failure;
 
     bool prepare() {
         SqlDatabase& d = *db;
@@ -306,9 +308,16 @@ struct Store::Connection {
         const SqlDialect& d = db->dialect();
         std::unique_lock<std::mutex> turn(*writes, std::defer_lock);
         if (write && d.oneWriterPerProcess) turn.lock();
+        failure.clear();
         for (int attempt = 0; attempt < kTransactionTries; attempt++) {
-            if (!db->exec(write ? d.beginWrite : d.beginRead)) return false;
+            if (!db->exec(write ? d.beginWrite : d.beginRead)) {
+                failure = db->error();
+                return false;
+            }
             if (f() && db->exec("COMMIT")) return true;
+            // A database that failed a statement (a full disk) may have rolled back already:
+            // the rollback's own complaint must not hide why.
+            failure = db->error();
             const bool again = db->clashed();
             db->exec("ROLLBACK");
             if (!again) return false;
@@ -449,7 +458,37 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& error, 
 }
 
 void Store::logError(Connection& c, const char* what) {
-    if (m_errorLog) m_errorLog(std::string(what) + ": " + c.db->error());
+    const std::string why =
+        std::string(what) + ": " + (c.failure.empty() ? c.db->error() : c.failure);
+    c.failure.clear();
+    m_trouble.failed(why, !c.db->usable());
+    if (m_errorLog) m_errorLog(why);
+}
+
+namespace {
+// How long a failure on the database keeps the health check failing without another.
+constexpr auto kTroubleLasts = std::chrono::seconds(10);
+}  // namespace
+
+void Store::Trouble::failed(std::string why, bool lost) {
+    std::lock_guard<std::mutex> hold(lock);
+    cause = std::move(why);
+    at = std::chrono::steady_clock::now();
+    away = lost;
+}
+
+void Store::Trouble::cleared() {
+    std::lock_guard<std::mutex> hold(lock);
+    cause.clear();
+}
+
+std::string Store::Trouble::lately(bool reached) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!cause.empty() &&
+        (std::chrono::steady_clock::now() - at > kTroubleLasts || (reached && away))) {
+        cause.clear();
+    }
+    return cause;
 }
 
 // One statement that writes, on its own: SQLite's writers of this process take their turn.
@@ -482,7 +521,10 @@ Store::Created Store::addAccount(const std::string& login, const std::string& pa
         return s == SqlStatement::Step::Row;
     });
     // The account counts as made only once its commit went through.
-    if (ok) return Created::Ok;
+    if (ok) {
+        m_trouble.cleared();
+        return Created::Ok;
+    }
     if (taken) return Created::Taken;
     logError(*c, "adding an account failed");
     return Created::Failed;
@@ -596,6 +638,7 @@ std::optional<Placing> Store::addScore(int64_t accountId, int64_t score, const s
         logError(*c, "recording a score failed");
         return std::nullopt;
     }
+    m_trouble.cleared();
     return p;
 }
 
@@ -606,7 +649,10 @@ bool Store::putSave(int64_t accountId, const std::string& record, int64_t now) {
     c->putSave->bindBlob(2, record);
     c->putSave->bind(3, now);
     // One statement replaces the old record whole or leaves it.
-    if (writeOne(*c, *c->putSave)) return true;
+    if (writeOne(*c, *c->putSave)) {
+        m_trouble.cleared();
+        return true;
+    }
     logError(*c, "storing a saved game failed");
     return false;
 }
@@ -808,15 +854,22 @@ void Store::finishLoginTry(const std::string& login, const std::string& address,
     if (!ok) logError(*c, "counting a login failed");
 }
 
-bool Store::healthy(int64_t now) {
+bool Store::healthy(int64_t now, std::string* cause) {
     Lease c(*this);
-    if (!c) return false;
+    if (!c) {
+        if (cause) *cause = "cannot open the database";
+        return false;
+    }
     const bool ok = c->transaction(true, [&] {
         c->healthPut->bind(1, now);
         return Connection::run(*c->healthPut) && Connection::numberOf(*c->healthGet) == now;
     });
     if (!ok) logError(*c, "the health check failed");
-    return ok;
+    // Even when the check's own small write went through, a failure the service's writes met
+    // stays told until one of them goes through again, or it has not come back for a while.
+    const std::string trouble = m_trouble.lately(ok);
+    if (cause) *cause = trouble;
+    return ok && trouble.empty();
 }
 
 bool Store::takeBudget(int kind, const std::string& address, int64_t nowMs, double perMinute,

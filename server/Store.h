@@ -7,6 +7,7 @@
 // prepared statements. Each request thread borrows a connection of its own, so reads never
 // wait for one another and writers wait only for the rows (or the file) they change.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -117,8 +118,10 @@ public:
     // must hold none yet; ranks are counted again after. False with the reason.
     bool copyFrom(const std::string& source, std::string& error);
 
-    // Reads and writes the database: what the health check answers.
-    bool healthy(int64_t now);
+    // Reads and writes the database, and no operation of this process failed on the database
+    // lately (a full disk lets the check's own small write through while scores fail): what
+    // the health check answers. When not, *cause says why in the database's own words.
+    bool healthy(int64_t now, std::string* cause = nullptr);
     // Counts the ranks again from the best scores, after they were written in bulk.
     bool recountRanks(std::string& error);
     // A consistent copy of the whole database in a new private file.
@@ -144,6 +147,27 @@ private:
     std::vector<std::unique_ptr<Connection>> m_idle;
     int m_open = 0;
     std::function<void(const std::string&)> m_errorLog;
+
+public:
+    // The last failure an operation met on the database, until a write goes through again or
+    // a while passes without another.
+    struct Trouble {
+        std::mutex lock;
+        std::string cause;
+        std::chrono::steady_clock::time_point at;
+        // The connection was lost: the database was away, and a health check that reaches it
+        // again ends the trouble. Otherwise the database answered with a failure (a full
+        // disk), which only one of the service's own writes going through again ends.
+        bool away = false;
+        void failed(std::string why, bool lost);
+        void cleared();
+        // The failure told now; a health check that reached the database ends one of a lost
+        // connection.
+        std::string lately(bool reached = false);
+    };
+
+private:
+    Trouble m_trouble;
 };
 
 }  // namespace server

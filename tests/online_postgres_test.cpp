@@ -171,6 +171,11 @@ TEST(PostgresProgram, FollowsTheDatabaseAwayAndBack) {
     EXPECT_EQ(health(), 503);
     EXPECT_EQ(health(), 503);
     EXPECT_EQ(send(), "1\n");
+    // The ranking is told unavailable, never shown as a ranking of no one.
+    auto page = c.Get("/personal/putrank.php?ap=tarvo");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 503);
+    EXPECT_EQ(page->body.find("-1"), std::string::npos);
     ASSERT_TRUE(pg.start());
     int status = 0;
     for (int i = 0; i < 50 && (status = health()) != 200; i++)

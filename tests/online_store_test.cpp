@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -365,6 +367,68 @@ TEST(StoreFile, IsPrivateAndABackupHoldsTheData) {
     ASSERT_EQ(copy->ranking(0, 1).size(), 1u);
     EXPECT_EQ(copy->ranking(0, 1)[0].score, 77);
     EXPECT_TRUE(copy->healthy(5));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder on a small file system of its own, made full on purpose; absent where the test may
+// not mount one (not root, or no mount in the sandbox).
+struct SmallDisk {
+    TempDir dir;
+    bool mounted = false;
+    SmallDisk() {
+        const std::string cmd =
+            "mount -t tmpfs -o size=1m tmpfs " + dir.path.string() + " 2>/dev/null";
+        mounted = geteuid() == 0 && std::system(cmd.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) std::system(("umount " + dir.path.string() + " 2>/dev/null").c_str());
+    }
+    // Fills what is left of the disk with a file.
+    void fill() {
+        std::ofstream f(dir.file("filler"), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (f.write(block.data(), block.size()) && f.flush())
+            ;
+    }
+    void makeRoom() { std::filesystem::remove(dir.file("filler")); }
+};
+
+// A full disk: scores are refused and never answered as stored, the log carries the database's
+// own words, the health check fails with them while the scores do, and all comes back once
+// there is room and a score is stored again.
+TEST(StoreFile, AFullDiskIsToldAsItIsAndComesBack) {
+    SmallDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+    std::string error;
+    std::unique_ptr<server::Store> store = server::Store::open(disk.dir.file("s.db"), error);
+    ASSERT_TRUE(store) << error;
+    std::vector<std::string> log;
+    store->setErrorLog([&log](const std::string& line) { log.push_back(line); });
+    ASSERT_EQ(store->addAccount("alice", "h", "A", 0), server::Store::Created::Ok);
+    const int64_t id = store->findAccount("alice")->id;
+    ASSERT_TRUE(store->addScore(id, 1, "", 1));
+    EXPECT_TRUE(store->healthy(2));
+
+    disk.fill();
+    // Comments of the longest kind fill the pages the file still has room for.
+    int refused = 0;
+    for (int i = 0; i < 2000 && refused == 0; i++)
+        refused += store->addScore(id, 2 + i, std::string(254, 'c'), 10 + i) ? 0 : 1;
+    ASSERT_EQ(refused, 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("database or disk is full"), std::string::npos) << log.back();
+    EXPECT_EQ(log.back().find("cannot rollback"), std::string::npos) << log.back();
+    std::string cause;
+    EXPECT_FALSE(store->healthy(3000, &cause));
+    EXPECT_NE(cause.find("database or disk is full"), std::string::npos) << cause;
+
+    disk.makeRoom();
+    EXPECT_FALSE(store->healthy(3001)) << "told until a score is stored again";
+    ASSERT_TRUE(store->addScore(id, 9000, "back", 3002));
+    EXPECT_TRUE(store->healthy(3003, &cause)) << cause;
 }
 
 }  // namespace
