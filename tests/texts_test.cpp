@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -89,12 +90,18 @@ Measure measure(const std::string& sjis) {
 // Every English text fits in the cells of its Japanese form and takes the same places, so an
 // argument never needs more room in English either.
 TEST(TextsTest, EveryEnglishTextFitsItsJapaneseWidth) {
+    // Shown alone in the message window, which grows with its text: these may take the words
+    // in full, and the screen-fit table holds them to the screen instead.
+    const Text kGrowing[] = {Text::MsgPaused, Text::MsgResumed};
     for (int i = 0; i < static_cast<int>(Text::Count); i++) {
         const Text id = static_cast<Text>(i);
         const Measure ja = measure(texts::get(id, Language::Japanese));
         const Measure en = measure(texts::get(id, Language::English));
-        EXPECT_LE(en.cells, ja.cells) << "\"" << texts::utf8(id, Language::English) << "\" for \""
-                                      << texts::utf8(id, Language::Japanese) << "\"";
+        if (std::find(std::begin(kGrowing), std::end(kGrowing), id) == std::end(kGrowing)) {
+            EXPECT_LE(en.cells, ja.cells)
+                << "\"" << texts::utf8(id, Language::English) << "\" for \""
+                << texts::utf8(id, Language::Japanese) << "\"";
+        }
         EXPECT_EQ(en.places, ja.places) << texts::utf8(id, Language::English);
     }
 }

@@ -122,8 +122,8 @@ constexpr Entry kEnglish[] = {
     {Text::MsgSaveMissing, "No saved game"},
     {Text::MsgSaveFailed, "Cannot save"},
 
-    {Text::MsgPaused, "Stop"},
-    {Text::MsgResumed, "Go"},
+    {Text::MsgPaused, "Paused"},
+    {Text::MsgResumed, "Resumed"},
     {Text::MsgSpeed, "Game speed:%1"},
     {Text::MsgNo3D, "3D unavailable"},
     {Text::MsgJunctionLimit, "Junction limit"},
