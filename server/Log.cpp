@@ -21,4 +21,11 @@ void Log::line(const std::string& text) {
     std::fflush(m_out);
 }
 
+std::FILE* Log::swap(std::FILE* out) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::FILE* old = m_out;
+    m_out = out;
+    return old;
+}
+
 }  // namespace server

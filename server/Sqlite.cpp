@@ -120,7 +120,22 @@ public:
     // SQLite numbers a new row above the highest id there is.
     bool idsFollowCopiedRows(const char*) override { return true; }
     bool backupTo(const std::string& path) override {
-        if (!createPrivate(path)) return false;
+        // The copy is made in a new private file beside the target and renamed over it once
+        // whole: whatever was there (an older copy, another file, another mode) is replaced,
+        // and a failed copy leaves it as it was.
+        const std::string part = path + ".part";
+        ::unlink(part.c_str());
+        if (!createPrivate(part)) return false;
+        if (!copyInto(part) || ::rename(part.c_str(), path.c_str()) != 0) {
+            ::unlink(part.c_str());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Copies the database into the file at path, a step at a time.
+    bool copyInto(const std::string& path) {
         sqlite3* to = nullptr;
         if (sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(to);
@@ -137,7 +152,6 @@ public:
         return rc == SQLITE_DONE;
     }
 
-private:
     sqlite3* m_db;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -1061,6 +1062,13 @@ bool Store::recountRanks(std::string& error) {
 }
 
 bool Store::backup(const std::string& path, std::string& error) {
+    // Said plainly before the database would answer "not an error" for a file it cannot make.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "the folder " + folder.string() + " does not exist";
+        return false;
+    }
     Lease c(*this);
     if (!c) {
         error = "no connection to the database";

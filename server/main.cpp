@@ -6,10 +6,11 @@
 // 0 takes any free port. The database is a SQLite file or a PostgreSQL URI
 // (postgresql://user@host/database), which any number of server processes may share. Prints
 // the address it listens on, logs each request and every failure to standard error (or the log
-// file), and stops on SIGINT or SIGTERM. Refuses to start, with the reason and status 1, when
-// the address is taken or the database cannot be read and written. With --backup it copies a
-// SQLite database, even while a server uses it, and ends; with --migrate-from it copies a
-// SQLite database's players, scores and games into an empty database, and ends.
+// file, opened again on SIGHUP for log rotation), and stops on SIGINT or SIGTERM. Refuses to start,
+// with the reason and status 1, when the address is taken or the database cannot be read and
+// written. With --backup it copies a SQLite database, even while a server uses it, and ends; with
+// --migrate-from it copies a SQLite database's players, scores and games into an empty database,
+// and ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
@@ -182,10 +183,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // The log file, opened at the start and again on SIGHUP once it was rotated away.
+    const auto openLog = [&o]() -> std::FILE* {
+        const int fd = ::open(o.log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+        return fd >= 0 ? fdopen(fd, "a") : nullptr;
+    };
     std::FILE* logFile = stderr;
     if (!o.log.empty()) {
-        const int fd = ::open(o.log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
-        logFile = fd >= 0 ? fdopen(fd, "a") : nullptr;
+        logFile = openLog();
         if (logFile == nullptr) {
             std::fprintf(stderr, "valmore-server: cannot write the log %s: %s\n", o.log.c_str(),
                          std::strerror(errno));
@@ -236,6 +241,8 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // A hang-up never ends the server: log rotation sends it to have the log opened anew.
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     server::Front http(o.front);
@@ -256,7 +263,17 @@ int main(int argc, char** argv) {
     std::atomic<bool> listenEnded{false};
     std::thread stopper([&] {
         int sig = 0;
-        sigwait(&stopSignals, &sig);
+        while (sigwait(&stopSignals, &sig) == 0 && sig == SIGHUP) {
+            if (o.log.empty()) continue;
+            // A log that cannot be opened again keeps going to the old file.
+            std::FILE* reopened = openLog();
+            if (reopened == nullptr) {
+                log.line("cannot open the log " + o.log + " again: " + std::strerror(errno));
+                continue;
+            }
+            std::fclose(log.swap(reopened));
+            log.line("log opened again");
+        }
         stopAsked = true;
         while (!listenEnded) {
             http.stop();

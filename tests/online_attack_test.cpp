@@ -263,13 +263,30 @@ TEST(ServerOperation, LogsHealthAndBackup) {
                      "application/x-www-form-urlencoded");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->body, "0\nOpal");
-        // A copy taken while the server runs holds the account, readable by its owner only.
+        // A copy taken while the server runs holds the account, readable by its owner only,
+        // even over an older copy that others could read.
+        { std::ofstream(dir / "copy.db") << "older"; }
+        std::filesystem::permissions(dir / "copy.db", std::filesystem::perms(0644));
         ServerProcess backup(
             {"--db", (dir / "live.db").string(), "--backup", (dir / "copy.db").string()}, dir);
         EXPECT_EQ(backup.wait(30s), 0) << backup.errors();
         struct stat st {};
         ASSERT_EQ(stat((dir / "copy.db").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // A folder that is not there is named, not answered with "not an error".
+        ServerProcess nowhere({"--db", (dir / "live.db").string(), "--backup",
+                               (dir / "missing" / "copy.db").string()},
+                              dir);
+        EXPECT_EQ(nowhere.wait(30s), 1);
+        EXPECT_NE(nowhere.errors().find("does not exist"), std::string::npos) << nowhere.errors();
+        // Log rotation: the log is moved away and SIGHUP opens it anew; the server serves on.
+        std::filesystem::rename(log, log + ".1");
+        ASSERT_EQ(kill(s.pid, SIGHUP), 0);
+        for (int i = 0; i < 100 && !std::filesystem::exists(log); i++)
+            std::this_thread::sleep_for(10ms);
+        res = c.Get("/healthz");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
         EXPECT_EQ(s.stop(), 0);
     }
     ServerProcess restored({"--db", (dir / "copy.db").string()}, dir);
@@ -280,14 +297,21 @@ TEST(ServerOperation, LogsHealthAndBackup) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, "0\nOpal");
     restored.stop();
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string lines = text.str();
+    const auto textOf = [](const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string lines = textOf(log + ".1"), after = textOf(log);
     EXPECT_NE(lines.find("127.0.0.1 \"POST /personal/auth.php\" 200 6 "), std::string::npos)
         << lines;
     EXPECT_NE(lines.find("\"GET /healthz\" 200"), std::string::npos);
     EXPECT_EQ(lines.find("hidden-pw"), std::string::npos);
+    // The lines after the rotation are in the new file, up to the stop.
+    EXPECT_NE(after.find("log opened again"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"GET /healthz\" 200"), std::string::npos) << after;
+    EXPECT_NE(after.find("stopped"), std::string::npos) << after;
     std::filesystem::remove_all(dir);
 }
 
