@@ -412,6 +412,22 @@ bool Front::admit(const std::string& address) {
     return true;
 }
 
+void Front::tellRefusal(const std::string& address) {
+    if (!m_refusalLog) return;
+    std::string line;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto now = std::chrono::steady_clock::now();
+        if (m_refusedTold != 0 && now - m_refusalAt < std::chrono::seconds(1)) return;
+        const long all = m_refused.load();
+        line = "refused " + std::to_string(all - m_refusedTold) +
+               " connection(s) over the per-address cap, the last from " + address;
+        m_refusedTold = all;
+        m_refusalAt = now;
+    }
+    m_refusalLog(line);
+}
+
 void Front::leave(const std::string& address) {
     if (!m_limits.proxy.empty() && address == m_limits.proxy) return;
     std::lock_guard<std::mutex> hold(m_lock);
@@ -427,7 +443,15 @@ bool Front::process_and_close_socket(socket_t sock) {
         // Turned away at once: a worker never waits on a connection over the cap.
         m_refused++;
         ::send(sock, kTooMany, sizeof kTooMany - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // What the client already sent is read away before the close, which would otherwise
+        // reset the connection under the reply: a client still sending its request then
+        // reads the 503 instead of a broken pipe. Only what has arrived; nothing is waited for.
+        ::shutdown(sock, SHUT_WR);
+        char drain[4096];
+        for (int i = 0; i < 64 && ::recv(sock, drain, sizeof drain, MSG_DONTWAIT) > 0; i++) {
+        }
         ::close(sock);
+        tellRefusal(c.remote());
         return true;
     }
     tCurrent = &c;

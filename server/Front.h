@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +54,11 @@ public:
     const FrontLimits& limits() const { return m_limits; }
     // Connections turned away for their address so far.
     long refused() const { return m_refused.load(); }
+    // Where refusals are told: at most a line a second, however many come, so a flood of
+    // them cannot become a flood of log lines.
+    void setRefusalLog(std::function<void(const std::string&)> log) {
+        m_refusalLog = std::move(log);
+    }
 
 private:
     bool process_and_close_socket(socket_t sock) override;
@@ -64,6 +70,10 @@ private:
     std::map<std::string, int> m_perAddress;
     std::atomic<long> m_refused{0};
     std::atomic<int> m_waiting{0};  // accepted connections no worker has taken yet
+    std::function<void(const std::string&)> m_refusalLog;
+    long m_refusedTold = 0;                             // refusals told so far (under m_lock)
+    std::chrono::steady_clock::time_point m_refusalAt;  // when they were last told
+    void tellRefusal(const std::string& address);
 };
 
 }  // namespace server

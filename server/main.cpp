@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
     server::Front http(o.front);
     server::Service service(*store, server::HashCost::interactive(), o.passwords);
     service.setLogs(&log, &log);
+    http.setRefusalLog([&log](const std::string& t) { log.line(t); });
     if (!service.install(http)) return fail("the password library (libsodium) cannot hash");
     const int port = http.bindExclusive(o.host, o.port, error);
     if (port < 0)

@@ -136,6 +136,18 @@ TEST(Attacks, SlowAndIdleConnectionsDoNotHoldOtherClients) {
     std::this_thread::sleep_for(200ms);
     RawClient extra(server.port, "127.0.0.2");
     EXPECT_EQ(statusOf(extra.request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 3s)), 503);
+    // One that is still sending its body when it is turned away reads the 503 too, and the
+    // refusals are in the log.
+    RawClient sending(server.port, "127.0.0.2");
+    const std::string body(16000, 'b');
+    EXPECT_EQ(statusOf(sending.request("POST /personal/rank.php HTTP/1.1\r\nHost: x\r\n"
+                                       "Content-Length: 16000\r\n\r\n" +
+                                           body,
+                                       3s)),
+              503);
+    EXPECT_NE(server.errors().find("over the per-address cap, the last from 127.0.0.2"),
+              std::string::npos)
+        << server.errors();
     for (int k = 0; k < 3; k++) {
         const auto start = Clock::now();
         RawClient other(server.port, "127.0.0.1");
