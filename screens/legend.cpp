@@ -42,15 +42,13 @@ void drawSwatch(MainCanvas& c, Graphics& g, const LegendRow& row, bool model, in
         case LegendMark::Track:
         case LegendMark::Junction:
             fill(c, g, colour, x, y, w, h);
-            // The 2D track: a light line between black edges; the 3D ground is the tile alone.
-            if (!model) {
-                fill(c, g, kBlack, x, y + (h - band) / 2 - 1, w, band + 2);
-                fill(c, g, kTrack, x, y + (h - band) / 2, w, band);
-                // A junction's branch leaves the line upwards, marked as the way it is set.
-                if (row.mark == LegendMark::Junction) {
-                    fill(c, g, kBlack, x + (w - band) / 2 - 1, y, band + 2, (h - band) / 2);
-                    fill(c, g, kJunctionWay, x + (w - band) / 2, y, band, (h - band) / 2);
-                }
+            // The track: a light line, between black edges on the 2D map; a junction's branch
+            // leaves it upwards, marked as the way it is set.
+            if (!model) fill(c, g, kBlack, x, y + (h - band) / 2 - 1, w, band + 2);
+            fill(c, g, kTrack, x, y + (h - band) / 2, w, band);
+            if (row.mark == LegendMark::Junction) {
+                if (!model) fill(c, g, kBlack, x + (w - band) / 2 - 1, y, band + 2, (h - band) / 2);
+                fill(c, g, kJunctionWay, x + (w - band) / 2, y, band, (h - band) / 2);
             }
             break;
         case LegendMark::Station:
