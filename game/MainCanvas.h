@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -266,6 +267,12 @@ public:
     void putMap(Graphics& g);
     void putRail(int sr, int sc, int mask, int color);
     void putRail_main(int y, int x, int dy, int dx, int color);
+    // Marks the way a junction's switch is set now over its track.
+    void putJunctionWay(int sr, int sc, int y, int x, int mask);
+    // The direction a train coming along the straight track toward the branch leaves junction
+    // cell (y, x) of mask `mask` by now: straight on or into the branch; -1 for a cell that is
+    // no junction.
+    int junctionWay(int y, int x, int mask) const;
     void putCursor(Graphics& g);
     // What the plan following the cursor would cost, or a sale bring, as the coordinate window
     // shows it under the cursor's cell; empty while no plan follows the cursor.
@@ -289,6 +296,8 @@ public:
     void setMapTyp3D(int y, int x);
     void setPrimitiveTrainClr(int color);
     void set3dCursor();
+    // Lays the track of the cells the view sees (sees(row, column)) over the ground.
+    void putRails3D(Graphics3D& g3, const std::function<bool(int, int)>& sees);
     void putMap3D(Graphics& g);
     // The view's width and height in world units for a view scale and a window of W x H.
     static void getViewSize3D(int scale, int W, int H, int& width, int& height);
@@ -360,6 +369,22 @@ public:
     // Windows of the game screen's guidance, in the small font: the prompt line under the
     // date bar, the money panel, and the timetable editor's key hint above its chart.
     int m_iWndPrompt = -1, m_iWndMoney = -1, m_iWndDiaHint = -1;
+
+    // ---- Legend (screens/legend.cpp) ----
+    // The map's legend is shown (its key toggles it; not saved). Like the money panel it keeps
+    // the clock running and makes way for every other window.
+    int m_bLegend = 0;
+    int m_iWndLegend = -1;
+    // Whether this frame draws the legend: its key is on and nothing else is open.
+    bool legendShown() const;
+    // Places the legend's rows in as many columns as the height above the toolbar needs, and
+    // draws each row's swatch in the colours of the view that is on.
+    void putLegend(Graphics& g);
+    // The width of a legend column: a swatch and the longest name in either language.
+    int legendColumnWidth() const;
+    // How many columns the legend's rows take above the toolbar, and the legend's width then.
+    int legendColumns() const;
+    int legendWidth() const;
 
     // ---- Toolbar (screens/toolbar.cpp) ----
     // The strip of buttons at the foot of the map, each pressing a key; the tooltip over the

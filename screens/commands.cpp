@@ -541,8 +541,8 @@ void directionChoice(MainCanvas& g) {
 
 // One frame of the game screen's commands. Returns whether the clock routine follows.
 bool MainCanvas::gameFrame() {
-    // The fund window and the money panel are switched in every mode; the map is drawn anew,
-    // as a window switched off leaves nothing to keep.
+    // The fund window, the money panel and the legend are switched in every mode; the map is drawn
+    // anew, as a window switched off leaves nothing to keep.
     if (m_sbaKey[kFundKey] == 1) {
         m_world.m_sba[SB_FUND] = static_cast<int8_t>(m_world.m_sba[SB_FUND] ^ 1);
         m_lPaintedClock = -1;
@@ -550,6 +550,11 @@ bool MainCanvas::gameFrame() {
     }
     if (m_sbaKey[kMoneyKey] == 1) {
         m_bMoney = m_bMoney == 0 ? 1 : 0;
+        m_lPaintedClock = -1;
+        repaint();
+    }
+    if (m_sbaKey[kLegendKey] == 1) {
+        m_bLegend = m_bLegend == 0 ? 1 : 0;
         m_lPaintedClock = -1;
         repaint();
     }

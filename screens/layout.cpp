@@ -7,6 +7,7 @@
 
 #include "device/Settings.h"
 #include "game/MainCanvas.h"
+#include "screens/legend.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
 
@@ -402,6 +403,16 @@ void MainCanvas::buildScreen(UxWnd2& t) {
         t.addText(m_iWndMoney, y, pad + s / 2 * kMoneyLabel, kWhite, "0");
         t.addText(m_iWndMoney, y, pad + s / 2 * lastColumn, kWhite, "0");
     }
+
+    // The legend under the prompt line at the left, in the tiny font: its title, then a row
+    // per thing the map shows, a swatch and a blank before each name. The legend places its
+    // rows in columns when it is drawn, as the room above the toolbar changes.
+    const int tl = m_fontT ? m_fontT->getHeight() : 0;
+    m_iWndLegend =
+        t.add(h + s, 0, tl * (kLegendRows + 1) + tl / 3, legendColumnWidth() + tl / 2, kBlack);
+    t.addText(m_iWndLegend, tl / 6, tl / 2, kYellow, jtext(Text::LegendTitle));
+    for (const LegendRow& row : kLegend)
+        t.addText(m_iWndLegend, 0, 0, kWhite, jtext(row.name));
 
     // The timetable editor's key hint, on the chart's last line.
     m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] + t.m_iaW[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia],

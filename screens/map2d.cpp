@@ -2,44 +2,19 @@
 // coloured bars, the cursor with its coordinates, previews of planned track and land, the
 // direction arrow, and the cell size that the zoom keys change.
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/MainCanvas.h"
+#include "screens/palette.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
 
 namespace {
 
-constexpr int kBackground = 0x000066;
 constexpr int kGrid = 0xBBAA44;
-constexpr int kTrack = 0xFFFFFF;
 constexpr int kPlan = 0xFFFF00;
 constexpr int kRegion = 0x666666;
 constexpr int kArrow = 0xFF0000;
-
-// Fill colour of each cell kind: own land, vacant lot, field, forest, track, station, then
-// residential and office buildings growing darker with their level.
-constexpr int kCellColor[20] = {
-    0xDDCC66,
-    0xAA9933,
-    0x66EE33,
-    0x449955,
-    0xDDCC66,
-    0x999999,
-    0xCCCCFF - 0 * 0x222200,
-    0xCCCCFF - 1 * 0x222200,
-    0xCCCCFF - 2 * 0x222200,
-    0xCCCCFF - 3 * 0x222200,
-    0xCCCCFF - 4 * 0x222200,
-    0xCCCCFF - 5 * 0x222200,
-    0xCCCCFF - 6 * 0x222200,
-    0xFFCCCC - 0 * 0x002222,
-    0xFFCCCC - 1 * 0x002222,
-    0xFFCCCC - 2 * 0x002222,
-    0xFFCCCC - 3 * 0x002222,
-    0xFFCCCC - 4 * 0x002222,
-    0xFFCCCC - 5 * 0x002222,
-    0xFFCCCC - 6 * 0x002222,
-};
 
 // Pixel offset of a track segment's end from the cell centre, per direction, in half cells;
 // y grows downwards on the screen while map rows grow upwards.
@@ -79,7 +54,7 @@ void MainCanvas::putMap(Graphics& g) {
     }
 
     // Space beyond the map edge shows as the background.
-    m_tug.setColor(kBackground);
+    m_tug.setColor(kMapSea);
     g.fillRect(0, 0, W, H);
     // Without a cell size (before the first game starts) there are no cells to place.
     if (B < 1) return;
@@ -112,45 +87,66 @@ void MainCanvas::putMap(Graphics& g) {
         }
     }
 
-    // Pass 2: track, leaving out the rows under the date bar at the top.
+    // Pass 2: track with the way each junction is set now, and the stations' platforms,
+    // leaving out the rows under the date bar at the top.
+    const int platform = std::max(3, B / 2);
     for (int sr = rowFirst; sr < rowEnd && sr * B + F < H; sr++) {
         const int base = (sr + oy) * World::MAP;
         for (int sc = colFirst; sc < colEnd; sc++) {
-            if (w.m_sbaMapTyp[base + sc + ox] == CELL_TRACK) {
-                putRail(sr, sc, w.m_sbaMapPrm[base + sc + ox], kTrack);
+            const int kind = w.m_sbaMapTyp[base + sc + ox];
+            const int mask = w.m_sbaMapPrm[base + sc + ox] & 0xFF;
+            if (kind == CELL_TRACK) {
+                putRail(sr, sc, mask, kTrack);
+                putJunctionWay(sr, sc, sr + oy, sc + ox, mask);
+            } else if (kind == CELL_STATION) {
+                // A solid block in the middle, unlike the cursor's hollow frames.
+                m_tug.setColor(kStationMark);
+                g.fillRect(sc * B + (B - platform) / 2, H - (sr + 1) * B + (B - platform) / 2,
+                           platform, platform);
             }
         }
     }
 
-    // Pass 3: trains on the map, each shaped by its heading, none under the date bar.
-    const int t = B / 3;
-    const int s = B / 6;
+    // Pass 3: trains on the map, each shaped by its heading with its front marked, none under
+    // the date bar. On small cells a train keeps a size that shows, centred on its cell.
+    const int S = std::max(B, kMinMark);
+    const int t = S / 3;
+    const int s = S / 6;
+    const int front = std::max(2, S / 5);
     for (int n = 0; n < World::TRAINS; n++) {
         if (w.TrainY[n] < 0) continue;
         const int px = (w.TrainX[n] - ox) * B;
         const int py = H - (w.TrainY[n] - oy + 1) * B;
         if (py < F || py >= H || px < 0 || px >= W) continue;
+        const int qx = px + (B - S) / 2;
+        const int qy = py + (B - S) / 2;
         m_tug.setColor(w.TrainClr[n]);
         switch (w.TrainV[n] & 3) {
             case 0:  // up or down: a bar standing upright
-                g.fillRect(px + 1 + s, py + 1, B - 1 - t, B - 1);
+                g.fillRect(qx + 1 + s, qy + 1, S - 1 - t, S - 1);
                 break;
             case 2:  // right or left: a bar lying flat
-                g.fillRect(px + 1, py + 1 + s, B - 1, B - 1 - t);
+                g.fillRect(qx + 1, qy + 1 + s, S - 1, S - 1 - t);
                 break;
             case 1: {  // up-right or down-left: a bar along the rising diagonal
-                const int xs[4] = {px + B - 1 - t, px + B, px + 1 + t, px};
-                const int ys[4] = {py, py + 1 + t, py + B, py + B - 1 - t};
+                const int xs[4] = {qx + S - 1 - t, qx + S, qx + 1 + t, qx};
+                const int ys[4] = {qy, qy + 1 + t, qy + S, qy + S - 1 - t};
                 g.fillPolygon(xs, ys, 4);
                 break;
             }
             default: {  // down-right or up-left: a bar along the falling diagonal
-                const int xs[4] = {px, px + 1 + t, px + B, px + B - 1 - t};
-                const int ys[4] = {py + 1 + t, py, py + B - 1 - t, py + B};
+                const int xs[4] = {qx, qx + 1 + t, qx + S, qx + S - 1 - t};
+                const int ys[4] = {qy + 1 + t, qy, qy + S - 1 - t, qy + S};
                 g.fillPolygon(xs, ys, 4);
                 break;
             }
         }
+        // The front: a dark square at the end of the bar the train heads for.
+        const int v = w.TrainV[n] & 7;
+        const int reach = S / 2 - front / 2 - 1 - (v & 1) * S / 8;
+        m_tug.setColor(kTrainFront);
+        g.fillRect(qx + S / 2 + World::getVX(v) * reach - front / 2,
+                   qy + S / 2 - World::getVY(v) * reach - front / 2, front, front);
         // The train's number, 01 to 40, black over a white copy one pixel down and right.
         if (m_bPutTNo != 0) {
             const J_String number = IntToString(n + 1, 2, '0');
@@ -163,7 +159,7 @@ void MainCanvas::putMap(Graphics& g) {
 }
 
 // Draws the track of screen cell (sr, sc): a segment from the centre toward each direction in
-// the mask, and a black marker on a track end.
+// the mask, and a black stop on a track end, as wide as the track with its edges.
 void MainCanvas::putRail(int sr, int sc, int mask, int color) {
     if (!m_tug.m_g) return;
     const int B = m_iBlockSize;
@@ -175,37 +171,74 @@ void MainCanvas::putRail(int sr, int sc, int mask, int color) {
         if (mask & (1 << d)) putRail_main(cy, cx, kSegY[d] * h, kSegX[d] * h, color);
     }
     if (World::countBitByte(mask) == 1) {
+        const int e = railWidth(B) + 2;
         m_tug.setColor(kBlack);
-        m_tug.m_g->fillRect(cx - 2, cy - 2, 5, 5);
+        m_tug.m_g->fillRect(cx - e / 2, cy - e / 2, e, e);
     }
 }
 
-// Draws one track segment three pixels wide from (x, y) to (x + dx, y + dy): two black side
-// lines shifted off the segment, then the centre line in the given colour.
+namespace {
+
+// Fills a band `width` pixels across, centred on the segment from (x, y) to (x + dx, y + dy):
+// a rectangle along a row or column, a slanted strip along a diagonal, widened by half again
+// across the row so that it keeps its width measured square to the segment.
+void fillBand(Graphics& g, int x, int y, int dx, int dy, int width) {
+    if (dx == 0) {
+        g.fillRect(x - width / 2, std::min(y, y + dy), width, std::abs(dy) + 1);
+    } else if (dy == 0) {
+        g.fillRect(std::min(x, x + dx), y - width / 2, std::abs(dx) + 1, width);
+    } else {
+        // A row's pixels count as inside by their centres, half a pixel down the row: a rising
+        // strip is moved one pixel right to stay centred on its segment.
+        const int a = (width * 3 / 2) / 2;
+        const int m = dx * dy < 0 ? 1 : 0;
+        const int xs[4] = {x - a + m, x + a + 1 + m, x + dx + a + 1 + m, x + dx - a + m};
+        const int ys[4] = {y, y, y + dy, y + dy};
+        g.fillPolygon(xs, ys, 4);
+    }
+}
+
+}  // namespace
+
+// Draws one track segment from (x, y) to (x + dx, y + dy): a line railWidth pixels wide in the
+// given colour, over black edges one pixel wider on each side where the cells have room.
 void MainCanvas::putRail_main(int y, int x, int dy, int dx, int color) {
     Graphics* g = m_tug.m_g;
     if (!g) return;
-    // The side lines sit across the segment: left and right of a vertical one, above and below
-    // a horizontal one, and below or above plus right of a diagonal, by its slope.
-    int ax = 0, ay = 0, bx = 0, by = 0;
-    if (dx == 0) {
-        ax = -1;
-        bx = 1;
-    } else if (dy == 0) {
-        ay = -1;
-        by = 1;
-    } else if (dx * dy > 0) {
-        ay = 1;
-        bx = 1;
-    } else {
-        ay = -1;
-        bx = 1;
+    const int width = railWidth(m_iBlockSize);
+    if (m_iBlockSize > 8) {
+        m_tug.setColor(kBlack);
+        fillBand(*g, x, y, dx, dy, width + 2);
     }
-    m_tug.setColor(kBlack);
-    g->drawLine(x + ax, y + ay, x + dx + ax, y + dy + ay);
-    g->drawLine(x + bx, y + by, x + dx + bx, y + dy + by);
     m_tug.setColor(color);
-    g->drawLine(x, y, x + dx, y + dy);
+    fillBand(*g, x, y, dx, dy, width);
+}
+
+int MainCanvas::junctionWay(int y, int x, int mask) const {
+    // The branch is the bit without its opposite; the straight track beside it is 45 degrees
+    // off it.
+    mask &= 0xFF;
+    if (World::countBitByte(mask) != 3) return -1;
+    int branch = -1;
+    for (int d = 0; d < 8; d++) {
+        if ((mask & (1 << d)) != 0 && (mask & (1 << ((d + 4) & 7))) == 0) branch = d;
+    }
+    if (branch < 0) return -1;
+    const int beside =
+        (mask & (1 << ((branch + 1) & 7))) != 0 ? (branch + 1) & 7 : (branch + 7) & 7;
+    return m_world.getPointExit(y, x, mask, beside, 0);
+}
+
+// Marks the way junction cell (sr, sc), map cell (y, x), is set now: its segment drawn again
+// in the junction's colour.
+void MainCanvas::putJunctionWay(int sr, int sc, int y, int x, int mask) {
+    const int way = junctionWay(y, x, mask);
+    if (!m_tug.m_g || way < 0) return;
+    const int B = m_iBlockSize;
+    const int h = B / 2;
+    m_tug.setColor(kJunctionWay);
+    fillBand(*m_tug.m_g, sc * B + h, getHeight() - (sr * B + h), kSegX[way] * h, kSegY[way] * h,
+             railWidth(B));
 }
 
 // Draws the cursor frame, the coordinate window, and an open plan with its anchor frame. Every

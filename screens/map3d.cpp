@@ -3,24 +3,18 @@
 // the time of day, and the way back to the 2D view.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "device/Graphics3D.h"
 #include "game/MainCanvas.h"
+#include "screens/palette.h"
 #include "screens/ui.h"
 
 namespace {
 
-constexpr int kSea = 0x000066;
 constexpr int kCursorPin = 0xFF0000;
-constexpr int kPlatformSide = 0xAAAAAA;
-constexpr int kPlatformTop = 0xBBBBBB;
-constexpr int kTrainRoof = 0x999999;
 constexpr int64_t kDayMs = 86400000;
-
-// Ground colour of each cell kind: own land, vacant lot, field, forest, track, station; every
-// building stands on a vacant lot.
-constexpr int kGroundColor[6] = {0xDDCC66, 0xAA9933, 0x66EE33, 0x449955, 0xAA9988, 0xDDDDDD};
-constexpr int kBuildingGround = 0xAA9933;
 
 // The normals of a box's faces, in order: bottom, north, west, south, east, top.
 constexpr int kBoxNormal[6][3] = {{0, 0, -4096}, {0, 4096, 0}, {-4096, 0, 0},
@@ -169,7 +163,7 @@ void MainCanvas::initModels3D() {
         m_prCursorW.m_color[l] = l < 4 ? kWhite : kBlack;
     m_prSea = Primitive(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE, 1);
     setQuad(m_prSea.m_vertex, 0, -1024, -1024, 2048, 2048, -1);
-    m_prSea.m_color[0] = kSea;
+    m_prSea.m_color[0] = kSea3D;
     for (int b = 0; b < 64; b++) {
         Primitive& block = m_praGround[b];
         block = Primitive(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE, 64);
@@ -195,8 +189,8 @@ Primitive MainCanvas::createPrimitive(int kind) {
     const bool office = kind >= CELL_OFFICE;
     const int level = kind - (office ? CELL_OFFICE : CELL_HOME);
     Primitive p = makeBox(6, 7, 6, 0, 8 * (level + 1));
-    const int side = office ? 0xFFCCCC - level * 0x002222 : 0xCCCCFF - level * 0x222200;
-    const int roof = office ? 0xEECCCC - level * 0x002222 : 0xCCCCEE - level * 0x222200;
+    const int side = buildingSide(office, level);
+    const int roof = buildingRoof(office, level);
     p.m_color = {kBlack, side, side, side, side, roof};
     return p;
 }
@@ -209,6 +203,53 @@ void MainCanvas::setMapTyp3D(int y, int x) {
     if (block.m_color.size() < 64) return;
     block.m_color[y % 8 * 8 + x % 8] =
         t >= CELL_OWN && t <= CELL_STATION ? kGroundColor[t] : kBuildingGround;
+}
+
+// Lays the track over the ground of every track cell the view sees: a strip four units wide
+// from the cell's centre to each side or corner its track leaves by, so that cells joined along
+// a diagonal meet at their shared corner, and a square on the centre where the strips turn. A
+// junction's strip of the way it is set now takes the junction's colour.
+void MainCanvas::putRails3D(Graphics3D& g3, const std::function<bool(int, int)>& sees) {
+    const World& w = m_world;
+    constexpr int kHalf = 2;  // half the strip's width
+    constexpr int kLift = 1;  // how far the strips lie above the ground
+    std::vector<int32_t> vertex;
+    std::vector<int32_t> colour;
+    auto quad = [&](const int(&c)[8], int rgb) {
+        for (int k = 0; k < 4; k++) {
+            vertex.push_back(c[k * 2]);
+            vertex.push_back(c[k * 2 + 1]);
+            vertex.push_back(kLift);
+        }
+        colour.push_back(rgb);
+    };
+    for (int y = 0; y < World::MAP; y++) {
+        for (int x = 0; x < World::MAP; x++) {
+            if (w.m_sbaMapTyp[y * World::MAP + x] != CELL_TRACK || !sees(y, x)) continue;
+            const int mask = w.m_sbaMapPrm[y * World::MAP + x] & 0xFF;
+            const int way = junctionWay(y, x, mask);
+            const int cx = x * 16 + 8, cy = y * 16 + 8;
+            const int centre[8] = {cx - kHalf, cy - kHalf, cx + kHalf, cy - kHalf,
+                                   cx + kHalf, cy + kHalf, cx - kHalf, cy + kHalf};
+            quad(centre, kTrack);
+            for (int d = 0; d < 8; d++) {
+                if ((mask & (1 << d)) == 0) continue;
+                const int dx = World::getVX(d), dy = World::getVY(d);
+                // Across the strip: to its left, seen along it from above.
+                const int ax = -dy * kHalf, ay = dx * kHalf;
+                const int ex = cx + dx * 8, ey = cy + dy * 8;
+                const int strip[8] = {cx + ax, cy + ay, cx - ax, cy - ay,
+                                      ex - ax, ey - ay, ex + ax, ey + ay};
+                quad(strip, d == way ? kJunctionWay : kTrack);
+            }
+        }
+    }
+    if (colour.empty()) return;
+    Primitive rails(Primitive::PRIMITIVE_QUADS, Primitive::COLOR_PER_FACE,
+                    static_cast<int>(colour.size()));
+    rails.m_vertex = vertex;
+    rails.m_color = colour;
+    g3.renderObject3D(rails, nullptr);
 }
 
 // Gives the train model the colour of the train about to be drawn (all faces but its roof).
@@ -268,7 +309,7 @@ void MainCanvas::putMap3D(Graphics& g) {
     const World& w = m_world;
     if (!g.is3D()) {
         // No renderer behind the context: the map area shows plain sea.
-        m_tug.setColor(kSea);
+        m_tug.setColor(kSea3D);
         g.fillRect(0, 0, getWidth(), getHeight());
         return;
     }
@@ -282,7 +323,7 @@ void MainCanvas::putMap3D(Graphics& g) {
     // Where the sea fills the whole view behind the map, the frame is cleared to the sea's
     // colour instead of drawing it: the same picture for a fraction of the work.
     const bool seaEverywhere = view.within(-1024, 2048, -1);
-    g3.clearFrame(seaEverywhere ? kSea : 0);
+    g3.clearFrame(seaEverywhere ? kSea3D : 0);
     g3.setParallelView(width, height);
     m_trans.lookAt(Vector3D(static_cast<float>(camera.eye[0]), static_cast<float>(camera.eye[1]),
                             static_cast<float>(camera.eye[2])),
@@ -303,6 +344,9 @@ void MainCanvas::putMap3D(Graphics& g) {
         if (view.sees(x0, y0, 0, x0 + 128, y0 + 128, 0)) g3.renderObject3D(m_praGround[b], nullptr);
     }
     if (!seaEverywhere) g3.renderObject3D(m_prSea, nullptr);
+    putRails3D(g3, [&view](int y, int x) {
+        return view.sees(x * 16, y * 16, 0, x * 16 + 16, y * 16 + 16, 1);
+    });
 
     // A cell's models stay within a unit or two of it, the tallest building 56 units high.
     auto near = [&view](int y, int x, int top) {

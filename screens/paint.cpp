@@ -180,8 +180,11 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
 }
 
 bool MainCanvas::moneyShown() const {
+    // Where the legend is on and the two would overlap, the legend asked for keeps the place.
+    const bool crowded =
+        legendShown() && m_tuw.m_iaX[m_iWndLegend] + legendWidth() > m_tuw.m_iaX[m_iWndMoney];
     return m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
-           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0;
+           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0 && !crowded;
 }
 
 // The map and the windows of the game screen, later ones over earlier ones.
@@ -224,6 +227,11 @@ void MainCanvas::paintGame() {
     if (moneyShown()) {
         putMoney();
         m_tuw.put(m_iWndMoney);
+    }
+    // The legend beside it at the left, in the same place in the order of windows.
+    if (legendShown()) {
+        m_tug.setFont(m_fontT);
+        putLegend(*m_tug.m_g);
     }
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {

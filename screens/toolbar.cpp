@@ -46,6 +46,10 @@ constexpr Part kMoneyIcon[] = {{2, false, {1, 1, 10, 1}},
                                {2, false, {1, 1, 1, 10}},
                                {2, false, {10, 1, 1, 10}},
                                {2, false, {5, 3, 4, 5}}};
+// A list of three swatches, each with its name as a line beside it.
+constexpr Part kLegendIcon[] = {{2, false, {1, 1, 3, 2}}, {2, false, {5, 1, 6, 2}},
+                                {2, false, {1, 5, 3, 2}}, {2, false, {5, 5, 6, 2}},
+                                {2, false, {1, 9, 3, 2}}, {2, false, {5, 9, 6, 2}}};
 // A disk: its body, the shutter with its window, and the label.
 constexpr Part kSaveIcon[] = {{2, false, {1, 1, 10, 10}},
                               {2, true, {3, 1, 6, 4}},
@@ -72,6 +76,8 @@ Icon iconOf(const MainCanvas& g, ToolShows shows) {
             return icon(kFundsIcon);
         case ToolShows::Money:
             return icon(kMoneyIcon);
+        case ToolShows::Legend:
+            return icon(kLegendIcon);
         case ToolShows::Save:
             return icon(kSaveIcon);
         case ToolShows::Quit:
@@ -224,6 +230,7 @@ bool MainCanvas::toolButtonLive(int i) const {
             return mapKeys && (m_world.m_sba[SB_3D] != 0 || m_iCmdNow == CMD_NONE);
         case ToolShows::Funds:
         case ToolShows::Money:
+        case ToolShows::Legend:
             return true;
         case ToolShows::Save:
         case ToolShows::Quit:

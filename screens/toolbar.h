@@ -17,6 +17,7 @@ enum class ToolShows {
     View,    // the 3D view
     Funds,   // the fund window
     Money,   // the money panel
+    Legend,  // the map's legend
     Save,    // saves the game as the periodic save does
     Quit,    // asks first, then presses the quit key
 };
@@ -30,10 +31,15 @@ struct ToolButton {
 };
 
 inline constexpr ToolButton kToolbar[] = {
-    {ToolShows::Pause, Text::ToolPause, kPause},    {ToolShows::Slower, Text::ToolSlower, kSlower},
-    {ToolShows::Speed, Text::ToolSpeed, kNoKey},    {ToolShows::Faster, Text::ToolFaster, kFaster},
-    {ToolShows::View, Text::ToolView, kView},       {ToolShows::Funds, Text::ToolFunds, kFundKey},
-    {ToolShows::Money, Text::ToolMoney, kMoneyKey}, {ToolShows::Save, Text::ToolSave, kNoKey},
+    {ToolShows::Pause, Text::ToolPause, kPause},
+    {ToolShows::Slower, Text::ToolSlower, kSlower},
+    {ToolShows::Speed, Text::ToolSpeed, kNoKey},
+    {ToolShows::Faster, Text::ToolFaster, kFaster},
+    {ToolShows::View, Text::ToolView, kView},
+    {ToolShows::Funds, Text::ToolFunds, kFundKey},
+    {ToolShows::Money, Text::ToolMoney, kMoneyKey},
+    {ToolShows::Legend, Text::ToolLegend, kLegendKey},
+    {ToolShows::Save, Text::ToolSave, kNoKey},
     {ToolShows::Quit, Text::ToolQuit, kQuit},
 };
 

@@ -78,6 +78,9 @@ const WindowRow kWindows480[] = {
     // under the date bar, the money panel under it, the timetable's key hint above its chart.
     {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
     {WND(m_iWndMoney), 80, 0, 234, 480, 0},
+    // The legend under the prompt line at the left, in the tiny font (24 high at 480): its
+    // title and eleven rows, a swatch and the longest name wide; its rows are placed when drawn.
+    {WND(m_iWndLegend), 80, 0, 296, 224, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
     // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
     // they are drawn.
@@ -227,6 +230,19 @@ const ItemRow kItems480[] = {
     {WND(m_iWndMoney), 18, 197, 8, W_, NO, "合計"},
     {WND(m_iWndMoney), 19, 197, 136, W_, NO, "0"},
     {WND(m_iWndMoney), 20, 197, 312, W_, NO, "0"},
+    {WND(m_iWndLegend), 0, 4, 12, 0xFFFF00, NO, "地図の凡例"},
+    // The rows wait in the corner until the legend is drawn.
+    {WND(m_iWndLegend), 1, 0, 0, W_, NO, "住宅地"},
+    {WND(m_iWndLegend), 2, 0, 0, W_, NO, "オフィス"},
+    {WND(m_iWndLegend), 3, 0, 0, W_, NO, "自社の土地"},
+    {WND(m_iWndLegend), 4, 0, 0, W_, NO, "売った空き地"},
+    {WND(m_iWndLegend), 5, 0, 0, W_, NO, "野原（購入可）"},
+    {WND(m_iWndLegend), 6, 0, 0, W_, NO, "森林（購入可）"},
+    {WND(m_iWndLegend), 7, 0, 0, W_, NO, "線路・車止め"},
+    {WND(m_iWndLegend), 8, 0, 0, W_, NO, "分岐（進路）"},
+    {WND(m_iWndLegend), 9, 0, 0, W_, NO, "駅（乗降場）"},
+    {WND(m_iWndLegend), 10, 0, 0, W_, NO, "列車（向き）"},
+    {WND(m_iWndLegend), 11, 0, 0, W_, NO, "海・地図の外"},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
@@ -273,7 +289,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[36], -2);  // nothing beyond the 36 windows
+    EXPECT_EQ(t.m_iaC[37], -2);  // nothing beyond the 37 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

@@ -3,6 +3,7 @@
 // arrow, the cell size and following a train.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ TEST_F(MapView, EveryCellKindShowsItsColourInsideTheGrid) {
     drawMap();
     for (int k = 0; k < 20; k++) {
         const int y = 5 + k / 10, x = 3 + k % 10;
-        EXPECT_EQ(at(left(x) + B() / 2, top(y) + B() / 2), packed(colours[k])) << "kind " << k;
+        // A quarter in from the corner, clear of a station's block in the middle.
+        EXPECT_EQ(at(left(x) + B() / 4, top(y) + B() / 4), packed(colours[k])) << "kind " << k;
         EXPECT_EQ(at(left(x) + 5, top(y)), packed(kGrid)) << "kind " << k;
         EXPECT_EQ(at(left(x), top(y) + 5), packed(kGrid)) << "kind " << k;
     }
@@ -156,7 +158,7 @@ TEST_F(MapView, SmallCellsHaveNoGridAndFillFromOnePixelIn) {
     EXPECT_EQ(at(3, 191), packed(kField));
 }
 
-TEST_F(MapView, TrackIsACentreLineWithBlackSideLines) {
+TEST_F(MapView, TrackIsALightLineBetweenBlackEdges) {
     track(10, 10, 0, 1, 17);   // vertical
     track(10, 12, 0, 1, 4);    // a track end pointing right
     track(10, 14, 0, 1, 34);   // rising diagonal
@@ -164,33 +166,34 @@ TEST_F(MapView, TrackIsACentreLineWithBlackSideLines) {
     drawMap();
     const int h = B() / 2;
 
-    // Mask 17: a white vertical line through the centre with black lines either side.
+    // Mask 17: a white line three pixels wide through the centre, a black edge either side.
     for (int dy = -h; dy <= h; dy++) {
-        EXPECT_EQ(at(cx(10), cy(10) + dy), packed(kWhite)) << dy;
-        EXPECT_EQ(at(cx(10) - 1, cy(10) + dy), packed(kBlack)) << dy;
-        EXPECT_EQ(at(cx(10) + 1, cy(10) + dy), packed(kBlack)) << dy;
+        for (int dx = -1; dx <= 1; dx++)
+            EXPECT_EQ(at(cx(10) + dx, cy(10) + dy), packed(kWhite)) << dx << "," << dy;
+        EXPECT_EQ(at(cx(10) - 2, cy(10) + dy), packed(kBlack)) << dy;
+        EXPECT_EQ(at(cx(10) + 2, cy(10) + dy), packed(kBlack)) << dy;
     }
-    EXPECT_EQ(at(cx(10) - 2, cy(10)), packed(kOwn));
+    EXPECT_EQ(at(cx(10) - 3, cy(10)), packed(kOwn));
 
-    // Mask 4: half a segment to the right and the 5 x 5 end marker on the centre.
+    // Mask 4: half a segment to the right and a black 5 x 5 stop on the centre.
     for (int dx = 3; dx <= h; dx++) {
         EXPECT_EQ(at(cx(12) + dx, cy(10)), packed(kWhite)) << dx;
-        EXPECT_EQ(at(cx(12) + dx, cy(10) - 1), packed(kBlack)) << dx;
-        EXPECT_EQ(at(cx(12) + dx, cy(10) + 1), packed(kBlack)) << dx;
+        EXPECT_EQ(at(cx(12) + dx, cy(10) - 2), packed(kBlack)) << dx;
+        EXPECT_EQ(at(cx(12) + dx, cy(10) + 2), packed(kBlack)) << dx;
     }
     EXPECT_EQ(countPixels(cx(12) - 2, cy(10) - 2, cx(12) + 2, cy(10) + 2, kBlack), 25);
     EXPECT_EQ(at(cx(12) - 3, cy(10)), packed(kOwn));
 
-    // Diagonals: up-right and down-left get side lines above and to the right, down-right and
-    // up-left below and to the right.
-    EXPECT_EQ(at(cx(14) + 5, cy(10) - 5), packed(kWhite));
-    EXPECT_EQ(at(cx(14) + 5, cy(10) - 6), packed(kBlack));
-    EXPECT_EQ(at(cx(14) + 6, cy(10) - 5), packed(kBlack));
-    EXPECT_EQ(at(cx(14) - 5, cy(10) + 5), packed(kWhite));
-    EXPECT_EQ(at(cx(16) + 5, cy(10) + 5), packed(kWhite));
-    EXPECT_EQ(at(cx(16) + 5, cy(10) + 6), packed(kBlack));
-    EXPECT_EQ(at(cx(16) + 6, cy(10) + 5), packed(kBlack));
-    EXPECT_EQ(at(cx(16) - 5, cy(10) - 5), packed(kWhite));
+    // Diagonals: white along the diagonal, black beside it, the land further off.
+    for (int d : {-5, 5}) {
+        EXPECT_EQ(at(cx(14) + d, cy(10) - d), packed(kWhite)) << d;
+        EXPECT_EQ(at(cx(16) + d, cy(10) + d), packed(kWhite)) << d;
+        for (int side : {-1, 1}) {
+            EXPECT_EQ(at(cx(14) + d + side * 3, cy(10) - d), packed(kBlack)) << d << "," << side;
+            EXPECT_EQ(at(cx(16) + d + side * 3, cy(10) + d), packed(kBlack)) << d << "," << side;
+            EXPECT_EQ(at(cx(14) + d + side * 6, cy(10) - d), packed(kOwn)) << d << "," << side;
+        }
+    }
 }
 
 TEST_F(MapView, TrackUnderTheDateBarIsLeftOut) {
@@ -204,18 +207,20 @@ TEST_F(MapView, TrackUnderTheDateBarIsLeftOut) {
 
 TEST_F(MapView, TrainsTakeTheShapeOfTheirHeading) {
     // B = 27, so t = 9 and s = 4; each train stands on its own cell of row 5.
+    // The front is a dark square at the end the train heads for.
     struct Case {
         int heading;
         std::vector<std::pair<int, int>> inside, outside;  // offsets from the cell corner
+        std::pair<int, int> front, back;
     } cases[] = {
-        {0, {{5, 1}, {21, 26}, {13, 13}}, {{4, 13}, {22, 13}}},
-        {4, {{5, 1}, {21, 26}}, {{4, 13}, {22, 13}}},
-        {2, {{1, 5}, {26, 21}, {13, 13}}, {{13, 4}, {13, 22}}},
-        {6, {{1, 5}, {26, 21}}, {{13, 4}, {13, 22}}},
-        {1, {{13, 13}, {20, 6}, {6, 20}}, {{3, 3}, {23, 23}}},
-        {5, {{13, 13}}, {{3, 3}, {23, 23}}},
-        {3, {{13, 13}, {6, 6}, {20, 20}}, {{23, 3}, {3, 23}}},
-        {7, {{13, 13}}, {{23, 3}, {3, 23}}},
+        {0, {{5, 1}, {21, 26}, {13, 13}}, {{4, 13}, {22, 13}}, {13, 3}, {13, 23}},
+        {4, {{5, 1}, {21, 26}}, {{4, 13}, {22, 13}}, {13, 23}, {13, 3}},
+        {2, {{1, 5}, {26, 21}, {13, 13}}, {{13, 4}, {13, 22}}, {23, 13}, {3, 13}},
+        {6, {{1, 5}, {26, 21}}, {{13, 4}, {13, 22}}, {3, 13}, {23, 13}},
+        {1, {{13, 13}, {6, 20}}, {{3, 3}, {23, 23}}, {20, 6}, {6, 20}},
+        {5, {{13, 13}, {20, 6}}, {{3, 3}, {23, 23}}, {6, 20}, {20, 6}},
+        {3, {{13, 13}, {6, 6}}, {{23, 3}, {3, 23}}, {20, 20}, {6, 6}},
+        {7, {{13, 13}, {20, 20}}, {{23, 3}, {3, 23}}, {6, 6}, {20, 20}},
     };
     constexpr int kColour = 0x123456;
     for (int i = 0; i < 8; i++)
@@ -229,6 +234,10 @@ TEST_F(MapView, TrainsTakeTheShapeOfTheirHeading) {
         for (auto [dx, dy] : cases[i].outside)
             EXPECT_EQ(at(px + dx, py + dy), packed(kField))
                 << "heading " << cases[i].heading << " at " << dx << "," << dy;
+        EXPECT_EQ(at(px + cases[i].front.first, py + cases[i].front.second), packed(kBlack))
+            << "heading " << cases[i].heading;
+        EXPECT_EQ(at(px + cases[i].back.first, py + cases[i].back.second), packed(kColour))
+            << "heading " << cases[i].heading;
     }
 }
 
@@ -251,6 +260,80 @@ TEST_F(MapView, TrainNumbersAreBlackOverWhiteWhenSwitchedOn) {
     drawMap();
     EXPECT_GT(countPixels(x0, y0, x0 + 48, y0 + 48, kWhite), 0);
     EXPECT_GT(countPixels(x0, y0, x0 + 48, y0 + 48, kBlack), 0);
+}
+
+TEST_F(MapView, MarksShowAtTheSmallestAndTheLargestCells) {
+    constexpr int kCyan = 0x00FFFF;      // the way a junction is set
+    constexpr int kPlatform = 0x333333;  // a station's block
+    constexpr int kColour = 0x123456;
+    // Each mark in turn on one cell, c cells in from the lower left of the screen.
+    struct Size {
+        int side, scale, block, c;
+    } sizes[] = {{192, 48, 3, 2}, {480, 1, 192, 1}};
+    for (const Size& z : sizes) {
+        SCOPED_TRACE(z.block);
+        resize(z.side, z.side);
+        g->m_world.m_swa[SW_SCALE] = static_cast<int16_t>(z.scale);
+        g->renewBlockSize(0);
+        ASSERT_EQ(B(), z.block);
+        g->m_world.m_swa[SW_SCROLL_Y] = 0;
+        g->m_world.m_swa[SW_SCROLL_X] = 0;
+        const int c = z.c;
+        const int x0 = left(c), y0 = top(c), x1 = x0 + B() - 1, y1 = y0 + B() - 1;
+
+        // Track: the white line at least two pixels and a twelfth of the cell across.
+        track(c, c, 0, 1, 17);
+        drawMap();
+        int across = 0;
+        for (int x = x0; x <= x1; x++)
+            across += at(x, cy(c)) == packed(kWhite);
+        EXPECT_GE(across, std::max(2, B() / 12));
+
+        // A junction (straight on, then into its branch) shows its way in cyan: along the
+        // straight track to the right, or up the branch.
+        track(c, c, 0, 1, 0x46);
+        g->m_world.PointY[0] = static_cast<int8_t>(c);
+        g->m_world.PointX[0] = static_cast<int8_t>(c);
+        drawMap();
+        EXPECT_GT(countPixels(x0, y0, x1, y1, kCyan), 0);
+        const int h = B() / 2;
+        if (h > 8) {
+            EXPECT_EQ(at(cx(c) + h - 2, cy(c)), packed(kCyan));
+        }
+        g->m_world.PointDD.fill(-1);
+        drawMap();
+        EXPECT_GT(countPixels(x0, y0, x1, y1, kCyan), 0);
+        if (h > 8) {
+            EXPECT_EQ(at(cx(c) + h - 2, cy(c) - h + 2), packed(kCyan));
+            EXPECT_NE(at(cx(c) + h - 2, cy(c)), packed(kCyan));
+        }
+        g->m_world.PointY[0] = -1;
+        g->m_world.PointDD.fill(0);
+
+        // A station: a solid dark block of at least 3 x 3 pixels in the middle of its grey.
+        g->m_world.setMapTyp(c, c, CELL_STATION, 0);
+        drawMap();
+        EXPECT_GE(countPixels(x0, y0, x1, y1, kPlatform), std::max(9, B() * B() / 4));
+        EXPECT_EQ(at(cx(c), cy(c)), packed(kPlatform));
+
+        // A train heading up: as long as its cell, and 8 pixels however small the cell, its
+        // front above its middle.
+        g->m_world.setMapTyp(c, c, CELL_FIELD, 0);
+        placeTrain(0, c, c, 0, kColour);
+        drawMap();
+        const int reach = std::max(9, B());
+        int tall = 0;
+        for (int y = cy(c) - reach; y <= cy(c) + reach; y++)
+            tall += at(cx(c), y) == packed(kColour) || at(cx(c), y) == packed(kBlack);
+        EXPECT_GE(tall, std::max(8, B() - 1));
+        EXPECT_GT(
+            countPixels(cx(c) - reach / 2, cy(c) - reach / 2, cx(c) + reach / 2, cy(c) - 1, kBlack),
+            0);
+        EXPECT_EQ(
+            countPixels(cx(c) - reach / 2, cy(c) + 1, cx(c) + reach / 2, cy(c) + reach / 2, kBlack),
+            0);
+        g->m_world.TrainY[0] = -2;
+    }
 }
 
 TEST_F(MapView, CursorShowsItsFramesAndItsCellColumnFirst) {

@@ -331,6 +331,27 @@ TEST_F(Frame3D, TrainsShowTheirColourTurnedToTheirHeading) {
     EXPECT_EQ(rgb(253, 229), 0x66EE33);
 }
 
+TEST_F(Frame3D, DiagonalTrackRunsUnbrokenThroughTheCornersItsCellsShare) {
+    // Track from south-west to north-east through the cursor cell, which the camera looks along:
+    // on the screen it runs up the frame's centre line, 26 pixels a cell.
+    for (int k = 19; k <= 23; k++)
+        g->m_world.setMapTyp(k, k, CELL_TRACK, 0x22);
+    g->m_world.m_swa[SW_FINE_Y] = g->m_world.m_swa[SW_FINE_X] = 21 * 16 + 8;
+    g->m_bTrainLock = 1;
+    frame();
+    for (int y = 240 - 52; y <= 240 + 52; y++)
+        EXPECT_EQ(rgb(240, y), 0xFFFFFF) << y;
+    // Beside it the field, not the track's ground alone.
+    EXPECT_EQ(rgb(240 + 40, 240), 0x66EE33);
+
+    // A junction shows the way it is set in cyan: straight on to the north-east.
+    g->m_world.setMapTyp(21, 21, CELL_TRACK, 0x26);
+    g->m_world.PointY[0] = 21;
+    g->m_world.PointX[0] = 21;
+    frame();
+    EXPECT_EQ(rgb(240, 240 - 8), 0x00FFFF);
+}
+
 TEST_F(Frame3D, WindowsAndTextsAreDrawnOverTheScene) {
     // The message window: its black box over the scene, its text white in the box.
     g->putMsg("x", 500);

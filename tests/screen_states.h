@@ -352,6 +352,24 @@ inline const ScreenRow kScreens[] = {
          d.g.m_world.m_laBookNow = {1234567, -2345678, -12345678, 345678, -45678};
          d.g.m_world.m_laBookLast = {-9876543, 98765432, 0, -1, 1};
      }},
+    {"legend",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kLegend);
+     }},
+    {"legend with funds and the money panel",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.press(keycode::kMoney);
+         d.press(keycode::kLegend);
+     }},
+    {"legend while laying track, with a plan's cost",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kLegend);
+         d.trackPlan();
+     }},
     {"laying track, its first end",
      [](ScreenDriver& d) {
          d.newGame();

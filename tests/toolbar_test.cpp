@@ -128,9 +128,9 @@ protected:
             s.push_back(v);
         for (size_t i = 1; i < g->m_world.m_la.size(); i++)
             s.push_back(g->m_world.m_la[i]);
-        for (int v :
-             {g->m_iState, g->m_iCmdNow, g->m_iCursor, g->m_bCmd, g->m_bTrainLock, g->m_bTrainCmd,
-              g->m_iBlockSize, g->m_iMsgWait, g->m_bYesNo, g->m_bMoney, g->m_bQuitAsk, quits})
+        for (int v : {g->m_iState, g->m_iCmdNow, g->m_iCursor, g->m_bCmd, g->m_bTrainLock,
+                      g->m_bTrainCmd, g->m_iBlockSize, g->m_iMsgWait, g->m_bYesNo, g->m_bMoney,
+                      g->m_bLegend, g->m_bQuitAsk, quits})
             s.push_back(v);
         const J_String& msg = g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndMsg, 0)];
         for (char c : bytes(msg))
@@ -159,6 +159,8 @@ TEST_F(Toolbar, EachButtonDoesWhatItsKeyDoesAndIsGreyWhereTheKeyDoesNothing) {
         {"3D view without OpenGL says so", ToolShows::View, keycode::kView, PLAIN, true},
         {"fund window", ToolShows::Funds, keycode::kFund, PLAIN, true},
         {"money panel", ToolShows::Money, keycode::kMoney, PLAIN, true},
+        {"legend", ToolShows::Legend, keycode::kLegend, PLAIN, true},
+        {"legend while laying track", ToolShows::Legend, keycode::kLegend, LAYING_TRACK, true},
         {"pause while following a train", ToolShows::Pause, keycode::kPause, FOLLOWING, true},
         {"faster while laying track", ToolShows::Faster, keycode::kFaster, LAYING_TRACK, true},
         // The command menu holds the clock: the pause key does nothing there.
@@ -343,9 +345,10 @@ TEST_F(Toolbar, TheTooltipNamesTheButtonAndItsKeyAfterTheAPointerRests) {
     // Each button's name and key, in English.
     const Language was = texts::language();
     texts::setLanguage(Language::English);
-    const char* const names[] = {"Pause (F1)",       "Slower (F2)",  "Game time per second",
-                                 "Faster (F3)",      "3D view (F6)", "Fund window (F7)",
-                                 "Money panel (F8)", "Save",         "Save and quit (Ctrl+Q)"};
+    const char* const names[] = {
+        "Pause (F1)",   "Slower (F2)",           "Game time per second", "Faster (F3)",
+        "3D view (F6)", "Fund window (F7)",      "Money panel (F8)",     "Map key (F9)",
+        "Save",         "Save and quit (Ctrl+Q)"};
     ASSERT_EQ(std::size(names), static_cast<size_t>(kToolButtons));
     for (int i = 0; i < kToolButtons; i++)
         EXPECT_EQ(bytes(g->toolTipText(i)), names[i]);
