@@ -78,6 +78,7 @@ const WindowRow kWindows480[] = {
     // under the date bar, the money panel under it, the timetable's key hint above its chart.
     {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
     {WND(m_iWndMoney), 80, 0, 234, 480, 0},
+    {WND(m_iWndReach), 80, 0, 42, 480, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
     // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
     // they are drawn.
@@ -227,6 +228,7 @@ const ItemRow kItems480[] = {
     {WND(m_iWndMoney), 18, 197, 8, W_, NO, "合計"},
     {WND(m_iWndMoney), 19, 197, 136, W_, NO, "0"},
     {WND(m_iWndMoney), 20, 197, 312, W_, NO, "0"},
+    {WND(m_iWndReach), 0, 5, 8, W_, NO, " "},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
@@ -273,7 +275,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[36], -2);  // nothing beyond the 36 windows
+    EXPECT_EQ(t.m_iaC[37], -2);  // nothing beyond the 37 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

@@ -142,6 +142,9 @@ enum class Text : uint16_t {
     MsgNo3D,
     MsgJunctionLimit,
     MsgStationLimit,
+    MsgReachNoOffices,
+    MsgReachNoHomes,
+    MsgReachNothing,
     MsgNoFunds,
     MsgCollision,  // %1 column, %2 row
     AskCost,       // %1 the cost; select answers the question below it
@@ -180,6 +183,7 @@ enum class Text : uint16_t {
     PromptTrackRemoveChoose,
     PromptStationBuild,
     PromptStationBuildChoose,
+    ReachCounts,  // %1 homes, %2 offices
     PromptStationRemove,
     PromptStationRemoveChoose,
     PromptLandBuyCorner,
