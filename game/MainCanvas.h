@@ -369,6 +369,13 @@ public:
     // Windows of the game screen's guidance, in the small font: the prompt line under the
     // date bar, the money panel, and the timetable editor's key hint above its chart.
     int m_iWndPrompt = -1, m_iWndMoney = -1, m_iWndDiaHint = -1;
+    // A station's reach: the cell of the station being placed, or of the station under the
+    // pointer, whose reached cells are shaded and whose homes and offices are counted in their
+    // window under the prompt line; false while none shows.
+    bool reachShown(int& y, int& x) const;
+    void putReachCells(Graphics& g);
+    void putReachCounts();
+    int m_iWndReach = -1;
 
     // ---- Legend (screens/legend.cpp) ----
     // The map's legend is shown (its key toggles it; not saved). Like the money panel it keeps

@@ -331,6 +331,15 @@ public:
     std::shared_ptr<struct CatchmentCache> m_pCatchment;
     void holdCatchments(bool on);
     int getTrainP(int n) const;
+    // The map cells a station at a cell reaches (those its boarding and alighting walk), and
+    // how many homes and offices stand on them.
+    struct Reach {
+        int homes = 0;
+        int offices = 0;
+        int count = 0;           // cells on the map, listed first in cell[]
+        int16_t cell[480] = {};  // row * 64 + column
+    };
+    Reach stationReach(int y, int x) const;
     void takeTrain(int n, int sms, int st);
     int64_t trainGetOff_fares(int n, int st);
     void removePassengerGroup(int n, int k);

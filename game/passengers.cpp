@@ -193,6 +193,22 @@ int World::getTrainP(int n) const {
     return p;
 }
 
+static_assert(sizeof(World::Reach::cell) / sizeof(int16_t) == kCatchCells);
+
+// The cells a station at (y, x) would walk for boarding and alighting, in the same order, and
+// the homes and offices among them.
+World::Reach World::stationReach(int y, int x) const {
+    Reach r;
+    for (const CatchCell& c : kCatch.c) {
+        const int yx = cellAt(y + c.dy, x + c.dx);
+        if (yx < 0) continue;
+        r.cell[r.count++] = static_cast<int16_t>(yx);
+        r.homes += isResidential(m_sbaMapTyp[yx]) ? 1 : 0;
+        r.offices += isOffice(m_sbaMapTyp[yx]) ? 1 : 0;
+    }
+    return r;
+}
+
 // One departure's walk over the buildings of a station's catchment: the random sequence in
 // locals, the sums of residential and office shares in sixteenths weighted by level, and the
 // sum from which the train counts as full.

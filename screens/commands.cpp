@@ -56,6 +56,19 @@ void pricePlan(MainCanvas& g) {
     }
 }
 
+// Tells the player at once when the new station st reaches no offices or no homes: the people
+// who board there would find nowhere to get off at the other end of their ride.
+void warnReach(MainCanvas& g, int st) {
+    const World::Reach r = g.m_world.stationReach(g.m_world.StationY[st], g.m_world.StationX[st]);
+    if (r.homes == 0 && r.offices == 0) {
+        g.putMsg(Text::MsgReachNothing, 1000);
+    } else if (r.offices == 0) {
+        g.putMsg(Text::MsgReachNoOffices, 1000);
+    } else if (r.homes == 0) {
+        g.putMsg(Text::MsgReachNoHomes, 1000);
+    }
+}
+
 // Answers the cost question of the running command: select on "はい" carries it out; select on
 // "いいえ" or cancel goes back to choosing. Either answer hides the question, and the fund
 // window unless the player had it on.
@@ -79,7 +92,12 @@ void answerCost(MainCanvas& g) {
         case CMD_BUILD_STATION_ASK:
             g.m_iCmdNow = CMD_BUILD_STATION;
             if (yes) {
-                if (g.m_world.constructStation() == -1) g.putMsg(Text::MsgStationLimit, 1000);
+                const int st = g.m_world.constructStation();
+                if (st == -1) {
+                    g.putMsg(Text::MsgStationLimit, 1000);
+                } else {
+                    warnReach(g, st);
+                }
                 g.m_world.m_iFY = -1;
             }
             break;

@@ -413,6 +413,9 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndLegend, tl / 6, tl / 2, kYellow, jtext(Text::LegendTitle));
     for (const LegendRow& row : kLegend)
         t.addText(m_iWndLegend, 0, 0, kWhite, jtext(row.name));
+    // The homes and offices a station reaches, placed where it is drawn.
+    m_iWndReach = t.add(h + s, 0, s + s / 3, W, kBlack);
+    t.addText(m_iWndReach, s / 6, s / 4, kWhite, " ");
 
     // The timetable editor's key hint, on the chart's last line.
     m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] + t.m_iaW[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia],

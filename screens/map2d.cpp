@@ -15,6 +15,7 @@ constexpr int kGrid = 0xBBAA44;
 constexpr int kPlan = 0xFFFF00;
 constexpr int kRegion = 0x666666;
 constexpr int kArrow = 0xFF0000;
+constexpr int kReach = 0xFFFF99;
 
 // Pixel offset of a track segment's end from the cell centre, per direction, in half cells;
 // y grows downwards on the screen while map rows grow upwards.
@@ -315,9 +316,77 @@ void MainCanvas::putCursor(Graphics& g) {
     m_tuw.setY(m_iWndCoordinate, y);
     const bool underMoney =
         lift > 0 && moneyShown() && y + F / 6 < m_tuw.m_iaY[m_iWndMoney] + m_tuw.m_iaW[m_iWndMoney];
+    // A message long enough to reach down over the corner takes its place for the moment.
+    bool underMsg = false;
+    if (m_iMsgWait != 0 && m_bYesNo == 0) {
+        placeMsgWindow(msgRow());
+        const int n = m_iWndMsg;
+        underMsg = m_tuw.m_iaY[n] + m_tuw.m_iaW[n] > y &&
+                   m_tuw.m_iaX[n] + m_tuw.m_iaV[n] > W - F / 4 - width;
+    }
     // A timetable editor's chart takes the foot of the screen.
-    if (m_bPointDia == 0 && m_bStationDia == 0 && m_bYesNo == 0 && !underMoney && !toolTipDue())
+    if (m_bPointDia == 0 && m_bStationDia == 0 && m_bYesNo == 0 && !underMoney && !underMsg &&
+        !toolTipDue())
         m_tuw.put(m_iWndCoordinate);
+}
+
+bool MainCanvas::reachShown(int& y, int& x) const {
+    const World& w = m_world;
+    if (m_iState != SCREEN_GAME || w.m_sba[SB_3D] != 0) return false;
+    // Placing a station: the cursor's cell, also while its cost is asked.
+    if (m_iCmdNow == CMD_BUILD_STATION || m_iCmdNow == CMD_BUILD_STATION_ASK) {
+        y = w.m_swa[SW_CURSOR_Y];
+        x = w.m_swa[SW_CURSOR_X];
+        return true;
+    }
+    // The pointer on a station of the map, while the map has the player's attention.
+    const bool busy = m_bCmd != 0 || m_bTrain != 0 || m_bTrainCmd != 0 || m_bPointDia != 0 ||
+                      m_bStationDia != 0 || m_bBuyTrain != 0 || m_iTrainNo != -1 || m_iMsgWait != 0;
+    if (m_iCursor == 0 || busy || m_bHover == 0 || m_iHoverCell < 0) return false;
+    y = m_iHoverCell / World::MAP;
+    x = m_iHoverCell % World::MAP;
+    return w.getMapTyp(y, x) == CELL_STATION;
+}
+
+// Shades the cells the shown station reaches with one diagonal stroke each; side by side the
+// strokes run on as a hatch over the whole reach.
+void MainCanvas::putReachCells(Graphics& g) {
+    int sy = 0, sx = 0;
+    if (!reachShown(sy, sx)) return;
+    const World::Reach r = m_world.stationReach(sy, sx);
+    const int B = m_iBlockSize;
+    const int H = getHeight();
+    const int W = getWidth();
+    m_tug.setColor(kReach);
+    for (int i = 0; i < r.count; i++) {
+        const int px = (r.cell[i] % World::MAP - m_world.m_swa[SW_SCROLL_X]) * B;
+        const int py = H - (r.cell[i] / World::MAP - m_world.m_swa[SW_SCROLL_Y] + 1) * B;
+        if (px + B <= 0 || px >= W || py + B <= 0 || py >= H) continue;
+        g.drawLine(px, py + B - 1, px + B - 1, py);
+    }
+}
+
+// The numbers of homes and offices the shown station reaches, in the small font at the left
+// under the prompt line, or under the money panel while that shows; not while a message shows.
+void MainCanvas::putReachCounts() {
+    int sy = 0, sx = 0;
+    const int n = m_iWndReach;
+    const int s = m_fontS ? m_fontS->getHeight() : 0;
+    // A question or message in the middle of the screen may reach up to the counts; they wait.
+    if (n < 0 || s <= 0 || m_iMsgWait != 0 || !reachShown(sy, sx)) return;
+    const World::Reach r = m_world.stationReach(sy, sx);
+    const J_String text =
+        jformat(Text::ReachCounts, {IntToString(r.homes, 0, ' '), IntToString(r.offices, 0, ' ')});
+    const int below = moneyShown() ? m_tuw.m_iaY[m_iWndMoney] + m_tuw.m_iaW[m_iWndMoney]
+                                   : m_tuw.m_iaY[m_iWndPrompt] + m_tuw.m_iaW[m_iWndPrompt];
+    const int width = std::min(getWidth(), text.byteLength() * s / 2 + s / 2);
+    m_tuw.m_iaY[n] = below;
+    m_tuw.m_iaX[n] = 0;
+    m_tuw.m_iaV[n] = width;
+    m_tuw.setString(n, 0, text);
+    const int item = m_tuw.getText(n, 0);
+    if (item >= 0) m_tuw.m_t.m_iaV[item] = width - s / 2;
+    m_tuw.put(n);
 }
 
 J_String MainCanvas::planCostText() const {

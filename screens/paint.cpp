@@ -202,6 +202,7 @@ void MainCanvas::paintGame() {
         putMap(*m_tug.m_g);
         m_lPaintedClock = m_world.m_la[LA_CLOCK];
     }
+    putReachCells(*m_tug.m_g);
     m_iPaintedMode = mode;
     m_tuw.put(m_iWndDate);
     m_tuw.put(m_iWndTime);
@@ -233,6 +234,7 @@ void MainCanvas::paintGame() {
         m_tug.setFont(m_fontT);
         putLegend(*m_tug.m_g);
     }
+    putReachCounts();
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);

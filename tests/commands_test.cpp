@@ -3,6 +3,9 @@
 // train list, the fund window and the clock hold of every window.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "in_game.h"
 
 namespace {
@@ -179,6 +182,87 @@ TEST_F(Commands, StationsCostTheirPriceAndTheLandNotYetOwned) {
         cancel();
         cancel();
         ASSERT_EQ(clockHold(), 0) << c.name;
+    }
+}
+
+// While a station is placed its reach is counted on screen, and a new station that reaches no
+// offices or no homes says so at once; one that reaches both says nothing.
+TEST_F(Commands, PlacingAStationCountsItsReachAndWarnsWhenOneKindIsMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> homes, offices;
+        const char* counts;
+        const char* warning;  // nullptr: no message
+    };
+    const Case cases[] = {
+        {"nothing near",
+         {{20, 36}},
+         {{36, 20}},
+         "この駅の範囲 住宅0軒 会社0軒",
+         "この駅の範囲には住宅も会社もありません。ここでは誰ひとり乗り降りしません。"},
+        {"homes only",
+         {{20, 21}, {20, 35}},
+         {},
+         "この駅の範囲 住宅2軒 会社0軒",
+         "この駅の範囲には会社がありません。住宅から来た乗客はここでは降りません。"},
+        {"offices only",
+         {},
+         {{5, 20}},
+         "この駅の範囲 住宅0軒 会社1軒",
+         "この駅の範囲には住宅がありません。会社から来た乗客はここでは降りません。"},
+        {"both", {{19, 20}}, {{27, 28}, {28, 28}}, "この駅の範囲 住宅1軒 会社1軒", nullptr},
+    };
+    for (const Case& c : cases) {
+        // Each case on a fresh game.
+        TearDown();
+        SetUp();
+        for (const auto& [y, x] : c.homes)
+            g->m_world.setMapTyp(y, x, CELL_HOME, 0);
+        for (const auto& [y, x] : c.offices)
+            g->m_world.setMapTyp(y, x, CELL_OFFICE, 0);
+        startCommand(1, 0);
+        paint();
+        bool shown = false;
+        for (int k = 0; k < g->m_tuw.m_iDrawn; k++)
+            shown = shown || g->m_tuw.m_aDrawn[k].n == g->m_iWndReach;
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(text(g->m_iWndReach, 0), sjis(c.counts)) << c.name;
+        select();
+        select();
+        ASSERT_EQ(g->m_world.getMapTyp(20, 20), CELL_STATION) << c.name;
+        if (c.warning) {
+            EXPECT_EQ(message(), sjis(c.warning)) << c.name;
+            EXPECT_GT(g->m_iMsgWait, 0) << c.name;
+        } else {
+            EXPECT_EQ(g->m_iMsgWait, 0) << c.name;
+        }
+    }
+}
+
+// The pointer on a station shows what that station reaches; on any other cell, nothing.
+TEST_F(Commands, ThePointerOnAStationShowsItsReach) {
+    g->m_world.setMapTyp(21, 21, CELL_STATION, 0);
+    g->m_world.StationY[0] = 21;
+    g->m_world.StationX[0] = 21;
+    g->m_world.setMapTyp(21, 22, CELL_OFFICE, 0);
+    struct Case {
+        int y, x;
+        bool shown;
+    } cases[] = {{21, 21, true}, {21, 22, false}};
+    for (const Case& c : cases) {
+        paint();
+        const int B = g->m_iBlockSize;
+        g->m_pointer.move((c.x - g->m_world.m_swa[SW_SCROLL_X]) * B + B / 2,
+                          g->getHeight() - (c.y - g->m_world.m_swa[SW_SCROLL_Y]) * B - B / 2);
+        tick(16);
+        paint();
+        bool shown = false;
+        for (int k = 0; k < g->m_tuw.m_iDrawn; k++)
+            shown = shown || g->m_tuw.m_aDrawn[k].n == g->m_iWndReach;
+        EXPECT_EQ(shown, c.shown) << c.y << "," << c.x;
+        if (c.shown) {
+            EXPECT_EQ(text(g->m_iWndReach, 0), sjis("この駅の範囲 住宅0軒 会社1軒"));
+        }
     }
 }
 

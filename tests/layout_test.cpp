@@ -81,6 +81,7 @@ const WindowRow kWindows480[] = {
     // The legend under the prompt line at the left, in the tiny font (24 high at 480): its
     // title and eleven rows, a swatch and the longest name wide; its rows are placed when drawn.
     {WND(m_iWndLegend), 80, 0, 296, 224, 0},
+    {WND(m_iWndReach), 80, 0, 42, 480, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
     // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
     // they are drawn.
@@ -243,6 +244,7 @@ const ItemRow kItems480[] = {
     {WND(m_iWndLegend), 9, 0, 0, W_, NO, "駅（乗降場）"},
     {WND(m_iWndLegend), 10, 0, 0, W_, NO, "列車（向き）"},
     {WND(m_iWndLegend), 11, 0, 0, W_, NO, "海・地図の外"},
+    {WND(m_iWndReach), 0, 5, 8, W_, NO, " "},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
@@ -289,7 +291,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[37], -2);  // nothing beyond the 37 windows
+    EXPECT_EQ(t.m_iaC[38], -2);  // nothing beyond the 38 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

@@ -253,6 +253,42 @@ inline const ScreenRow kScreens[] = {
          d.commandMenu(1);
          d.select();
      }},
+    {"placing a station: its reach",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(1);
+         d.select();
+         d.select();
+     }},
+    {"placing a station: its reach under the money panel",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kMoney);
+         d.commandMenu(1);
+         d.select();
+         d.select();
+     }},
+    {"a station's cost question with its reach",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.commandMenu(1);
+         d.select();
+         d.select();
+         d.select();
+     }},
+    {"the pointer on a station: its reach",
+     [](ScreenDriver& d) {
+         d.newGame();
+         // Where the pointer rests, not its pixel: the screen is drawn again at other sizes,
+         // where that pixel may lie on the date bar.
+         d.g.m_bHover = 1;
+         d.g.m_iHoverCell = 20 * 64 + 20;
+     }},
+    {"a station built that reaches nothing",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.message(Text::MsgReachNothing, 1000);
+     }},
     {"land menu",
      [](ScreenDriver& d) {
          d.newGame();

@@ -154,6 +154,9 @@ enum class Text : uint16_t {
     MsgNo3D,
     MsgJunctionLimit,
     MsgStationLimit,
+    MsgReachNoOffices,
+    MsgReachNoHomes,
+    MsgReachNothing,
     MsgNoFunds,
     MsgCollision,  // %1 column, %2 row
     AskCost,       // %1 the cost; select answers the question below it
@@ -193,6 +196,7 @@ enum class Text : uint16_t {
     PromptTrackRemoveChoose,
     PromptStationBuild,
     PromptStationBuildChoose,
+    ReachCounts,  // %1 homes, %2 offices
     PromptStationRemove,
     PromptStationRemoveChoose,
     PromptLandBuyCorner,

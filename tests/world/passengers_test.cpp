@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -161,6 +163,67 @@ TEST_F(Passengers, PeopleGoMainlyToTheOtherKindOfBuilding) {
     EXPECT_EQ(pr2(19, 20), 5);
     EXPECT_EQ(pr2(20, 19), 5);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 + 15 * 10 / 5);
+}
+
+// What a station reaches: the cells within 15 steps along rows and columns, its own cell
+// excepted and those off the map left out, with the homes and offices on them.
+TEST_F(Passengers, StationReachCountsHomesAndOfficesWithinFifteenCells) {
+    struct Building {
+        int y, x, typ;
+    };
+    const Building map[] = {
+        {19, 20, CELL_HOME},        // ring 1
+        {20, 35, CELL_HOME_TOP},    // ring 15, the last one reached
+        {20, 36, CELL_HOME},        // ring 16: too far
+        {28, 27, CELL_OFFICE},      // 8 + 7 = ring 15
+        {28, 28, CELL_OFFICE_TOP},  // ring 16
+        {5, 20, CELL_OFFICE + 3},   // straight below, ring 15
+        {21, 21, CELL_FOREST},      // reached, but no building
+        {0, 0, CELL_OFFICE},        // far corner
+    };
+    for (const Building& b : map)
+        g->setMapTyp(b.y, b.x, b.typ, 0);
+    struct Case {
+        const char* name;
+        int y, x;
+        int cells, homes, offices;
+    } cases[] = {
+        {"in the open", 20, 20, 480, 2, 2},
+        {"in a corner: a quarter of each ring", 0, 0, 135, 0, 0},
+        {"by an edge: half of each ring and its middle cell", 20, 0, 255, 0, 0},
+        {"on a house: its own cell is left out", 19, 20, 480, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const World::Reach r = g->stationReach(c.y, c.x);
+        EXPECT_EQ(r.homes, c.homes) << c.name;
+        EXPECT_EQ(r.offices, c.offices) << c.name;
+        EXPECT_EQ(r.count, c.cells) << c.name;
+        for (int i = 0; i < r.count; i++) {
+            const int y = r.cell[i] / 64, x = r.cell[i] % 64;
+            const int d = std::abs(y - c.y) + std::abs(x - c.x);
+            EXPECT_TRUE(d >= 1 && d <= 15) << c.name << ": " << y << "," << x;
+        }
+    }
+}
+
+// The reach is the catchment boarding walks: in the morning every home it lists sends people to
+// a train stopping there, and no other home does.
+TEST_F(Passengers, StationReachIsWhereBoardingComesFrom) {
+    const int homes[][2] = {{19, 20}, {20, 35}, {20, 36}, {30, 25}, {31, 25}, {12, 13}, {5, 20}};
+    for (const auto& h : homes)
+        g->setMapTyp(h[0], h[1], CELL_HOME, 0);
+    const World::Reach r = g->stationReach(20, 20);
+    g->m_la[LA_CLOCK] = at(8, 0);
+    g->takeTrain(n, 0, b);
+    int boarded = 0;
+    for (const auto& h : homes) {
+        const bool listed =
+            std::find(r.cell, r.cell + r.count, h[0] * 64 + h[1]) != r.cell + r.count;
+        EXPECT_EQ(prm(h[0], h[1]) > 0, listed) << h[0] << "," << h[1];
+        boarded += prm(h[0], h[1]) > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(boarded, r.homes);
+    EXPECT_EQ(r.homes, 5);
 }
 
 TEST_F(Passengers, GroupsBackAtTheirOriginGetOffWithoutAFare) {
