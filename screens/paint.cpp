@@ -180,8 +180,9 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
 }
 
 bool MainCanvas::moneyShown() const {
-    return m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
-           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0;
+    return m_bMoney != MONEY_OFF && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 &&
+           m_bPointDia == 0 && m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 &&
+           m_iMsgWait == 0;
 }
 
 // The map and the windows of the game screen, later ones over earlier ones.
@@ -221,9 +222,14 @@ void MainCanvas::paintGame() {
     }
     // The money panel over the map while no other window or message is on screen: it makes
     // way for the menus, the train's windows, the editors, the questions and the messages.
-    if (moneyShown()) {
+    if (moneyShown() && m_bMoney == MONEY_MONTHS) {
         putMoney();
         m_tuw.put(m_iWndMoney);
+    }
+    if (moneyShown() && m_bMoney >= MONEY_HISTORY) {
+        m_tug.setFont(m_fontT);
+        putMoneyHistory();
+        m_tuw.put(m_iWndMoneyHistory);
     }
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {

@@ -105,6 +105,9 @@ constexpr Entry kEnglish[] = {
     {Text::MoneySales, "Sale"},
     {Text::MoneyInterest, "Int."},
     {Text::MoneyTotal, "Net"},
+    {Text::MoneyHistoryPage, "Mon %1/%2"},
+    {Text::MoneyMonth, "Y%1 %2"},
+    {Text::MoneyFundsEnd, "Funds"},
 
     {Text::MsgLoggingIn, "Logging in..."},
     {Text::MsgSending, "Uploading..."},
@@ -129,6 +132,8 @@ constexpr Entry kEnglish[] = {
     {Text::MsgJunctionLimit, "Junction limit"},
     {Text::MsgStationLimit, "Station limit"},
     {Text::MsgNoFunds, "Funds short"},
+    {Text::MsgDebtBegins, "In debt: 1% interest a month"},
+    {Text::MsgDebtCharge, "Debt interest of %1 paid"},
     {Text::MsgCollision, "Crash(%1,%2)"},
     {Text::AskCost, "Cost:%1  OK?"},
     {Text::AskSale, "Price:%1  OK?"},

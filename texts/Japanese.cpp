@@ -104,6 +104,9 @@ constexpr Entry kJapanese[] = {
     {Text::MoneySales, "売却"},
     {Text::MoneyInterest, "利息"},
     {Text::MoneyTotal, "合計"},
+    {Text::MoneyHistoryPage, "月別 %1/%2"},
+    {Text::MoneyMonth, "%1年%2"},
+    {Text::MoneyFundsEnd, "月末資金"},
 
     {Text::MsgLoggingIn, "ログイン中……"},
     {Text::MsgSending, "データ送信中……"},
@@ -128,6 +131,8 @@ constexpr Entry kJapanese[] = {
     {Text::MsgJunctionLimit, "ポイント数上限です"},
     {Text::MsgStationLimit, "駅数の上限です"},
     {Text::MsgNoFunds, "資金不足です"},
+    {Text::MsgDebtBegins, "資金がマイナスです 毎月1%の利息"},
+    {Text::MsgDebtCharge, "借入利息 %1を支払いました"},
     {Text::MsgCollision, "衝突事故(%1,%2)"},
     {Text::AskCost, "費用:%1  決定？"},
     {Text::AskSale, "売値:%1  決定？"},
