@@ -78,6 +78,8 @@ const WindowRow kWindows480[] = {
     // under the date bar, the money panel under it, the timetable's key hint above its chart.
     {WND(m_iWndPrompt), 48, 0, 32, 480, -1},
     {WND(m_iWndMoney), 80, 0, 234, 480, 0},
+    // In the tiny font, 24 high: a month and two figures a row, a title row and twelve months.
+    {WND(m_iWndMoneyHistory), 80, 96, 324, 384, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
     // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
     // they are drawn.
@@ -227,6 +229,46 @@ const ItemRow kItems480[] = {
     {WND(m_iWndMoney), 18, 197, 8, W_, NO, "合計"},
     {WND(m_iWndMoney), 19, 197, 136, W_, NO, "0"},
     {WND(m_iWndMoney), 20, 197, 312, W_, NO, "0"},
+    // The month history's title and figure names, then a month and two figures a row.
+    {WND(m_iWndMoneyHistory), 0, 4, 12, 0xFFFF00, NO, " "},
+    {WND(m_iWndMoneyHistory), 1, 4, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 2, 4, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 3, 28, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 4, 28, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 5, 28, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 6, 52, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 7, 52, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 8, 52, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 9, 76, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 10, 76, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 11, 76, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 12, 100, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 13, 100, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 14, 100, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 15, 124, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 16, 124, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 17, 124, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 18, 148, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 19, 148, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 20, 148, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 21, 172, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 22, 172, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 23, 172, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 24, 196, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 25, 196, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 26, 196, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 27, 220, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 28, 220, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 29, 220, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 30, 244, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 31, 244, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 32, 244, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 33, 268, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 34, 268, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 35, 268, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 36, 292, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 37, 292, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 38, 292, 252, W_, NO, " "},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
@@ -273,7 +315,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[36], -2);  // nothing beyond the 36 windows
+    EXPECT_EQ(t.m_iaC[37], -2);  // nothing beyond the 37 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {
