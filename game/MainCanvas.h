@@ -214,6 +214,11 @@ public:
     bool takeSaveError();
     // Writes the saves handed over while playing; made with the first of them.
     std::shared_ptr<device::FileWriter> m_pSaveWriter;
+    // The money history beside the save, written with every whole local save (on a writer of
+    // its own beside the save's) and read when the save is continued.
+    static constexpr const char* MONEY_FILE = "money.txt";
+    std::shared_ptr<device::FileWriter> m_pHistoryWriter;
+    World::HistoryTaken readMoneyHistory();
     // ---- Online service (online/service.cpp, online/rank.cpp, online/transfer.cpp) ----
     int m_bSend = 0;  // 1 while the score is being sent
     // The exchanges with the service, each run on a thread of its own while the frames go on;
@@ -358,11 +363,21 @@ public:
     // A cost question or the purchase window shows the fund window while it waits, whatever
     // the player chose with the fund window key (bit 0 of m_sba[SB_FUND]), which stays as it was.
     int m_bFundAsked = 0;
-    bool fundShown() const { return (m_world.m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0; }
-    // The money panel is shown (its key toggles it; not saved).
-    int m_bMoney = 0;
-    // Whether this frame draws the money panel: its key is on and nothing else is open.
+    // The money history takes the foot of the screen, where the fund window would be.
+    bool fundShown() const {
+        return ((m_world.m_sba[SB_FUND] & 1) != 0 || m_bFundAsked != 0) &&
+               !(moneyAsked() && m_bMoney >= MONEY_HISTORY);
+    }
+    // Which money panel is shown (its key steps through them; not saved): none, this and last
+    // month, then the pages of the month history.
+    enum { MONEY_OFF, MONEY_MONTHS, MONEY_HISTORY, MONEY_PAGES = MONEY_HISTORY + 3 };
+    int m_bMoney = MONEY_OFF;
+    // Whether a money panel is asked for: its key has one on and nothing else is open.
+    bool moneyAsked() const;
+    // Whether this frame draws it: asked for, and not crowded out by the legend.
     bool moneyShown() const;
+    // The money panel this frame draws, when it draws one.
+    int moneyWindow() const { return m_bMoney >= MONEY_HISTORY ? m_iWndMoneyHistory : m_iWndMoney; }
     // The prompt line: the running command and what select does next; empty when there is
     // nothing to say.
     J_String commandPrompt() const;
@@ -392,6 +407,8 @@ public:
     // How many columns the legend's rows take above the toolbar, and the legend's width then.
     int legendColumns() const;
     int legendWidth() const;
+    // The month history, in the tiny font.
+    int m_iWndMoneyHistory = -1;
 
     // ---- Toolbar (screens/toolbar.cpp) ----
     // The strip of buttons at the foot of the map, each pressing a key; the tooltip over the
@@ -436,6 +453,7 @@ public:
     int offeredModel() const;
     int buyChosenFigure() const;
     void putMoney();
+    void putMoneyHistory();
 
     // ---- Timetable editors (screens/timetable.cpp) ----
     int m_iDiaPos = 0;  // cursor half-hour; up to 48 past the anchor while one is set
@@ -468,7 +486,7 @@ private:
     // What the world tells the screens (screens/world_events.cpp).
     void cellChanged(int y, int x) override;
     void fundsChanged() override;
-    void message(Text text, int frames) override;
+    void message(Text text, int frames, int64_t amount) override;
     void collision(int y, int x) override;
     void trainMoved() override;
 };

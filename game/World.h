@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/J_String.h"
@@ -26,8 +27,9 @@ public:
     virtual void cellChanged(int y, int x) = 0;
     // The funds or the assets changed.
     virtual void fundsChanged() = 0;
-    // A message for the player, shown for `frames` clock-routine calls.
-    virtual void message(Text text, int frames) = 0;
+    // A message for the player, shown for `frames` clock-routine calls; `amount` is the sum of
+    // money the text names, where it names one.
+    virtual void message(Text text, int frames, int64_t amount = 0) = 0;
     // Two trains collided entering cell (y, x); both are gone and the clock is held.
     virtual void collision(int y, int x) = 0;
     // A train entered the next cell: the map must be drawn again.
@@ -52,6 +54,8 @@ public:
     // The monthly debt charge adds nothing below this debt, so a game played on past its end
     // for ever never carries the funds out of 64 bits.
     static constexpr int64_t DEBT_FLOOR = -(int64_t{1} << 62);
+    // How long the messages about a debt stay, in clock-routine calls.
+    static constexpr int DEBT_MESSAGE_FRAMES = 1000;
 
     std::array<int8_t, CELLS> m_sbaMapTyp{};  // cell kind 0..19
     std::array<int8_t, CELLS>
@@ -252,12 +256,31 @@ public:
 
     // ---- Money book (game/land.cpp) ----
     // What moved the funds this month and last month, by kind. It is kept beside the funds and
-    // never changes them; it is not saved, so a continued game's book starts empty.
+    // never changes them; it is not in the save record, so a continued game's book starts empty.
     enum BookKind { BOOK_FARES, BOOK_RUNNING, BOOK_BUILDING, BOOK_SALES, BOOK_INTEREST, BOOKS };
     std::array<int64_t, BOOKS> m_laBookNow{};   // this month, from the month's first instant
     std::array<int64_t, BOOKS> m_laBookLast{};  // the whole of last month
+    // One closed month of the book: what moved the funds in it by kind, and the funds at its
+    // end, before the next month's debt charge.
+    struct MonthMoney {
+        int32_t month = 0;  // year x 12 + month (0 January .. 11 December) of the calendar
+        std::array<int64_t, BOOKS> book{};
+        int64_t funds = 0;
+    };
+    // Every month closed since the game started or was continued, oldest first. A game runs
+    // ten years, so it never holds more than about 121 months.
+    std::vector<MonthMoney> m_vMonths;
     void book(int kind, int64_t amount);
-    void turnBook();
+    // The money history is kept in a file beside the save (game/money.cpp), tied to the game
+    // and the moment it was saved at: the text of that file, and taking it back, which tells
+    // what became of it. A history that is not whole, or is of another game or another moment
+    // of this one, leaves the books as they are.
+    enum class HistoryTaken { Taken, Unreadable, OtherGame };
+    std::string getMoneyHistory() const;
+    HistoryTaken setMoneyHistory(const std::string& text);
+    uint64_t gameMark() const;
+    // Closes this month's book into the history as month `month`; a new one starts empty.
+    void turnBook(int32_t month);
     void clearBook();
 
     // ---- Plan preview (game/track.cpp, game/land.cpp) ----

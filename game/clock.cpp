@@ -39,15 +39,20 @@ void World::turnMonth() {
     c.setTimeInMillis(m_la[LA_CLOCK]);
     const int month = c.get(Calendar::MONTH) + 1;
     if (m_iBeforeMonth != 0 && m_iBeforeMonth != month) {
-        // The money book turns over first: the month's debt charge is the new month's first
-        // entry.
-        turnBook();
+        // The money book turns over first, the month that ended going into the history: the
+        // month's debt charge is the new month's first entry.
+        turnBook(c.get(Calendar::YEAR) * 12 + month - 2);
         // A debt grows by 1 % a month; the charge stops at a floor far beyond any debt a game
-        // runs up, so the funds never leave 64 bits.
-        if (m_la[LA_FUNDS] < 0 && m_la[LA_FUNDS] > DEBT_FLOOR) {
+        // runs up, so the funds never leave 64 bits. The player is told what it cost.
+        if (m_la[LA_FUNDS] < 0) {
             const int64_t before = m_la[LA_FUNDS];
-            m_la[LA_FUNDS] = std::max(m_la[LA_FUNDS] + m_la[LA_FUNDS] / 100, DEBT_FLOOR);
-            book(BOOK_INTEREST, m_la[LA_FUNDS] - before);
+            if (before > DEBT_FLOOR) {
+                m_la[LA_FUNDS] = std::max(before + before / 100, DEBT_FLOOR);
+                book(BOOK_INTEREST, m_la[LA_FUNDS] - before);
+            }
+            if (m_pEvents)
+                m_pEvents->message(Text::MsgDebtCharge, DEBT_MESSAGE_FRAMES,
+                                   before - m_la[LA_FUNDS]);
         }
         for (int i = 0; i < STATIONS; i++) {
             StationPLM[i] = StationPTM[i];

@@ -189,10 +189,15 @@ void World::develop() {
     }
 }
 
-// Sets the funds and tells whoever shows them.
+// Sets the funds and tells whoever shows them; funds that fall below zero say that a debt is
+// charged every month.
 void World::setFund(int64_t l) {
+    const bool fell = m_la[LA_FUNDS] >= 0 && l < 0;
     m_la[LA_FUNDS] = l;
-    if (m_pEvents) m_pEvents->fundsChanged();
+    if (m_pEvents) {
+        m_pEvents->fundsChanged();
+        if (fell) m_pEvents->message(Text::MsgDebtBegins, DEBT_MESSAGE_FRAMES);
+    }
 }
 
 // Adds to (or, negative, takes from) the funds, enters the amount in the money book and shows
@@ -207,14 +212,17 @@ void World::book(int kind, int64_t amount) {
     if (kind >= 0 && kind < BOOKS) m_laBookNow[kind] += amount;
 }
 
-// A new month: this month's book becomes last month's and a new one starts empty.
-void World::turnBook() {
+// A new month: this month's book goes into the history with the funds it ends with, becomes
+// last month's, and a new one starts empty.
+void World::turnBook(int32_t month) {
+    m_vMonths.push_back({month, m_laBookNow, m_la[LA_FUNDS]});
     m_laBookLast = m_laBookNow;
     m_laBookNow.fill(0);
 }
 
-// Empties both months' books, for a game that starts or is continued.
+// Empties both months' books and the history, for a game that starts or is continued.
 void World::clearBook() {
     m_laBookNow.fill(0);
     m_laBookLast.fill(0);
+    m_vMonths.clear();
 }

@@ -1,6 +1,7 @@
 // The saved game kept in the save file of the working directory, written beside the game on a
 // writer thread while it plays; the record itself is the world's.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -33,6 +34,14 @@ bool readSaveFile(std::vector<int8_t>& bytes) {
     return true;
 }
 
+// The money history as the bytes of its file.
+std::vector<int8_t> historyBytes(const World& world) {
+    const std::string text = world.getMoneyHistory();
+    return std::vector<int8_t>(text.begin(), text.end());
+}
+
+constexpr size_t kMostHistoryBytes = 1 << 20;
+
 }  // namespace
 
 // Saves the game: the flags first (only the player's pause survives; the record says whether
@@ -45,6 +54,9 @@ int MainCanvas::saveGame(int all, int bNet) {
     waitForSaves();
     if (device::replaceFile(Connector::SCRATCHPAD_FILE, m_world.getSaveRecord(all)) != 0) return 0;
     if (all != 0) {
+        // The money history follows the whole save. Should it fail, the file left belongs to
+        // another moment and a continued game shows its history from then on only.
+        device::replaceFile(MONEY_FILE, historyBytes(m_world));
         m_dwSaveTime = timeGetTime();
         m_bSaveDue = 0;
     }
@@ -67,6 +79,11 @@ void MainCanvas::saveInBackground() {
     if (!m_pSaveWriter) m_pSaveWriter = std::make_shared<device::FileWriter>();
     m_pSaveWriter->post(ec ? std::string(Connector::SCRATCHPAD_FILE) : path.string(),
                         std::move(record));
+    // The money history of the same moment beside it, on a writer of its own so that neither
+    // file takes the other's turn.
+    const std::filesystem::path history = std::filesystem::absolute(MONEY_FILE, ec);
+    if (!m_pHistoryWriter) m_pHistoryWriter = std::make_shared<device::FileWriter>();
+    m_pHistoryWriter->post(ec ? std::string(MONEY_FILE) : history.string(), historyBytes(m_world));
     m_dwSaveTime = timeGetTime();
     m_bSaveDue = 0;
 }
@@ -74,6 +91,7 @@ void MainCanvas::saveInBackground() {
 // Returns once every save handed to the writer thread is on the disk or has failed.
 void MainCanvas::waitForSaves() {
     if (m_pSaveWriter) m_pSaveWriter->wait();
+    if (m_pHistoryWriter) m_pHistoryWriter->wait();
 }
 
 // Whether the last save on the writer thread failed; each failure is told once.
@@ -115,7 +133,22 @@ int MainCanvas::readLocalSave(int all) {
         return 0;
     }
     m_iLoadFail = r == 1 ? 0 : 1;  // a header alone holds no game
+    if (r == 1) readMoneyHistory();
     return r;
+}
+
+// Takes the money history beside the save into the continued game, when it is the history of
+// this game saved at this moment; any other file is left alone and the game's history starts
+// afresh.
+World::HistoryTaken MainCanvas::readMoneyHistory() {
+    std::ifstream in(MONEY_FILE, std::ios::binary);
+    if (!in) return World::HistoryTaken::Unreadable;
+    // A history is a few lines a month; anything far longer is not one.
+    std::string text(kMostHistoryBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMostHistoryBytes) return World::HistoryTaken::Unreadable;
+    return m_world.setMoneyHistory(text);
 }
 
 // Takes a record into the world; a login made in this run wins over the record's.

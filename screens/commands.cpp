@@ -567,7 +567,7 @@ bool MainCanvas::gameFrame() {
         repaint();
     }
     if (m_sbaKey[kMoneyKey] == 1) {
-        m_bMoney = m_bMoney == 0 ? 1 : 0;
+        m_bMoney = (m_bMoney + 1) % MONEY_PAGES;
         m_lPaintedClock = -1;
         repaint();
     }

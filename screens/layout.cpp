@@ -416,6 +416,29 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     // The homes and offices a station reaches, placed where it is drawn.
     m_iWndReach = t.add(h + s, 0, s + s / 3, W, kBlack);
     t.addText(m_iWndReach, s / 6, s / 4, kWhite, " ");
+    // The month history under the prompt line at the right, in the tiny font (tf high): a title
+    // with its page and the figures' names, then a row for each month; as wide as the screen
+    // where the screen is no wider than its columns.
+    const int tf = m_fontT ? m_fontT->getHeight() : 0;
+    const int histColumns = kMoneyLabel + kHistoryFigures * (kHistoryDigits + 1);
+    const int histInner = tf / 2 * histColumns;
+    const int hw = std::min(W, histInner + tf);
+    const int histPad = (hw - histInner) / 2;
+    m_iWndMoneyHistory =
+        t.add(h + s, W - hw, tf / 6 + tf * (kHistoryMonths + 1) + tf / 3, hw, kBlack);
+    t.addText(m_iWndMoneyHistory, tf / 6, histPad, kYellow, " ");
+    for (int c = 0; c < kHistoryFigures; c++) {
+        t.addText(m_iWndMoneyHistory, tf / 6,
+                  histPad + tf / 2 * (kMoneyLabel + c * (kHistoryDigits + 1) + 1), kWhite, " ");
+    }
+    for (int r = 0; r < kHistoryMonths; r++) {
+        const int y = tf / 6 + tf * (r + 1);
+        t.addText(m_iWndMoneyHistory, y, histPad, kWhite, " ");
+        for (int c = 0; c < kHistoryFigures; c++) {
+            t.addText(m_iWndMoneyHistory, y,
+                      histPad + tf / 2 * (kMoneyLabel + c * (kHistoryDigits + 1) + 1), kWhite, " ");
+        }
+    }
 
     // The timetable editor's key hint, on the chart's last line.
     m_iWndDiaHint = t.add(t.m_iaY[m_iWndDia] + t.m_iaW[m_iWndDia] - s * 7 / 6, t.m_iaX[m_iWndDia],
@@ -425,7 +448,6 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     // The toolbar across the foot of the map in the tiny font, its one text the game speed, and
     // the tooltip over it: both are placed where they are drawn, as the strip moves above the
     // fund window and the tooltip follows the pointer.
-    const int tf = m_fontT ? m_fontT->getHeight() : 0;
     m_iWndToolbar = t.add(H - tf - tf / 6, 0, tf + tf / 6, W, kBlack);
     t.addText(m_iWndToolbar, 0, 0, kWhite, " ");
     m_iWndToolTip = t.add(H - tf * 5 / 2, 0, tf + tf / 3, W, kBlack);

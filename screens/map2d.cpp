@@ -314,8 +314,8 @@ void MainCanvas::putCursor(Graphics& g) {
     const int y =
         (fundShown() ? H - F * 10 / 3 : H - F * 4 / 3) - (cost.length() > 0 ? F : 0) - lift;
     m_tuw.setY(m_iWndCoordinate, y);
-    const bool underMoney =
-        lift > 0 && moneyShown() && y + F / 6 < m_tuw.m_iaY[m_iWndMoney] + m_tuw.m_iaW[m_iWndMoney];
+    const bool underMoney = lift > 0 && moneyShown() &&
+                            y + F / 6 < m_tuw.m_iaY[moneyWindow()] + m_tuw.m_iaW[moneyWindow()];
     // A message long enough to reach down over the corner takes its place for the moment.
     bool underMsg = false;
     if (m_iMsgWait != 0 && m_bYesNo == 0) {

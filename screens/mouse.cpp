@@ -234,8 +234,9 @@ bool onPanel(const MainCanvas& g, int x, int y) {
     const UxWnd2& t = g.m_tuw;
     for (int i = 0; i < t.m_iDrawn; i++) {
         const auto& d = t.m_aDrawn[i];
-        if ((d.n == g.m_iWndFund || d.n == g.m_iWndMoney || d.n == g.m_iWndToolbar) && x >= d.x &&
-            x < d.x + d.w && y >= d.y && y < d.y + d.h) {
+        if ((d.n == g.m_iWndFund || d.n == g.m_iWndMoney || d.n == g.m_iWndMoneyHistory ||
+             d.n == g.m_iWndToolbar) &&
+            x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h) {
             return true;
         }
     }

@@ -179,12 +179,17 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
     yesNoY = places[best][1];
 }
 
+bool MainCanvas::moneyAsked() const {
+    return m_bMoney != MONEY_OFF && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 &&
+           m_bPointDia == 0 && m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 &&
+           m_iMsgWait == 0;
+}
+
 bool MainCanvas::moneyShown() const {
     // Where the legend is on and the two would overlap, the legend asked for keeps the place.
     const bool crowded =
-        legendShown() && m_tuw.m_iaX[m_iWndLegend] + legendWidth() > m_tuw.m_iaX[m_iWndMoney];
-    return m_bMoney == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
-           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0 && !crowded;
+        legendShown() && m_tuw.m_iaX[m_iWndLegend] + legendWidth() > m_tuw.m_iaX[moneyWindow()];
+    return moneyAsked() && !crowded;
 }
 
 // The map and the windows of the game screen, later ones over earlier ones.
@@ -225,7 +230,7 @@ void MainCanvas::paintGame() {
     }
     // The money panel over the map while no other window or message is on screen: it makes
     // way for the menus, the train's windows, the editors, the questions and the messages.
-    if (moneyShown()) {
+    if (moneyShown() && m_bMoney == MONEY_MONTHS) {
         putMoney();
         m_tuw.put(m_iWndMoney);
     }
@@ -235,6 +240,11 @@ void MainCanvas::paintGame() {
         putLegend(*m_tug.m_g);
     }
     putReachCounts();
+    if (moneyShown() && m_bMoney >= MONEY_HISTORY) {
+        m_tug.setFont(m_fontT);
+        putMoneyHistory();
+        m_tuw.put(m_iWndMoneyHistory);
+    }
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);

@@ -191,3 +191,46 @@ void MainCanvas::putMoney() {
         m_tuw.setTextFC(w, item + 1, last < 0 ? kLoss : kWhite);
     }
 }
+
+// Rewrites the month history for its page: the twelve months closed last, oldest at the top,
+// each with two figures: fares and running costs on the first page, construction with
+// purchases and sales on the second, the debt charge and the funds at the month's end on the
+// third. Losses and debt in red.
+void MainCanvas::putMoneyHistory() {
+    const int w = m_iWndMoneyHistory;
+    const int page = m_bMoney - MONEY_HISTORY;
+    constexpr int kPages = MONEY_PAGES - MONEY_HISTORY;
+    const int figures[kPages][kHistoryFigures] = {{World::BOOK_FARES, World::BOOK_RUNNING},
+                                                  {World::BOOK_BUILDING, World::BOOK_SALES},
+                                                  {World::BOOK_INTEREST, World::BOOKS}};
+    const Text names[World::BOOKS + 1] = {Text::MoneyFares,    Text::MoneyRunning,
+                                          Text::MoneyBuilding, Text::MoneySales,
+                                          Text::MoneyInterest, Text::MoneyFundsEnd};
+    if (page < 0 || page >= kPages) return;
+    m_tuw.setString(w, 0,
+                    jformat(Text::MoneyHistoryPage,
+                            {IntToString(page + 1, 0, ' '), IntToString(kPages, 0, ' ')}));
+    for (int c = 0; c < kHistoryFigures; c++)
+        m_tuw.setString(w, 1 + c, jtext(names[figures[page][c]]));
+    const std::vector<World::MonthMoney>& months = m_world.m_vMonths;
+    const size_t first = months.size() > kHistoryMonths ? months.size() - kHistoryMonths : 0;
+    for (int r = 0; r < kHistoryMonths; r++) {
+        const int item = 1 + kHistoryFigures + r * (kHistoryFigures + 1);
+        const size_t i = first + static_cast<size_t>(r);
+        if (i >= months.size()) {
+            for (int c = 0; c <= kHistoryFigures; c++)
+                m_tuw.setString(w, item + c, " ");
+            continue;
+        }
+        const World::MonthMoney& m = months[i];
+        m_tuw.setString(w, item,
+                        jformat(Text::MoneyMonth, {IntToString(m.month / 12 - 1969, 2, ' '),
+                                                   jtext(monthName(m.month % 12 + 1))}));
+        for (int c = 0; c < kHistoryFigures; c++) {
+            const int k = figures[page][c];
+            const int64_t v = k < World::BOOKS ? m.book[k] : m.funds;
+            m_tuw.setString(w, item + 1 + c, LongToFundString(v, kHistoryDigits));
+            m_tuw.setTextFC(w, item + 1 + c, v < 0 ? kLoss : kWhite);
+        }
+    }
+}

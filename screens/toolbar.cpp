@@ -146,8 +146,8 @@ bool stripBox(const MainCanvas& g, int& x, int& y, int& w, int& h) {
 // the panels and the cursor's coordinates. Any other window under it is one the player uses.
 bool besideStrip(const MainCanvas& g, int n) {
     return n == g.m_iWndDate || n == g.m_iWndTime || n == g.m_iWndPrompt || n == g.m_iWndFund ||
-           n == g.m_iWndMoney || n == g.m_iWndCoordinate || n == g.m_iWndToolbar ||
-           n == g.m_iWndToolTip;
+           n == g.m_iWndMoney || n == g.m_iWndMoneyHistory || n == g.m_iWndCoordinate ||
+           n == g.m_iWndToolbar || n == g.m_iWndToolTip;
 }
 
 // The name of the key behind index `key`, as the keyboard shows it.

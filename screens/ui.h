@@ -24,6 +24,9 @@ constexpr int kGrey = 0x666666;
 // The money panel's columns, in half-width characters of its font: the kinds' names, then the
 // amounts of this month and of last month, each right-aligned in its column, a blank between.
 constexpr int kMoneyLabel = 8, kMoneyDigits = 10;
+// The month history's columns: the month, then two figures of it on each page, each
+// right-aligned in its column after a blank; the twelve months closed last, oldest first.
+constexpr int kHistoryFigures = 2, kHistoryDigits = 10, kHistoryMonths = 12;
 
 // The purchase window's items in the order the layout makes them: the row labels, the model
 // row's arrows and three speed figures, the colour row's strip and its red, green and blue

@@ -35,8 +35,9 @@ void MainCanvas::fundsChanged() {
     setFund();
 }
 
-void MainCanvas::message(Text text, int frames) {
-    putMsg(text, frames);
+// A text that names a sum shows it with thousands separators.
+void MainCanvas::message(Text text, int frames, int64_t amount) {
+    putMsg(jformat(text, {LongToFundString(amount, 0)}), frames);
 }
 
 // "衝突事故(C,R)": the column and row of the cell the trains met on.

@@ -106,6 +106,55 @@ TEST_F(DateTime, DebtChargeStopsAtTheFloor) {
     EXPECT_GT(g->m_world.m_la[LA_FUNDS], floor / 1000);
 }
 
+// The player hears of a debt when the funds fall below zero and at every month's end while they
+// stay there, with what the month's charge cost; never while the funds stay at zero or above.
+TEST_F(DateTime, DebtIsToldWhenItBeginsAndAtEachMonthsEnd) {
+    g->m_iWndMsg = g->m_tuw.add(0, 0, 48, 480);
+    g->m_tuw.addText(g->m_iWndMsg, 0, 0, 0xFFFFFF, J_String("x"));
+    auto message = [&]() {
+        const std::string shown = bytes(g->m_tuw.m_t.m_sa[g->m_tuw.getText(g->m_iWndMsg, 0)]);
+        return g->m_iMsgWait == 0 ? std::string() : shown;
+    };
+    auto endMonth = [&](int64_t funds) {
+        g->m_world.m_la[LA_FUNDS] = funds;
+        g->m_iMsgWait = 0;
+        g->m_world.m_la[LA_CLOCK] = 7776000000LL;
+        g->m_world.m_iBeforeMonth = 0;
+        g->putDT();
+        g->m_world.m_la[LA_CLOCK] += 30LL * 86400000LL;  // May 1
+        g->putDT();
+        return message();
+    };
+    struct Case {
+        int64_t funds;
+        const char* heard;  // UTF-8; empty for no message
+    } cases[] = {
+        {-12345, "借入利息 123を支払いました"},
+        {-123456789, "借入利息 1,234,567を支払いました"},
+        {-99, "借入利息 0を支払いました"},  // still in debt, though too small to charge
+        {0, ""},
+        {5000, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(endMonth(c.funds), sjis(c.heard)) << c.funds;
+    EXPECT_EQ(g->m_iMsgWait, 0);
+
+    // Falling below zero is told once, however deep the debt goes after; climbing out and
+    // falling again is told again.
+    const char* begins = "資金がマイナスです 毎月1%の利息";
+    g->m_world.setFund(100);
+    g->m_iMsgWait = 0;
+    const struct {
+        int64_t funds;
+        bool told;
+    } steps[] = {{0, false}, {-1, true}, {-5000, false}, {10, false}, {-10, true}};
+    for (const auto& s : steps) {
+        g->m_iMsgWait = 0;
+        g->m_world.setFund(s.funds);
+        EXPECT_EQ(message(), s.told ? sjis(begins) : "") << s.funds;
+    }
+}
+
 TEST_F(DateTime, PositiveFundsEarnNoInterest) {
     g->m_world.m_la[LA_FUNDS] = 5000;
     g->m_world.m_la[LA_CLOCK] = 7776000000LL;

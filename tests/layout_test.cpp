@@ -82,6 +82,8 @@ const WindowRow kWindows480[] = {
     // title and eleven rows, a swatch and the longest name wide; its rows are placed when drawn.
     {WND(m_iWndLegend), 80, 0, 296, 224, 0},
     {WND(m_iWndReach), 80, 0, 42, 480, 0},
+    // In the tiny font, 24 high: a month and two figures a row, a title row and twelve months.
+    {WND(m_iWndMoneyHistory), 80, 96, 324, 384, 0},
     {WND(m_iWndDiaHint), 443, 16, 37, 448, 0},
     // The toolbar and its tooltip in the tiny font (24 high at 480), both placed again where
     // they are drawn.
@@ -245,6 +247,46 @@ const ItemRow kItems480[] = {
     {WND(m_iWndLegend), 10, 0, 0, W_, NO, "列車（向き）"},
     {WND(m_iWndLegend), 11, 0, 0, W_, NO, "海・地図の外"},
     {WND(m_iWndReach), 0, 5, 8, W_, NO, " "},
+    // The month history's title and figure names, then a month and two figures a row.
+    {WND(m_iWndMoneyHistory), 0, 4, 12, 0xFFFF00, NO, " "},
+    {WND(m_iWndMoneyHistory), 1, 4, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 2, 4, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 3, 28, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 4, 28, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 5, 28, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 6, 52, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 7, 52, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 8, 52, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 9, 76, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 10, 76, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 11, 76, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 12, 100, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 13, 100, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 14, 100, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 15, 124, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 16, 124, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 17, 124, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 18, 148, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 19, 148, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 20, 148, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 21, 172, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 22, 172, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 23, 172, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 24, 196, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 25, 196, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 26, 196, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 27, 220, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 28, 220, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 29, 220, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 30, 244, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 31, 244, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 32, 244, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 33, 268, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 34, 268, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 35, 268, 252, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 36, 292, 12, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 37, 292, 120, W_, NO, " "},
+    {WND(m_iWndMoneyHistory), 38, 292, 252, W_, NO, " "},
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
@@ -291,7 +333,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[38], -2);  // nothing beyond the 38 windows
+    EXPECT_EQ(t.m_iaC[39], -2);  // nothing beyond the 39 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

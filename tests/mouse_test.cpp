@@ -265,13 +265,19 @@ TEST_F(Mouse, TheCellUnderTheRestingPointerIsOutlinedUntilAKeyIsUsed) {
 }
 
 TEST_F(Mouse, TheFundWindowAndTheMoneyPanelHideTheMapFromClicks) {
-    const std::pair<const char*, int> panels[] = {{"the fund window", keycode::kFund},
-                                                  {"the money panel", keycode::kMoney}};
-    for (const auto& [name, key] : panels) {
+    // Each panel with the presses of its key that show it and that then put it away.
+    const struct {
+        const char* name;
+        int key, shows, away;
+    } panels[] = {{"the fund window", keycode::kFund, 1, 1},
+                  {"the money panel", keycode::kMoney, 1, 4},
+                  {"the month history", keycode::kMoney, 2, 3}};
+    for (const auto& [name, key, shows, away] : panels) {
         SCOPED_TRACE(name);
-        press(key);
+        for (int i = 0; i < shows; i++)
+            press(key);
         paint();
-        const int w = key == keycode::kFund ? g->m_iWndFund : g->m_iWndMoney;
+        const int w = key == keycode::kFund ? g->m_iWndFund : g->moneyWindow();
         const int x = g->m_tuw.m_iaX[w] + g->m_tuw.m_iaV[w] / 2;
         const int y = g->m_tuw.m_iaY[w] + g->m_tuw.m_iaW[w] / 2;
         ASSERT_TRUE(g->onWindow(w, x, y));
@@ -285,7 +291,8 @@ TEST_F(Mouse, TheFundWindowAndTheMoneyPanelHideTheMapFromClicks) {
         click(x, y);
         EXPECT_EQ(state(), before);
         // With the panel put away the map takes the click.
-        press(key);
+        for (int i = 0; i < away; i++)
+            press(key);
         paint();
         click(x, y);
         EXPECT_EQ(g->m_bStationDia, 1);

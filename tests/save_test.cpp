@@ -229,10 +229,11 @@ TEST_F(SaveGameTest, SuccessfulSaveReplacesAStaleTemporaryFile) {
     Bytes file = wholeSave();
     EXPECT_EQ(file.size(), 35081u);
     EXPECT_FALSE(fs::exists("savedata.bin.tmp"));
+    // The save and the money history beside it, nothing more.
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("."))
         entries++;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(entries, 2);
 }
 
 // A folder that cannot be flushed after the rename still holds the new save: it counts as saved,

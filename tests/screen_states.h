@@ -158,6 +158,18 @@ struct ScreenRow {
 
 // Every screen, opened from the title a fresh game object shows after its boot (and a tick that
 // lines the frames up with the 16 ms quanta).
+// Fourteen closed months from the first April, with figures as wide as their columns take and
+// the funds in and out of debt.
+inline std::vector<World::MonthMoney> fourteenMonths() {
+    std::vector<World::MonthMoney> months;
+    for (int m = 0; m < 14; m++) {
+        months.push_back({1970 * 12 + 3 + m,
+                          {98765432, -2345678, -12345678, 3456789, -45678},
+                          m % 2 == 0 ? 98765432 : -12345678});
+    }
+    return months;
+}
+
 inline const ScreenRow kScreens[] = {
     {"title", [](ScreenDriver&) {}},
     {"title saying no game is saved",
@@ -405,6 +417,32 @@ inline const ScreenRow kScreens[] = {
          d.newGame();
          d.press(keycode::kLegend);
          d.trackPlan();
+     }},
+    {"month history, its first page, before a month has closed",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kMoney, 2);
+     }},
+    {"month history, its first page, with the fund window and fourteen months",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.m_vMonths = fourteenMonths();
+         d.press(keycode::kMoney, 2);
+     }},
+    {"month history, its second page, with the fund window and fourteen months",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.m_vMonths = fourteenMonths();
+         d.press(keycode::kMoney, 3);
+     }},
+    {"month history, its third page, with the fund window and fourteen months",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.m_vMonths = fourteenMonths();
+         d.press(keycode::kMoney, 4);
      }},
     {"laying track, its first end",
      [](ScreenDriver& d) {

@@ -32,7 +32,7 @@ void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// The player's data folder, holding a saved game in the middle of play.
+// The player's data folder, holding a saved game in the middle of play with its money history.
 class ToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,7 +94,7 @@ const std::string kSim = VALMORE_SIM;
 TEST_F(ToolsTest, ShotContinuesFromACopyOfThePlayersSave) {
     ASSERT_EQ(run(kShot + " -w 120 -h 120 -s 10 -l -H 3 -o frame.png"), 0) << err_;
     EXPECT_EQ(readFile(dir_ / "savedata.bin"), save_);
-    EXPECT_EQ(entries(), (std::set<std::string>{"savedata.bin", "frame.png"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"savedata.bin", "money.txt", "frame.png"}));
     EXPECT_GT(fs::file_size(dir_ / "frame.png"), 0u);
 
     // A save named elsewhere is continued the same way and left as it was.
@@ -108,7 +108,7 @@ TEST_F(ToolsTest, ShotWithoutASaveToContinueFails) {
     fs::remove(dir_ / "savedata.bin");
     EXPECT_EQ(run(kShot + " -s 10 -l -o frame.png"), 1);
     EXPECT_NE(err_.find("savedata.bin"), std::string::npos) << err_;
-    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(entries(), std::set<std::string>{"money.txt"});
 }
 
 TEST_F(ToolsTest, ShotScriptSavesOnlyWhereItNames) {
@@ -117,8 +117,8 @@ TEST_F(ToolsTest, ShotScriptSavesOnlyWhereItNames) {
         ASSERT_EQ(run(kShot + " -w 120 -h 120 -s 10" + load + " -S build.txt -o frame.png"), 0)
             << err_;
         EXPECT_EQ(readFile(dir_ / "savedata.bin"), save_) << load;
-        EXPECT_EQ(entries(), (std::set<std::string>{"savedata.bin", "build.txt", "frame.png",
-                                                    "snapshot.bin"}));
+        EXPECT_EQ(entries(), (std::set<std::string>{"savedata.bin", "money.txt", "build.txt",
+                                                    "frame.png", "snapshot.bin"}));
         // What the script saved is a whole game that continues.
         const Bytes snapshot = readFile(dir_ / "snapshot.bin");
         ASSERT_EQ(snapshot.size(), static_cast<size_t>(World::SAVE_RECORD_BYTES));

@@ -117,6 +117,9 @@ constexpr Entry kEnglish[] = {
     {Text::LegendStation, "Station"},
     {Text::LegendTrain, "Train"},
     {Text::LegendWater, "Water"},
+    {Text::MoneyHistoryPage, "Mon %1/%2"},
+    {Text::MoneyMonth, "Y%1 %2"},
+    {Text::MoneyFundsEnd, "Funds"},
 
     {Text::MsgLoggingIn, "Logging in..."},
     {Text::MsgSending, "Uploading..."},
@@ -147,6 +150,8 @@ constexpr Entry kEnglish[] = {
     {Text::MsgReachNothing,
      "this station reaches no homes or offices: nobody will get on or off here"},
     {Text::MsgNoFunds, "Funds short"},
+    {Text::MsgDebtBegins, "In debt: 1% interest a month"},
+    {Text::MsgDebtCharge, "Debt interest of %1 paid"},
     {Text::MsgCollision, "Crash(%1,%2)"},
     {Text::AskCost, "Cost:%1  OK?"},
     {Text::AskSale, "Price:%1  OK?"},

@@ -116,6 +116,9 @@ constexpr Entry kJapanese[] = {
     {Text::LegendStation, "駅（乗降場）"},
     {Text::LegendTrain, "列車（向き）"},
     {Text::LegendWater, "海・地図の外"},
+    {Text::MoneyHistoryPage, "月別 %1/%2"},
+    {Text::MoneyMonth, "%1年%2"},
+    {Text::MoneyFundsEnd, "月末資金"},
 
     {Text::MsgLoggingIn, "ログイン中……"},
     {Text::MsgSending, "データ送信中……"},
@@ -146,6 +149,8 @@ constexpr Entry kJapanese[] = {
     {Text::MsgReachNothing,
      "この駅の範囲には住宅も会社もありません。ここでは誰ひとり乗り降りしません。"},
     {Text::MsgNoFunds, "資金不足です"},
+    {Text::MsgDebtBegins, "資金がマイナスです 毎月1%の利息"},
+    {Text::MsgDebtCharge, "借入利息 %1を支払いました"},
     {Text::MsgCollision, "衝突事故(%1,%2)"},
     {Text::AskCost, "費用:%1  決定？"},
     {Text::AskSale, "売値:%1  決定？"},

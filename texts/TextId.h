@@ -129,6 +129,9 @@ enum class Text : uint16_t {
     LegendStation,
     LegendTrain,
     LegendWater,
+    MoneyHistoryPage,  // %1 the page of the month history, %2 its pages
+    MoneyMonth,        // %1 the year, %2 the month's name
+    MoneyFundsEnd,
 
     // Messages of the online service and the save.
     MsgLoggingIn,
@@ -158,9 +161,11 @@ enum class Text : uint16_t {
     MsgReachNoHomes,
     MsgReachNothing,
     MsgNoFunds,
-    MsgCollision,  // %1 column, %2 row
-    AskCost,       // %1 the cost; select answers the question below it
-    AskSale,       // %1 the price
+    MsgDebtBegins,
+    MsgDebtCharge,  // %1 the month's charge on the debt
+    MsgCollision,   // %1 column, %2 row
+    AskCost,        // %1 the cost; select answers the question below it
+    AskSale,        // %1 the price
 
     // The window's caption after the game's name, in the game.
     CaptionSpeed,  // %1 the game speed

@@ -36,6 +36,7 @@ public:
     struct Message {
         Text text;
         int frames;
+        int64_t amount;
     };
     std::vector<Message> messages;
     std::vector<std::pair<int, int>> collisions;  // (row, column) of each
@@ -43,7 +44,9 @@ public:
 
     void cellChanged(int, int) override { cellChanges++; }
     void fundsChanged() override { fundChanges++; }
-    void message(Text text, int frames) override { messages.push_back({text, frames}); }
+    void message(Text text, int frames, int64_t amount) override {
+        messages.push_back({text, frames, amount});
+    }
     void collision(int y, int x) override { collisions.emplace_back(y, x); }
     void trainMoved() override { moves++; }
 };

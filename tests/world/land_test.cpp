@@ -422,9 +422,13 @@ TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
     }
 
     const auto month = g->m_laBookNow;
-    g->turnBook();
+    g->turnBook(24000);
     EXPECT_EQ(g->m_laBookLast, month);
     EXPECT_EQ(g->m_laBookNow, (std::array<int64_t, MC::BOOKS>{}));
+    ASSERT_EQ(g->m_vMonths.size(), 1u);
+    EXPECT_EQ(g->m_vMonths[0].month, 24000);
+    EXPECT_EQ(g->m_vMonths[0].book, month);
+    EXPECT_EQ(g->m_vMonths[0].funds, g->m_la[LA_FUNDS]);
 }
 
 }  // namespace

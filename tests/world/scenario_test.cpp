@@ -91,6 +91,107 @@ TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
     EXPECT_LT(kinds[World::BOOK_INTEREST], 0);
 }
 
+// Whether every closed month of the history is the one after the month before it and its kinds
+// add up to what the funds moved from the end of the month before (from `start` for the first)
+// to its own end; the first miss is reported.
+::testing::AssertionResult monthsAddUp(const World& w, int64_t start) {
+    int64_t funds = start;
+    for (size_t i = 0; i < w.m_vMonths.size(); i++) {
+        const World::MonthMoney& m = w.m_vMonths[i];
+        int64_t sum = 0;
+        for (int64_t v : m.book)
+            sum += v;
+        if (m.funds - funds != sum)
+            return ::testing::AssertionFailure() << "month " << i << " booked " << sum
+                                                 << " but the funds moved " << m.funds - funds;
+        if (i > 0 && m.month != w.m_vMonths[i - 1].month + 1)
+            return ::testing::AssertionFailure() << "month " << i << " follows a gap";
+        funds = m.funds;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The month history over a played year of the busy network: one row a month from the first
+// April, each adding up to the funds' change over its month. Saved beside the record and taken
+// back into a continued game it holds the same months and this month's book, so the months the
+// continued game closes add up too.
+TEST_F(ScenarioTest, MonthHistoryAddsUpOverAYearAndSurvivesASaveAndContinue) {
+    const std::string script = readScenario("busy-network.txt");
+    const size_t second = script.find("\nrun ", script.find("\nrun ") + 1);
+    ASSERT_NE(second, std::string::npos);
+    std::string building = script.substr(0, script.find("\nrun ") + 1);
+    ASSERT_EQ(run(building), 0) << refusals;
+    const int64_t start = 100000;
+    ASSERT_EQ(run(script.substr(building.size(), second + 1 - building.size()) + "run 200\n"), 0)
+        << refusals;
+    ASSERT_GE(g->m_vMonths.size(), 12u);
+    EXPECT_EQ(g->m_vMonths[0].month, 1970 * 12 + 3);  // April of year 1
+    EXPECT_TRUE(monthsAddUp(*g, start));
+    // Some month of the year ended in debt and paid its charge.
+    bool charged = false;
+    for (const World::MonthMoney& m : g->m_vMonths)
+        charged = charged || m.book[World::BOOK_INTEREST] < 0;
+    EXPECT_TRUE(charged);
+
+    // Saved at this moment, an hour later, and taken into a fresh world as a continue would.
+    const std::string earlier = g->getMoneyHistory();
+    ASSERT_EQ(run("run 1\n"), 0) << refusals;
+    g->markSaved(1);
+    const Bytes record = g->getSaveRecord(1);
+    const std::string history = g->getMoneyHistory();
+    auto continued = std::make_unique<World>();
+    ASSERT_EQ(continued->setSaveRecord(record, 1), 1);
+    ASSERT_EQ(continued->setMoneyHistory(history), World::HistoryTaken::Taken);
+    ASSERT_EQ(continued->m_vMonths.size(), g->m_vMonths.size());
+    for (size_t i = 0; i < g->m_vMonths.size(); i++) {
+        EXPECT_EQ(continued->m_vMonths[i].month, g->m_vMonths[i].month) << i;
+        EXPECT_EQ(continued->m_vMonths[i].book, g->m_vMonths[i].book) << i;
+        EXPECT_EQ(continued->m_vMonths[i].funds, g->m_vMonths[i].funds) << i;
+    }
+    EXPECT_EQ(continued->m_laBookNow, g->m_laBookNow);
+    EXPECT_EQ(continued->m_laBookLast, g->m_laBookLast);
+    EXPECT_EQ(continued->getSaveRecord(1), record);
+
+    // A file that is not whole, or is of another game or another moment, is left out and the
+    // continued game's books stay empty.
+    std::string otherGame = history;
+    const size_t mark = otherGame.find("game ") + 5;
+    otherGame[mark] = otherGame[mark] == '1' ? '2' : '1';
+    std::string outOfOrder = history;
+    outOfOrder.insert(outOfOrder.find("month "), "month 99999 0 0 0 0 0 0\n");
+    const struct {
+        const char* name;
+        std::string text;
+        World::HistoryTaken taken;
+    } files[] = {
+        {"empty", "", World::HistoryTaken::Unreadable},
+        {"not a history", "game over\n", World::HistoryTaken::Unreadable},
+        {"cut short", history.substr(0, history.size() / 2), World::HistoryTaken::Unreadable},
+        {"without its end", history.substr(0, history.rfind("end")),
+         World::HistoryTaken::Unreadable},
+        {"with more after its end", history + "month 1\n", World::HistoryTaken::Unreadable},
+        {"a word for a number",
+         history.substr(0, history.find("now") + 4) + "x" + history.substr(history.find("now") + 5),
+         World::HistoryTaken::Unreadable},
+        {"months out of order", outOfOrder, World::HistoryTaken::Unreadable},
+        {"another game", otherGame, World::HistoryTaken::OtherGame},
+        {"an hour earlier", earlier, World::HistoryTaken::OtherGame},
+    };
+    for (const auto& f : files) {
+        World fresh;
+        ASSERT_EQ(fresh.setSaveRecord(record, 1), 1);
+        EXPECT_EQ(fresh.setMoneyHistory(f.text), f.taken) << f.name;
+        EXPECT_TRUE(fresh.m_vMonths.empty()) << f.name;
+        EXPECT_EQ(fresh.m_laBookNow, (std::array<int64_t, World::BOOKS>{})) << f.name;
+    }
+
+    // The continued game plays on for two months: its history still adds up from the start.
+    g = std::move(continued);
+    ASSERT_EQ(run("run 1500\n"), 0) << refusals;
+    EXPECT_EQ(g->m_vMonths.size(), 14u);
+    EXPECT_TRUE(monthsAddUp(*g, start));
+}
+
 // A small world to refuse commands in: track along row 30 with a junction at (30, 14), a
 // station at (31, 12), train 0 on the map at (30, 16) heading east, train 1 owned but off it.
 const char* const kRefusalWorld = R"(seed 1
