@@ -65,6 +65,19 @@ protected:
         InGame::SetUp();
     }
 
+    // The world's numbered slots but the game clock, which runs on while a test compares two
+    // ways of doing the same thing that take different numbers of frames.
+    std::vector<int64_t> slotsButTheClock() const {
+        std::vector<int64_t> s;
+        for (int16_t v : g->m_world.m_swa)
+            s.push_back(v);
+        for (int8_t v : g->m_world.m_sba)
+            s.push_back(v);
+        for (size_t i = 1; i < g->m_world.m_la.size(); i++)
+            s.push_back(g->m_world.m_la[i]);
+        return s;
+    }
+
     // Puts the 2D cursor on map cell (y, x), nine cells in from the lower left of the screen.
     void cursorAt(int y, int x) {
         g->m_world.m_swa[SW_SCREEN_Y] = 9;

@@ -162,15 +162,9 @@ protected:
 
     // Everything a mouse action and its key sequence could leave differently.
     std::vector<int64_t> state() const {
-        std::vector<int64_t> s;
-        for (int16_t v : g->m_world.m_swa)
-            s.push_back(v);
-        for (int8_t v : g->m_world.m_sba)
-            s.push_back(v);
         // The game time is left out: the clock runs on the free map cursor, and a key sequence
         // takes more frames than a click.
-        for (size_t i = 1; i < g->m_world.m_la.size(); i++)
-            s.push_back(g->m_world.m_la[i]);
+        std::vector<int64_t> s = slotsButTheClock();
         for (int v : {g->m_iState,      g->m_iCmdNow,     g->m_iCursor,     g->m_bCmd,
                       g->m_bCRail,      g->m_bCStation,   g->m_bCTochi,     g->m_bCFunc,
                       g->m_bTrain,      g->m_bTrainCmd,   g->m_bPointDia,   g->m_bStationDia,

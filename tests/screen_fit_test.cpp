@@ -2,7 +2,6 @@
 // inside its window's box, and nothing drawn later over a text drawn before it. The texts are
 // measured with the font the frame is drawn with; the screens are those of screen_states.h.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cctype>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "device/DJFont.h"
 #include "screen_states.h"
+#include "texts/Charset.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -26,19 +26,6 @@ struct Rect {
         return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h;
     }
 };
-
-// A Shift_JIS text as UTF-8, for the failure messages.
-std::string utf8(const std::string& text) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string in(text), out(text.size() * 3 + 4, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
 
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
@@ -147,15 +134,18 @@ protected:
             if (a.text.empty() || a.windows == 0 || isShadow(i)) continue;
             const UxWnd::Drawn& d = t.m_aDrawn[a.windows - 1];
             const Rect box{d.x, d.y, d.w, d.h};
-            EXPECT_TRUE(a.r.inside(box)) << where << ": text \"" << utf8(a.text) << "\" " << a.r
-                                         << " outside its " << windowName(d.n) << " " << box;
+            EXPECT_TRUE(a.r.inside(box))
+                << where << ": text \"" << texts::shiftJisToUtf8(a.text) << "\" " << a.r
+                << " outside its " << windowName(d.n) << " " << box;
             for (size_t j = i + 1; j < ops.size(); j++) {
                 const auto& b = ops[j];
                 if (!b.r.overlaps(a.r) || (j == i + 1 && isShadow(i))) continue;
                 ADD_FAILURE() << where << ": "
-                              << (b.text.empty() ? "a shape" : "text \"" + utf8(b.text) + "\"")
-                              << " " << b.r << " drawn over text \"" << utf8(a.text) << "\" " << a.r
-                              << " of " << windowName(d.n);
+                              << (b.text.empty() ? "a shape"
+                                                 : "text \"" + texts::shiftJisToUtf8(b.text) + "\"")
+                              << " " << b.r << " drawn over text \""
+                              << texts::shiftJisToUtf8(a.text) << "\" " << a.r << " of "
+                              << windowName(d.n);
                 break;
             }
         }

@@ -121,13 +121,7 @@ protected:
     // Everything a button and its key could leave differently; the game time is left out, as
     // the clock runs on the free map cursor.
     std::vector<int64_t> state() const {
-        std::vector<int64_t> s;
-        for (int16_t v : g->m_world.m_swa)
-            s.push_back(v);
-        for (int8_t v : g->m_world.m_sba)
-            s.push_back(v);
-        for (size_t i = 1; i < g->m_world.m_la.size(); i++)
-            s.push_back(g->m_world.m_la[i]);
+        std::vector<int64_t> s = slotsButTheClock();
         for (int v : {g->m_iState, g->m_iCmdNow, g->m_iCursor, g->m_bCmd, g->m_bTrainLock,
                       g->m_bTrainCmd, g->m_iBlockSize, g->m_iMsgWait, g->m_bYesNo, g->m_bMoney,
                       g->m_bLegend, g->m_bQuitAsk, quits})
