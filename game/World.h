@@ -270,6 +270,18 @@ public:
     // Every month closed since the game started or was continued, oldest first. A game runs
     // ten years, so it never holds more than about 121 months.
     std::vector<MonthMoney> m_vMonths;
+    // What each train slot earned and cost this month and last: its fares, and its running
+    // cost in hundred-thousandths of a unit as the movement step counts it. Kept like the book
+    // and never read by the rules; a slot's figures start at 0 when a train is bought into it.
+    struct TrainMoney {
+        int64_t fares = 0;
+        int64_t runningUnits = 0;
+        int64_t running() const { return runningUnits / RUNNING_UNIT; }
+        bool operator==(const TrainMoney&) const = default;
+    };
+    static constexpr int64_t RUNNING_UNIT = 100000;
+    std::array<TrainMoney, TRAINS> m_aTrainNow{};
+    std::array<TrainMoney, TRAINS> m_aTrainLast{};
     void book(int kind, int64_t amount);
     // The money history is kept in a file beside the save (game/money.cpp), tied to the game
     // and the moment it was saved at: the text of that file, and taking it back, which tells

@@ -213,16 +213,21 @@ void World::book(int kind, int64_t amount) {
 }
 
 // A new month: this month's book goes into the history with the funds it ends with, becomes
-// last month's, and a new one starts empty.
+// last month's, and a new one starts empty; so do the trains' figures.
 void World::turnBook(int32_t month) {
     m_vMonths.push_back({month, m_laBookNow, m_la[LA_FUNDS]});
     m_laBookLast = m_laBookNow;
     m_laBookNow.fill(0);
+    m_aTrainLast = m_aTrainNow;
+    m_aTrainNow.fill(TrainMoney{});
 }
 
-// Empties both months' books and the history, for a game that starts or is continued.
+// Empties both months' books, the trains' figures and the history, for a game that starts or
+// is continued.
 void World::clearBook() {
     m_laBookNow.fill(0);
     m_laBookLast.fill(0);
     m_vMonths.clear();
+    m_aTrainNow.fill(TrainMoney{});
+    m_aTrainLast.fill(TrainMoney{});
 }

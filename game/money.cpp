@@ -38,7 +38,8 @@ uint64_t World::gameMark() const {
 }
 
 // The money history as its file holds it: the game and the moment it belongs to, this month's
-// and last month's books, then one line for each closed month.
+// and last month's books, one line for each closed month, then one for each train slot with
+// figures this month or last.
 std::string World::getMoneyHistory() const {
     std::ostringstream out;
     out << kHeading << "\ngame " << gameMark() << "\nat " << m_la[LA_CLOCK] << ' ' << m_la[LA_FUNDS]
@@ -51,6 +52,15 @@ std::string World::getMoneyHistory() const {
         out << "month " << m.month;
         writeBook(out, m.book);
         out << ' ' << m.funds << '\n';
+    }
+    // The trains' figures, for the slots that have any; a file from before they were kept has
+    // none, and its trains start from 0.
+    for (int n = 0; n < TRAINS; n++) {
+        const TrainMoney& a = m_aTrainNow[n];
+        const TrainMoney& b = m_aTrainLast[n];
+        if (a.fares == 0 && a.runningUnits == 0 && b.fares == 0 && b.runningUnits == 0) continue;
+        out << "train " << n << ' ' << a.fares << ' ' << a.runningUnits << ' ' << b.fares << ' '
+            << b.runningUnits << '\n';
     }
     out << "end\n";
     return out.str();
@@ -70,9 +80,29 @@ World::HistoryTaken World::setMoneyHistory(const std::string& text) {
     if (!(in >> word) || word != "now" || !readBook(in, now)) return HistoryTaken::Unreadable;
     if (!(in >> word) || word != "last" || !readBook(in, last)) return HistoryTaken::Unreadable;
     std::vector<MonthMoney> months;
+    std::array<TrainMoney, TRAINS> trainsNow{}, trainsLast{};
+    int lastTrain = -1;
     for (;;) {
         if (!(in >> word)) return HistoryTaken::Unreadable;
         if (word == "end") break;
+        if (word == "train") {
+            // Each slot once, in slot order, after the months.
+            int n = -1;
+            if (!(in >> n) || n <= lastTrain || n >= TRAINS) return HistoryTaken::Unreadable;
+            TrainMoney& a = trainsNow[n];
+            TrainMoney& b = trainsLast[n];
+            if (!(in >> a.fares >> a.runningUnits >> b.fares >> b.runningUnits))
+                return HistoryTaken::Unreadable;
+            for (const TrainMoney& m : {a, b}) {
+                if (m.fares < 0 || m.fares > MONEY_LIMIT || m.runningUnits < 0 ||
+                    m.running() > MONEY_LIMIT) {
+                    return HistoryTaken::Unreadable;
+                }
+            }
+            lastTrain = n;
+            continue;
+        }
+        if (lastTrain >= 0) return HistoryTaken::Unreadable;
         MonthMoney m;
         if (word != "month" || months.size() >= kMostMonths || !(in >> m.month) ||
             !readBook(in, m.book) || !(in >> m.funds)) {
@@ -88,5 +118,7 @@ World::HistoryTaken World::setMoneyHistory(const std::string& text) {
     m_laBookNow = now;
     m_laBookLast = last;
     m_vMonths = std::move(months);
+    m_aTrainNow = trainsNow;
+    m_aTrainLast = trainsLast;
     return HistoryTaken::Taken;
 }

@@ -12,9 +12,9 @@ namespace {
 constexpr uint32_t kBudgetMs = 50;  // real time one frame may spend moving trains
 constexpr int64_t kNever = INT64_MAX;
 constexpr int kStraightCell = 576000;
-constexpr int kDiagonalCell = 814587;  // 576,000 x sqrt(2), rounded
-constexpr int kCostUnit = 100000;      // running cost is counted in hundred-thousandths
-constexpr int kMoveCharge = 500;       // placing or removing a train
+constexpr int kDiagonalCell = 814587;           // 576,000 x sqrt(2), rounded
+constexpr int kCostUnit = World::RUNNING_UNIT;  // running cost is counted in hundred-thousandths
+constexpr int kMoveCharge = 500;                // placing or removing a train
 
 bool onMap(int y, int x) {
     return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;
@@ -133,8 +133,10 @@ private:
             g_.TrainSP[n] += dt;
         } else {
             g_.TrainC[n] += dt;
-            g_.m_la[LA_RUNNING] +=
+            const int64_t cost =
                 static_cast<int64_t>(dt) * World::getTrainRunningRate(g_.TrainTyp[n]);
+            g_.m_la[LA_RUNNING] += cost;
+            g_.m_aTrainNow[n].runningUnits += cost;
         }
     }
 
@@ -225,7 +227,9 @@ private:
         if (!bend && !turned) {
             const int st = stationBeside(n);
             if (st != -1) {
-                fares_ += g_.trainGetOff_fares(n, st);
+                const int64_t fares = g_.trainGetOff_fares(n, st);
+                fares_ += fares;
+                g_.m_aTrainNow[n].fares += fares;
                 g_.applyStopRule(n, st, t);
             }
         }
@@ -330,6 +334,9 @@ bool World::buyTrain(int n, int t) {
     TrainY[n] = -1;
     TrainTyp[n] = static_cast<int8_t>(t);
     TrainClr[n] = BuyTrainClr[t];
+    // A new train's figures are its own, not those of the train the slot last held.
+    m_aTrainNow[n] = TrainMoney{};
+    m_aTrainLast[n] = TrainMoney{};
     m_la[LA_ASSETS] += getTrainValue(t);
     addFund(-getTrainPrice(t), BOOK_BUILDING);
     return true;

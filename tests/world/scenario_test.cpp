@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +56,17 @@ TEST_F(ScenarioTest, MoneyBookAccountsForEveryYenOverAYearOfTheBusyNetwork) {
         for (int64_t v : g->m_laBookNow)
             now += v;
         EXPECT_EQ(g->m_la[LA_FUNDS] - start, closed + now) << line << " at " << g->m_la[LA_CLOCK];
+        // The trains' own figures share out this month's fares exactly and its running cost
+        // but for the part of a unit the funds still owe.
+        int64_t fares = 0, units = 0;
+        for (const World::TrainMoney& m : g->m_aTrainNow) {
+            fares += m.fares;
+            units += m.runningUnits;
+        }
+        EXPECT_EQ(fares, g->m_laBookNow[World::BOOK_FARES]) << line;
+        EXPECT_LT(std::abs(units + g->m_laBookNow[World::BOOK_RUNNING] * World::RUNNING_UNIT),
+                  World::RUNNING_UNIT)
+            << line;
         return g->m_la[LA_FUNDS] - start == closed + now;
     };
     std::istringstream in(year);
@@ -150,6 +162,9 @@ TEST_F(ScenarioTest, MonthHistoryAddsUpOverAYearAndSurvivesASaveAndContinue) {
     }
     EXPECT_EQ(continued->m_laBookNow, g->m_laBookNow);
     EXPECT_EQ(continued->m_laBookLast, g->m_laBookLast);
+    EXPECT_EQ(continued->m_aTrainNow, g->m_aTrainNow);
+    EXPECT_EQ(continued->m_aTrainLast, g->m_aTrainLast);
+    EXPECT_GT(continued->m_aTrainLast[0].fares, 0);
     EXPECT_EQ(continued->getSaveRecord(1), record);
 
     // A file that is not whole, or is of another game or another moment, is left out and the
@@ -159,6 +174,14 @@ TEST_F(ScenarioTest, MonthHistoryAddsUpOverAYearAndSurvivesASaveAndContinue) {
     otherGame[mark] = otherGame[mark] == '1' ? '2' : '1';
     std::string outOfOrder = history;
     outOfOrder.insert(outOfOrder.find("month "), "month 99999 0 0 0 0 0 0\n");
+    const size_t firstTrain = history.find("train ");
+    ASSERT_NE(firstTrain, std::string::npos);
+    const std::string trainLine =
+        history.substr(firstTrain, history.find('\n', firstTrain) + 1 - firstTrain);
+    std::string trainFirst = history;
+    trainFirst.insert(trainFirst.find("month "), trainLine);
+    std::string trainTwice = history;
+    trainTwice.insert(firstTrain, trainLine);
     const struct {
         const char* name;
         std::string text;
@@ -174,6 +197,13 @@ TEST_F(ScenarioTest, MonthHistoryAddsUpOverAYearAndSurvivesASaveAndContinue) {
          history.substr(0, history.find("now") + 4) + "x" + history.substr(history.find("now") + 5),
          World::HistoryTaken::Unreadable},
         {"months out of order", outOfOrder, World::HistoryTaken::Unreadable},
+        {"a train line before a month", trainFirst, World::HistoryTaken::Unreadable},
+        {"a train slot twice", trainTwice, World::HistoryTaken::Unreadable},
+        {"a train slot past the last",
+         history.substr(0, history.rfind("end")) + "train 40 1 1 1 1\nend\n",
+         World::HistoryTaken::Unreadable},
+        {"a negative fare", history.substr(0, history.rfind("end")) + "train 39 -1 0 0 0\nend\n",
+         World::HistoryTaken::Unreadable},
         {"another game", otherGame, World::HistoryTaken::OtherGame},
         {"an hour earlier", earlier, World::HistoryTaken::OtherGame},
     };
@@ -183,6 +213,7 @@ TEST_F(ScenarioTest, MonthHistoryAddsUpOverAYearAndSurvivesASaveAndContinue) {
         EXPECT_EQ(fresh.setMoneyHistory(f.text), f.taken) << f.name;
         EXPECT_TRUE(fresh.m_vMonths.empty()) << f.name;
         EXPECT_EQ(fresh.m_laBookNow, (std::array<int64_t, World::BOOKS>{})) << f.name;
+        EXPECT_EQ(fresh.m_aTrainLast, (std::array<World::TrainMoney, World::TRAINS>{})) << f.name;
     }
 
     // The continued game plays on for two months: its history still adds up from the start.
