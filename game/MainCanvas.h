@@ -82,7 +82,7 @@ public:
     int m_iBlockSize = 0;
 
     // ---- Keys ----
-    static constexpr int KEYS = 19;
+    static constexpr int KEYS = 20;
     static std::array<int, KEYS> m_iaKA;
     static std::array<int8_t, KEYS> m_sbaKey;
 
@@ -177,8 +177,12 @@ public:
     void initFont();
     void setScreen();
     void resizeScreen();
-    // Shows every screen in the other language at once and keeps the choice beside the save.
+    // Shows every screen in the other language at once, with the menus as wide as its words
+    // need, and keeps the choice beside the save.
     void switchLanguage();
+    // Takes every window's and item's place and size from a layout made afresh, keeping the
+    // texts, colours, highlights and command cursors the game left.
+    void takePlaces(const UxWnd2& fresh);
     // The game clock when the map picture in the back buffer was drawn; -1 when it holds none.
     int64_t m_lPaintedClock = -1;
     // Which of the command menu and the editors were open when that picture was drawn.
@@ -369,8 +373,8 @@ public:
                !(moneyAsked() && m_bMoney >= MONEY_HISTORY);
     }
     // Which money panel is shown (its key steps through them; not saved): none, this and last
-    // month, then the pages of the month history.
-    enum { MONEY_OFF, MONEY_MONTHS, MONEY_HISTORY, MONEY_PAGES = MONEY_HISTORY + 3 };
+    // month, then the three pages of the month history's table and its chart.
+    enum { MONEY_OFF, MONEY_MONTHS, MONEY_HISTORY, MONEY_CHART = MONEY_HISTORY + 3, MONEY_PAGES };
     int m_bMoney = MONEY_OFF;
     // Whether a money panel is asked for: its key has one on and nothing else is open.
     bool moneyAsked() const;
@@ -409,6 +413,43 @@ public:
     int legendWidth() const;
     // The month history, in the tiny font.
     int m_iWndMoneyHistory = -1;
+
+    // ---- Map information (screens/info_window.cpp) ----
+    // What a cell holds and what happens there: for the cursor's cell while the information
+    // key has it on (not saved), and for the cell of the 2D map the pointer has rested on for
+    // half a second, beside the pointer, until it moves or a key is used.
+    int m_bInfo = 0;
+    int m_iInfoRest = 0;  // frames the pointer has rested on the outlined cell
+    int m_iWndInfo = -1;
+    // Whether the information may show: nothing else the player uses is open.
+    bool infoRoom() const;
+    // The cell whose information this frame shows, and the screen point it stands beside;
+    // false when none shows.
+    bool infoCell(int& y, int& x, int& px, int& py) const;
+    bool infoShown() const {
+        int y = 0, x = 0, px = 0, py = 0;
+        return infoCell(y, x, px, py);
+    }
+    // Counts the frames the pointer rests on a map cell: the information shows after a while.
+    void restOnMap();
+    // Draws the information window in the tiny font beside its point, kept on the screen and
+    // off the toolbar.
+    void putInfo();
+
+    // ---- First steps (screens/guide.cpp) ----
+    // How the game makes money, in a window over a new game that holds the clock until select,
+    // cancel or a click closes it; settings.txt remembers it was read, and the functions menu
+    // opens it again.
+    int m_bGuide = 0;
+    int m_iWndGuide = -1;
+    // Whether a new game shows the guide: the player has not closed it yet.
+    static bool guideDue();
+    // Opens the guide; from the menu it takes over the menu's hold on the clock.
+    void openGuide(bool fromMenu);
+    // Closes the guide on select or cancel; true while it has the keys.
+    bool guideFrame();
+    // The guide's widest line in the language on screen, in half-width cells.
+    static int guideCells();
 
     // ---- Toolbar (screens/toolbar.cpp) ----
     // The strip of buttons at the foot of the map, each pressing a key; the tooltip over the
@@ -454,6 +495,10 @@ public:
     int buyChosenFigure() const;
     void putMoney();
     void putMoneyHistory();
+    // The month history's chart over its window as last put (screens/money_chart.cpp): a row
+    // a month, what moved the funds stacked by kind either side of zero, and the funds at the
+    // month's end.
+    void putMoneyChart(Graphics& g);
 
     // ---- Timetable editors (screens/timetable.cpp) ----
     int m_iDiaPos = 0;  // cursor half-hour; up to 48 past the anchor while one is set

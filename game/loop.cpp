@@ -53,8 +53,12 @@ void MainCanvas::wm_timer() {
     m_scanKey();
     // A click or a turn of the wheel presses the keys it stands for in this frame.
     pointerFrame();
-    // The pointer resting on a toolbar button brings up its tooltip after a while.
-    if (m_iState == SCREEN_GAME) restOnToolbar();
+    // The pointer resting on a toolbar button brings up its tooltip after a while, and on a map
+    // cell that cell's information.
+    if (m_iState == SCREEN_GAME) {
+        restOnToolbar();
+        restOnMap();
+    }
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != SCREEN_GAME && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
     const bool playing = m_iState >= SCREEN_GAME;
@@ -346,6 +350,8 @@ void MainCanvas::startGame(int bNet) {
         m_bSaveDue = 1;
     } else {
         m_world.newGame();
+        // A player who has not read the first steps sees them over the new map.
+        if (guideDue()) openGuide(false);
     }
     renewBlockSize(0);
     putDT();

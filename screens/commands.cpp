@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kHold = 2;  // what every clock-stopping window adds to the clock hold
 constexpr int kStationPrice = 20000;
 constexpr int kRailRemoval = 100;
 constexpr int kStationRemoval = 1000;
@@ -195,6 +194,13 @@ bool commandMenu(MainCanvas& g) {
         if (sub.flag == &g.m_bCFunc && r == 1) g.m_bPutTNo = static_cast<int8_t>(!g.m_bPutTNo);
         g.m_tuw.endCmd(sub.window);
         *sub.flag = 0;
+        if (sub.flag == &g.m_bCFunc && r == 2) {
+            // The guide takes the menu's place, and its hold on the clock.
+            g.m_bCmd = 0;
+            g.m_iCursor = 1;
+            g.openGuide(true);
+            return false;
+        }
         g.repaint();
         return false;
     }
@@ -559,8 +565,8 @@ void directionChoice(MainCanvas& g) {
 
 // One frame of the game screen's commands. Returns whether the clock routine follows.
 bool MainCanvas::gameFrame() {
-    // The fund window, the money panel and the legend are switched in every mode; the map is drawn
-    // anew, as a window switched off leaves nothing to keep.
+    // The fund window, the money panel, the legend and the map information are switched in every
+    // mode; the map is drawn anew, as a window switched off leaves nothing to keep.
     if (m_sbaKey[kFundKey] == 1) {
         m_world.m_sba[SB_FUND] = static_cast<int8_t>(m_world.m_sba[SB_FUND] ^ 1);
         m_lPaintedClock = -1;
@@ -576,8 +582,14 @@ bool MainCanvas::gameFrame() {
         m_lPaintedClock = -1;
         repaint();
     }
-    // The question before quitting has the keys while it waits.
+    if (m_sbaKey[kInfoKey] == 1) {
+        m_bInfo = m_bInfo == 0 ? 1 : 0;
+        m_lPaintedClock = -1;
+        repaint();
+    }
+    // The question before quitting has the keys while it waits, and so has the guide.
     if (quitQuestionFrame()) return false;
+    if (guideFrame()) return false;
     if (isCostQuestion(m_iCmdNow)) {
         answerCost(*this);
         return false;
@@ -628,7 +640,7 @@ void MainCanvas::resetCommands() {
     }
     if (m_bTrain == 1) m_tuw.swapTextColor(m_iWndTrainList, m_iTrainC);
     if (m_bYesNo == 1 && m_iYesNoY == 0) m_tuw.swapTextColor(m_iWndYesNo, m_iYesNoPos);
-    m_bCmd = m_bTrain = m_bBuyTrain = m_bTrainCmd = m_bTrainLock = 0;
+    m_bCmd = m_bTrain = m_bBuyTrain = m_bTrainCmd = m_bTrainLock = m_bGuide = 0;
     m_bPointDia = m_bPointCmd = m_bStationDia = m_bStationCmd = 0;
     m_bYesNo = m_iYesNoPos = m_iYesNoY = 0;
     m_bFundAsked = 0;

@@ -2,10 +2,12 @@
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 
-// Fills the keypad-bit mask of every key index.
+// Fills the keypad-bit mask of every key index; the last, the map information's, has a bit the
+// phone's keys leave free.
 void MainCanvas::initKey() {
-    m_iaKA = {0x20000, 0x80000, 0x10000, 0x40000, 0x100000, 0x200001, 0x400, 0x200000, 0x400000, 1,
-              2,       4,       8,       16,      32,       64,       128,   256,      512};
+    m_iaKA = {0x20000,  0x80000,  0x10000, 0x40000, 0x100000, 0x200001, 0x400,
+              0x200000, 0x400000, 1,       2,       4,        8,        16,
+              32,       64,       128,     256,     512,      0x800};
 }
 
 // Counts, once per frame, how long each key has been down (1, 2, ... 127) or up (0, -1, ... -128).

@@ -23,6 +23,24 @@ constexpr int kCyan = 0x00FFFF;
 constexpr int kMagenta = 0xFF00FF;
 constexpr int kLightGreen = 0x99FF99;
 
+// The widest of some texts in a language, in half-width cells (a byte each).
+int widest(std::initializer_list<Text> ids, Language lang) {
+    int cells = 0;
+    for (const Text id : ids)
+        cells = std::max(cells, static_cast<int>(std::strlen(texts::get(id, lang))));
+    return cells;
+}
+
+// The width of a menu laid out `japanese` wide for its Japanese words, in the language on
+// screen: as much wider as its widest text is longer, so that longer words get a wider menu;
+// with `fit`, as much narrower as it is shorter too. In Japanese it is the width it was laid
+// out with, at every size.
+int menuWidth(int japanese, std::initializer_list<Text> ids, bool fit = false) {
+    const int ja = std::max(1, widest(ids, Language::Japanese));
+    const int own = widest(ids, texts::language());
+    return japanese * (fit ? own : std::max(own, ja)) / ja;
+}
+
 }  // namespace
 
 // Makes the three fonts for the shorter side of the canvas, unless they were
@@ -50,26 +68,30 @@ void MainCanvas::resizeScreen() {
     if (m_iWndTitleBG < 0) return;  // not booted yet: the boot lays the screen out
     auto fresh = std::make_unique<UxWnd2>();
     buildScreen(*fresh);
-    UxWnd2& t = m_tuw;
-    for (int n = 0; n < UxWnd::MAX; n++) {
-        if (fresh->m_iaC[n] == -2 || t.m_iaC[n] == -2) continue;
-        t.m_iaY[n] = fresh->m_iaY[n];
-        t.m_iaX[n] = fresh->m_iaX[n];
-        t.m_iaW[n] = fresh->m_iaW[n];
-        t.m_iaV[n] = fresh->m_iaV[n];
-        const int items = std::min(t.getTextCount(n), fresh->getTextCount(n));
-        for (int i = 0; i < items; i++) {
-            const int to = t.getText(n, i);
-            const int from = fresh->getText(n, i);
-            t.m_t.m_iaY[to] = fresh->m_t.m_iaY[from];
-            t.m_t.m_iaX[to] = fresh->m_t.m_iaX[from];
-            t.m_t.m_iaW[to] = fresh->m_t.m_iaW[from];
-            t.m_t.m_iaV[to] = fresh->m_t.m_iaV[from];
-        }
-    }
+    takePlaces(*fresh);
     renewBlockSize(0);
     m_lPaintedClock = -1;  // the back buffer holds a picture of the old size
     m_bRepaint = 1;
+}
+
+void MainCanvas::takePlaces(const UxWnd2& fresh) {
+    UxWnd2& t = m_tuw;
+    for (int n = 0; n < UxWnd::MAX; n++) {
+        if (fresh.m_iaC[n] == -2 || t.m_iaC[n] == -2) continue;
+        t.m_iaY[n] = fresh.m_iaY[n];
+        t.m_iaX[n] = fresh.m_iaX[n];
+        t.m_iaW[n] = fresh.m_iaW[n];
+        t.m_iaV[n] = fresh.m_iaV[n];
+        const int items = std::min(t.getTextCount(n), fresh.getTextCount(n));
+        for (int i = 0; i < items; i++) {
+            const int to = t.getText(n, i);
+            const int from = fresh.getText(n, i);
+            t.m_t.m_iaY[to] = fresh.m_t.m_iaY[from];
+            t.m_t.m_iaX[to] = fresh.m_t.m_iaX[from];
+            t.m_t.m_iaW[to] = fresh.m_t.m_iaW[from];
+            t.m_t.m_iaV[to] = fresh.m_t.m_iaV[from];
+        }
+    }
 }
 
 void MainCanvas::switchLanguage() {
@@ -77,21 +99,23 @@ void MainCanvas::switchLanguage() {
     const Language to = from == Language::Japanese ? Language::English : Language::Japanese;
     // Every item that still shows the text the layout gave it takes that text in the new
     // language; the texts the game writes (the date, amounts, messages) follow at their next
-    // refresh.
-    UxWnd2 before, after;
-    buildScreen(before);
+    // refresh. The windows then take the places and sizes of the new language's layout.
+    auto before = std::make_unique<UxWnd2>();
+    auto after = std::make_unique<UxWnd2>();
+    buildScreen(*before);
     texts::setLanguage(to);
-    buildScreen(after);
+    buildScreen(*after);
     UxWnd2& t = m_tuw;
     for (int n = 0; n < UxWnd::MAX; n++) {
-        if (t.m_iaC[n] == -2 || before.m_iaC[n] == -2 || after.m_iaC[n] == -2) continue;
+        if (t.m_iaC[n] == -2 || before->m_iaC[n] == -2 || after->m_iaC[n] == -2) continue;
         const int items =
-            std::min({t.getTextCount(n), before.getTextCount(n), after.getTextCount(n)});
+            std::min({t.getTextCount(n), before->getTextCount(n), after->getTextCount(n)});
         for (int i = 0; i < items; i++) {
-            if (t.m_t.m_sa[t.getText(n, i)] == before.m_t.m_sa[before.getText(n, i)])
-                t.setString(n, i, after.m_t.m_sa[after.getText(n, i)]);
+            if (t.m_t.m_sa[t.getText(n, i)] == before->m_t.m_sa[before->getText(n, i)])
+                t.setString(n, i, after->m_t.m_sa[after->getText(n, i)]);
         }
     }
+    takePlaces(*after);
     m_bRepaint = 1;
     // Should the file not be written, the language holds until the program ends.
     device::writeSetting(device::SETTINGS_FILE, "lang", texts::languageName(to));
@@ -217,35 +241,45 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndTitleLogin, 0, h * 5 / 2, kWhite, " ");
     t.addText(m_iWndTitleLogin, h, h * 5 / 2, kWhite, " ");
 
-    // The command menu and its sub-menus, level with the command that opens them.
-    m_iWndCmd = t.add(h * 2 / 2, h * 2 / 3, h * 69 / 12, h * 5 / 2, kBlack);
+    // The command menu and its sub-menus, level with the command that opens them; the
+    // sub-menus stand as far right of the menu as its width grows.
+    const int cmdW = menuWidth(h * 5 / 2, {Text::CmdTrack, Text::CmdStation, Text::CmdTrains,
+                                           Text::CmdLand, Text::CmdFunctions});
+    const int subX = h * 9 / 3 + cmdW - h * 5 / 2;
+    const int subW = menuWidth(h * 5 / 2, {Text::TrackLay, Text::TrackRemove, Text::StationBuild,
+                                           Text::StationRemove, Text::LandBuy, Text::LandSell});
+    m_iWndCmd = t.add(h * 2 / 2, h * 2 / 3, h * 69 / 12, cmdW, kBlack);
     t.addText(m_iWndCmd, h * 2 / 12, h / 4, kBlack, kWhite, jtext(Text::CmdTrack));
     t.addText(m_iWndCmd, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdStation));
     t.addText(m_iWndCmd, h * 28 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdTrains));
     t.addText(m_iWndCmd, h * 41 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdLand));
     t.addText(m_iWndCmd, h * 54 / 12, h / 4, kWhite, kBlack, jtext(Text::CmdFunctions));
 
-    m_iWndCRail = t.add(h * 12 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
+    m_iWndCRail = t.add(h * 12 / 12, subX, h * 14 / 6, subW, kBlack);
     t.addText(m_iWndCRail, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::TrackLay));
     t.addText(m_iWndCRail, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::TrackRemove));
 
-    m_iWndCStation = t.add(h * 25 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
+    m_iWndCStation = t.add(h * 25 / 12, subX, h * 14 / 6, subW, kBlack);
     t.addText(m_iWndCStation, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::StationBuild));
     t.addText(m_iWndCStation, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::StationRemove));
 
     // The train sub-menu opens from the train list: beside the list's texts, a quarter font
     // height in from the right edge.
-    const int trainSubX = std::min(W / 5 + h * 11 / 2, W - h * 5 / 2 - h / 4);
-    m_iWndCTrain = t.add(h * 2 / 2, trainSubX, h * 14 / 6, h * 5 / 2, kBlack);
+    const int trainW = menuWidth(h * 5 / 2, {Text::TrainPlace, Text::TrainSell});
+    const int trainSubX = std::min(W / 5 + h * 11 / 2, W - trainW - h / 4);
+    m_iWndCTrain = t.add(h * 2 / 2, trainSubX, h * 14 / 6, trainW, kBlack);
     t.addText(m_iWndCTrain, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::TrainPlace));
     t.addText(m_iWndCTrain, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::TrainSell));
 
-    m_iWndCTochi = t.add(h * 51 / 12, h * 9 / 3, h * 14 / 6, h * 5 / 2, kBlack);
+    m_iWndCTochi = t.add(h * 51 / 12, subX, h * 14 / 6, subW, kBlack);
     t.addText(m_iWndCTochi, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::LandBuy));
     t.addText(m_iWndCTochi, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::LandSell));
 
-    m_iWndCFunc = t.add(h * 64 / 12, h * 9 / 3, h * 8 / 6, h * 13 / 2, kBlack);
+    m_iWndCFunc =
+        t.add(h * 64 / 12, subX, h * 14 / 6,
+              menuWidth(h * 13 / 2, {Text::FuncTrainNumbers, Text::FuncGuide}, true), kBlack);
     t.addText(m_iWndCFunc, h * 2 / 12, h / 4, kWhite, kBlack, jtext(Text::FuncTrainNumbers));
+    t.addText(m_iWndCFunc, h * 15 / 12, h / 4, kWhite, kBlack, jtext(Text::FuncGuide));
 
     // Message, map coordinates and funds.
     m_iWndMsg = t.add(H / 2 - h / 3 * 2, 0, h * 4 / 3, h * 10, kBlack);
@@ -285,7 +319,8 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndDiaTime, h / 6, D * 61 / 2, kWhite, kBlack, "00:00");
 
     // Junction and station commands and the station's passenger counts.
-    m_iWndPointCmd = t.add(H / 6, W / 16, h * 5 / 2, h * 7 / 2, kBlack);
+    m_iWndPointCmd = t.add(H / 6, W / 16, h * 5 / 2,
+                           menuWidth(h * 7 / 2, {Text::PointStraight, Text::PointCurve}), kBlack);
     t.addText(m_iWndPointCmd, h / 6, h / 5, kBlack, kCyan, jtext(Text::PointStraight));
     t.addText(m_iWndPointCmd, h / 6 + h, h / 5, kMagenta, kBlack, jtext(Text::PointCurve));
 
@@ -303,7 +338,9 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndStationState, h / 6 + h * 3, h / 8, kWhite, "        0");
 
     // A train's commands and state.
-    m_iWndTrainCmd = t.add(H / 6, W / 16, h * 7 / 2, h * 7 / 2, kBlack);
+    m_iWndTrainCmd = t.add(
+        H / 6, W / 16, h * 7 / 2,
+        menuWidth(h * 7 / 2, {Text::TrainLock, Text::TrainDirection, Text::TrainRemove}), kBlack);
     t.addText(m_iWndTrainCmd, h / 6, h / 5, kBlack, kWhite, jtext(Text::TrainLock));
     t.addText(m_iWndTrainCmd, h / 6 + h, h / 5, kWhite, kBlack, jtext(Text::TrainDirection));
     t.addText(m_iWndTrainCmd, h / 6 + h * 2, h / 5, kWhite, kBlack, jtext(Text::TrainRemove));
@@ -452,4 +489,18 @@ void MainCanvas::buildScreen(UxWnd2& t) {
     t.addText(m_iWndToolbar, 0, 0, kWhite, " ");
     m_iWndToolTip = t.add(H - tf * 5 / 2, 0, tf + tf / 3, W, kBlack);
     t.addText(m_iWndToolTip, tf / 6, tf / 4, kWhite, " ");
+    // The first steps in the middle of the screen, in the tiny font: the title, then its lines,
+    // as wide as the widest in the language on screen.
+    const int guideLines = static_cast<int>(Text::GuideLine10) - static_cast<int>(Text::GuideTitle);
+    const int gw = std::min(W, guideCells() * tf / 2 + tf);
+    const int gh = tf * (guideLines + 1) + tf / 3;
+    m_iWndGuide = t.add(std::max(0, (H - gh) / 2), (W - gw) / 2, gh, gw, kDarkBlue);
+    for (int i = 0; i <= guideLines; i++) {
+        const Text line = static_cast<Text>(static_cast<int>(Text::GuideTitle) + i);
+        t.addText(m_iWndGuide, tf / 6 + tf * i, tf / 2, i == 0 ? kYellow : kWhite, jtext(line));
+    }
+    // The map information in the tiny font, a line an item, placed and sized where it is drawn.
+    m_iWndInfo = t.add(0, 0, tf, W, kBlack);
+    for (int i = 0; i < kInfoLines; i++)
+        t.addText(m_iWndInfo, 0, 0, kWhite, " ");
 }

@@ -91,7 +91,8 @@ int MainCanvas::legendColumnWidth() const {
 
 bool MainCanvas::legendShown() const {
     return m_bLegend == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
-           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0;
+           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0 &&
+           m_bGuide == 0;
 }
 
 int MainCanvas::legendColumns() const {

@@ -291,8 +291,9 @@ void MainCanvas::putCursor(Graphics& g) {
     // lower right corner, lifted above the fund window while that is shown and above the
     // toolbar where the toolbar reaches under it; under it, while a plan follows the cursor,
     // what carrying it out would cost (or a sale bring). Lifted under the money panel it makes
-    // way for the panel, and it makes way for a question's answers and for a tooltip over the
-    // toolbar for the moment.
+    // way for the panel, and it makes way for a question's answers, for a tooltip over the
+    // toolbar, for the map information (which names the cell too) and for the first steps for
+    // the moment.
     J_String text("(");
     text += IntToString(w.m_swa[SW_CURSOR_X], 2, ' ');
     text += ",";
@@ -326,7 +327,7 @@ void MainCanvas::putCursor(Graphics& g) {
     }
     // A timetable editor's chart takes the foot of the screen.
     if (m_bPointDia == 0 && m_bStationDia == 0 && m_bYesNo == 0 && !underMoney && !underMsg &&
-        !toolTipDue())
+        !toolTipDue() && !infoShown() && m_bGuide == 0)
         m_tuw.put(m_iWndCoordinate);
 }
 

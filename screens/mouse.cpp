@@ -33,6 +33,8 @@ Target menu(int window) {
 Target gameTarget(const MainCanvas& g) {
     // "Save and quit?" takes its answers as a cost question does.
     if (g.m_bQuitAsk == 1) return {Target::Cost, g.m_iWndMsg, 0};
+    // A click anywhere closes the guide, as select does.
+    if (g.m_bGuide == 1) return {Target::Dismiss, -1, 0};
     if (isCostQuestion(g.m_iCmdNow)) return {Target::Cost, g.m_iWndMsg, 0};
     if (g.m_iCmdNow == CMD_BUY_TRAIN) {
         if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
@@ -256,6 +258,7 @@ void hoverAt(MainCanvas& g, int x, int y) {
     g.m_bHover = cell >= 0 ? 1 : 0;
     if (cell != g.m_iHoverCell) {
         g.m_iHoverCell = cell;
+        g.m_iInfoRest = 0;
         g.m_bRepaint = 1;
     }
 }
@@ -589,6 +592,7 @@ void MainCanvas::pointerFrame() {
         if (m_sbaKey[i] == 1) {
             m_bHover = 0;
             m_iHoverCell = -1;
+            m_iInfoRest = 0;
             m_iHoverCmd = -1;
             m_bRepaint = 1;
         }

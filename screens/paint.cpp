@@ -182,7 +182,7 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
 bool MainCanvas::moneyAsked() const {
     return m_bMoney != MONEY_OFF && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 &&
            m_bPointDia == 0 && m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 &&
-           m_iMsgWait == 0;
+           m_iMsgWait == 0 && m_bGuide == 0;
 }
 
 bool MainCanvas::moneyShown() const {
@@ -244,7 +244,10 @@ void MainCanvas::paintGame() {
         m_tug.setFont(m_fontT);
         putMoneyHistory();
         m_tuw.put(m_iWndMoneyHistory);
+        if (m_bMoney == MONEY_CHART) putMoneyChart(*m_tug.m_g);
     }
+    // What the cell under the resting pointer, or the cursor's, holds: over the panels.
+    putInfo();
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);
@@ -295,6 +298,11 @@ void MainCanvas::paintGame() {
     if (m_bYesNo == 1 && !askBuy) {
         m_tuw.setY(m_iWndYesNo, yesNoY);
         m_tuw.put(m_iWndYesNo);
+    }
+    if (m_bGuide == 1) {
+        m_tug.setFont(m_fontT);
+        m_tuw.put(m_iWndGuide);
+        m_tug.setFont(m_fontM);
     }
     putToolbar();
 }

@@ -200,18 +200,24 @@ void MainCanvas::putMoneyHistory() {
     const int w = m_iWndMoneyHistory;
     const int page = m_bMoney - MONEY_HISTORY;
     constexpr int kPages = MONEY_PAGES - MONEY_HISTORY;
+    // The chart's page names its two columns: the month's movements and the funds at its end.
     const int figures[kPages][kHistoryFigures] = {{World::BOOK_FARES, World::BOOK_RUNNING},
                                                   {World::BOOK_BUILDING, World::BOOK_SALES},
-                                                  {World::BOOK_INTEREST, World::BOOKS}};
-    const Text names[World::BOOKS + 1] = {Text::MoneyFares,    Text::MoneyRunning,
-                                          Text::MoneyBuilding, Text::MoneySales,
-                                          Text::MoneyInterest, Text::MoneyFundsEnd};
+                                                  {World::BOOK_INTEREST, World::BOOKS},
+                                                  {World::BOOKS + 1, World::BOOKS}};
+    const Text names[World::BOOKS + 2] = {
+        Text::MoneyFares,    Text::MoneyRunning,  Text::MoneyBuilding, Text::MoneySales,
+        Text::MoneyInterest, Text::MoneyFundsEnd, Text::MoneyTotal};
     if (page < 0 || page >= kPages) return;
     m_tuw.setString(w, 0,
                     jformat(Text::MoneyHistoryPage,
                             {IntToString(page + 1, 0, ' '), IntToString(kPages, 0, ' ')}));
-    for (int c = 0; c < kHistoryFigures; c++)
-        m_tuw.setString(w, 1 + c, jtext(names[figures[page][c]]));
+    // Each kind's name in the colour the chart draws it with, so the table is the chart's key.
+    for (int c = 0; c < kHistoryFigures; c++) {
+        const int k = figures[page][c];
+        m_tuw.setString(w, 1 + c, jtext(names[k]));
+        m_tuw.setTextFC(w, 1 + c, k < World::BOOKS ? kChartKind[k] : kWhite);
+    }
     const std::vector<World::MonthMoney>& months = m_world.m_vMonths;
     const size_t first = months.size() > kHistoryMonths ? months.size() - kHistoryMonths : 0;
     for (int r = 0; r < kHistoryMonths; r++) {
@@ -229,7 +235,10 @@ void MainCanvas::putMoneyHistory() {
         for (int c = 0; c < kHistoryFigures; c++) {
             const int k = figures[page][c];
             const int64_t v = k < World::BOOKS ? m.book[k] : m.funds;
-            m_tuw.setString(w, item + 1 + c, LongToFundString(v, kHistoryDigits));
+            // The chart draws its bars where the figures stand.
+            const bool chart = m_bMoney == MONEY_CHART;
+            m_tuw.setString(w, item + 1 + c,
+                            chart ? J_String(" ") : LongToFundString(v, kHistoryDigits));
             m_tuw.setTextFC(w, item + 1 + c, v < 0 ? kLoss : kWhite);
         }
     }

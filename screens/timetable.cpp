@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kRepeat = 10;
 constexpr int kSlots = 48;
-constexpr int kHold = 2;
 constexpr int kMark = kBlack;
 // Colour of each command code in the strip and on its label: straight or stop, curve or turn
 // back, ten-minute stop, pass.

@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int kHold = 2;           // what every clock-stopping window adds to the clock hold
 constexpr int kTopSpeed = 25;      // the fastest game speed
-constexpr int kRestFrames = 30;    // about half a second of frames before the tooltip shows
 constexpr int kSavedFrames = 100;  // how long "saved" stays on screen, in clock-routine calls
 constexpr int kDarkGrey = 0x333333;
 
@@ -364,6 +362,7 @@ bool MainCanvas::toolbarPointer(const PointerEvent& e, bool& pressed) {
         if (on && m_bHover != 0) {
             m_bHover = 0;
             m_iHoverCell = -1;
+            m_iInfoRest = 0;
             m_bRepaint = 1;
         }
         return on;

@@ -40,6 +40,8 @@ int keyCounterIndex(SDL_Scancode sc) {
             return 66;
         case SDL_SCANCODE_F9:
             return 67;
+        case SDL_SCANCODE_F10:
+            return 68;
         case SDL_SCANCODE_KP_MULTIPLY:
             return 55;
         case SDL_SCANCODE_APOSTROPHE:

@@ -167,8 +167,8 @@ protected:
     }
     // Every window lies inside the drawing area and every item's text fits across its window
     // (half the font height per byte, the small font's in the guidance windows and the tiny
-    // font's in the legend). The message and ranking result windows wrap long texts by design;
-    // the coordinate window and the yes/no window are placed at each paint.
+    // font's in the legend and the first steps). The message and ranking result windows wrap long
+    // texts by design; the coordinate window and the yes/no window are placed at each paint.
     void expectWhole(const char* size) {
         const int H = g->getHeight(), W = g->getWidth();
         const UxWnd2& t = g->m_tuw;
@@ -179,7 +179,7 @@ protected:
             EXPECT_LE(t.m_iaX[n] + t.m_iaV[n], W) << size << " window " << n;
             if (n == g->m_iWndMsg || n == g->m_iWndRankResultMain) continue;
             const bool small = n == g->m_iWndPrompt || n == g->m_iWndMoney || n == g->m_iWndDiaHint;
-            const bool tiny = n == g->m_iWndLegend;
+            const bool tiny = n == g->m_iWndLegend || n == g->m_iWndGuide;
             const int h = (tiny ? g->m_fontT : small ? g->m_fontS : g->m_fontM)->getHeight();
             for (int i = 0; i < t.getTextCount(n); i++) {
                 const int k = t.getText(n, i);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "device/Platform.h"
+#include "device/Settings.h"
 #include "game/MainCanvas.h"
 
 namespace testclock {
@@ -42,6 +43,9 @@ protected:
         // Nothing listens on this port: online requests fail at once, whatever runs on the
         // machine's default service address.
         setenv("VALMORE_SERVICE_URL", kNoService, 1);
+        // The first steps are their own tests' business: elsewhere a new game starts without
+        // them, as for a player who has closed them.
+        device::writeSetting(device::SETTINGS_FILE, "guide", "read");
         testclock::now = 1000;
         device::setClock(testclock::read);
         MainCanvas::m_sbaKey.fill(0);

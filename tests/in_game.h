@@ -13,9 +13,9 @@
 #include "text_helpers.h"
 
 namespace keycode {
-// Digit keys 1 to 9 on the function keys F1 to F9.
+// Digit keys 1 to 9 on the function keys F1 to F9, and F10 for the map information.
 constexpr int kPause = 59, kSlower = 60, kFaster = 61, kZoomIn = 62, kZoomOut = 63, kView = 64,
-              kFund = 65, kMoney = 66, kLegend = 67;
+              kFund = 65, kMoney = 66, kLegend = 67, kInfo = 68;
 }  // namespace keycode
 
 // A station in slot 1 at (20, 20) with every half-hour a ten-minute stop, and a junction in

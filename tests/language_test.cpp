@@ -142,7 +142,8 @@ bool inside(const std::vector<TextBoxes::Box>& boxes, int x, int y) {
     return false;
 }
 
-// The same windows in the same places; only the pixels of texts differ, and some do.
+// The same windows in the same places; only the pixels of texts differ, and some do. The
+// command menu alone grows to the right with its longer English words.
 TEST_F(LanguageShot, TitleAndCommandMenuChangeTheirTextsNotTheirLayout) {
     for (const bool commandMenu : {false, true}) {
         const Shot ja = draw(Language::Japanese, commandMenu);
@@ -151,17 +152,22 @@ TEST_F(LanguageShot, TitleAndCommandMenuChangeTheirTextsNotTheirLayout) {
         ASSERT_EQ(ja.pixels.size(), 480u * 480u) << where;
         ASSERT_EQ(en.pixels.size(), ja.pixels.size()) << where;
         ASSERT_EQ(ja.windows.size(), en.windows.size()) << where;
+        std::vector<TextBoxes::Box> grown;
         for (size_t k = 0; k < ja.windows.size(); k++) {
             const auto &a = ja.windows[k], &b = en.windows[k];
-            EXPECT_TRUE(a.n == b.n && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h)
+            const bool menu = a.n == g->m_iWndCmd;
+            EXPECT_TRUE(a.n == b.n && a.x == b.x && a.y == b.y && a.h == b.h &&
+                        (menu ? b.w > a.w : a.w == b.w))
                 << where << ": window " << a.n << " moved";
+            if (menu) grown.push_back({b.x, b.y, b.w, b.h});
         }
         int changed = 0, stray = 0;
         for (int y = 0; y < 480; y++) {
             for (int x = 0; x < 480; x++) {
                 if (ja.pixels[y * 480 + x] == en.pixels[y * 480 + x]) continue;
                 changed++;
-                if (!inside(ja.texts, x, y) && !inside(en.texts, x, y)) stray++;
+                if (!inside(ja.texts, x, y) && !inside(en.texts, x, y) && !inside(grown, x, y))
+                    stray++;
             }
         }
         EXPECT_GT(changed, 500) << where << ": the texts did not change";

@@ -52,7 +52,7 @@ const WindowRow kWindows480[] = {
     // Beside the train list's texts, a quarter font height in from the right edge.
     {WND(m_iWndCTrain), 48, 348, 112, 120, 0},
     {WND(m_iWndCTochi), 204, 144, 112, 120, 0},
-    {WND(m_iWndCFunc), 256, 144, 64, 312, 0},
+    {WND(m_iWndCFunc), 256, 144, 112, 312, 0},
     {WND(m_iWndMsg), 208, 0, 64, 480, 0},
     {WND(m_iWndCoordinate), 360, 264, 64, 180, -1},
     {WND(m_iWndFund), 376, 0, 104, 480, 0},
@@ -89,6 +89,10 @@ const WindowRow kWindows480[] = {
     // they are drawn.
     {WND(m_iWndToolbar), 452, 0, 28, 480, 0},
     {WND(m_iWndToolTip), 420, 0, 32, 480, 0},
+    // The first steps in the middle, in the tiny font: a title and ten lines, as wide as the
+    // screen at 480. The map information in the tiny font, placed and sized where it is drawn.
+    {WND(m_iWndGuide), 104, 0, 272, 480, 153},
+    {WND(m_iWndInfo), 0, 0, 24, 480, 0},
 };
 
 struct ItemRow {
@@ -133,6 +137,7 @@ const ItemRow kItems480[] = {
     {WND(m_iWndCTochi), 0, 8, 12, W_, B_, "購入"},
     {WND(m_iWndCTochi), 1, 60, 12, W_, B_, "売却"},
     {WND(m_iWndCFunc), 0, 8, 12, W_, B_, "列車番号表示"},
+    {WND(m_iWndCFunc), 1, 60, 12, W_, B_, "はじめに"},
     {WND(m_iWndMsg), 0, 8, 8, W_, NO, " "},
     {WND(m_iWndCoordinate), 0, 8, 8, W_, SH, " "},
     // Under the coordinates, what a plan following the cursor would cost.
@@ -290,6 +295,27 @@ const ItemRow kItems480[] = {
     {WND(m_iWndDiaHint), 0, 2, 8, W_, NO, " "},
     {WND(m_iWndToolbar), 0, 0, 0, W_, NO, " "},
     {WND(m_iWndToolTip), 0, 4, 6, W_, NO, " "},
+    {WND(m_iWndGuide), 0, 4, 12, 0xFFFF00, NO, "はじめに"},
+    {WND(m_iWndGuide), 1, 28, 12, W_, NO, "収入は運賃です。3時～正午は住宅の人が"},
+    {WND(m_iWndGuide), 2, 52, 12, W_, NO, "会社の近くの駅へ、正午～3時は会社の"},
+    {WND(m_iWndGuide), 3, 76, 12, W_, NO, "人が住宅の近くの駅へ列車で移動します。"},
+    {WND(m_iWndGuide), 4, 100, 12, W_, NO, "駅は15マス以内の住宅と会社に届きます。"},
+    {WND(m_iWndGuide), 5, 124, 12, W_, NO, "乗った駅から6マス以上離れた駅で"},
+    {WND(m_iWndGuide), 6, 148, 12, W_, NO, "降りた人が運賃を払います。"},
+    {WND(m_iWndGuide), 7, 172, 12, W_, NO, "列車は走っている間だけ運行費がかかり"},
+    {WND(m_iWndGuide), 8, 196, 12, W_, NO, "ます。客の少ない時間は駅で停車させて。"},
+    {WND(m_iWndGuide), 9, 220, 12, W_, NO, "F9:凡例 F8:収支 F10:マスの情報"},
+    {WND(m_iWndGuide), 10, 244, 12, W_, NO, "決定で閉じる（機能→はじめにで再表示）"},
+    {WND(m_iWndInfo), 0, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 1, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 2, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 3, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 4, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 5, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 6, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 7, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 8, 0, 0, W_, NO, " "},
+    {WND(m_iWndInfo), 9, 0, 0, W_, NO, " "},
 };
 
 TEST(Layout, FontsAreMadeForTheShorterSide) {
@@ -333,7 +359,7 @@ TEST(Layout, WindowsAt480MatchTheirPlacesInCreationOrder) {
         EXPECT_EQ(t.m_iaV[n], r.w) << r.name;
         EXPECT_EQ(t.m_iaC[n], r.bg) << r.name;
     }
-    EXPECT_EQ(t.m_iaC[39], -2);  // nothing beyond the 39 windows
+    EXPECT_EQ(t.m_iaC[41], -2);  // nothing beyond the 41 windows
 }
 
 TEST(Layout, ItemsAt480HaveTheirPlacesColoursAndTexts) {

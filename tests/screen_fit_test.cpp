@@ -164,9 +164,8 @@ TEST_P(ScreenFit, EveryTextStaysInItsWindowAndUncoveredAtEverySize) {
     }
 }
 
-// In English every text takes no more cells than its Japanese form, so the screens keep their
-// layout: each is checked at the smallest square, a common wider screen and the widest common
-// size.
+// In English, where the menus grow with the longer words and the rest keeps the Japanese
+// layout, every text stays in its window too, at every size.
 TEST_P(ScreenFit, EnglishTextsStayInTheirWindows) {
     const Language was = texts::language();
     texts::setLanguage(Language::English);
@@ -174,10 +173,10 @@ TEST_P(ScreenFit, EnglishTextsStayInTheirWindows) {
     g->wm_timer();
     d.tick(24);
     GetParam().open(d);
-    for (const auto& s : {std::pair{480, 480}, std::pair{640, 480}, std::pair{1920, 1080}}) {
-        drawAt(s.first, s.second);
-        expectFits(std::string(GetParam().name) + " in English at " + std::to_string(s.first) +
-                   "x" + std::to_string(s.second));
+    for (const auto& s : kSizes) {
+        drawAt(s[0], s[1]);
+        expectFits(std::string(GetParam().name) + " in English at " + std::to_string(s[0]) + "x" +
+                   std::to_string(s[1]));
     }
     texts::setLanguage(was);
 }

@@ -444,6 +444,54 @@ inline const ScreenRow kScreens[] = {
          d.g.m_world.m_vMonths = fourteenMonths();
          d.press(keycode::kMoney, 4);
      }},
+    {"month history's chart, with the fund window and fourteen months",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.m_vMonths = fourteenMonths();
+         d.press(keycode::kMoney, 5);
+     }},
+    {"map information of the train on its track, beside the cursor",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.g.m_world.m_aTrainNow[0] = {98765432, 1234567 * World::RUNNING_UNIT};
+         d.g.m_world.m_aTrainLast[0] = {12345678, 98765432 * World::RUNNING_UNIT};
+         d.cursorAt(24, 24);
+         d.press(keycode::kInfo);
+     }},
+    {"map information of a station, with funds",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.StationPTM[1] = 99999;
+         d.g.m_world.StationPLM[1] = 123456;
+         d.cursorAt(20, 20);
+         d.press(keycode::kInfo);
+     }},
+    {"map information of a junction under the resting pointer",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.g.paint(d.g.m_g);
+         const int B = d.g.m_iBlockSize;
+         d.g.m_pointer.move((30 - d.g.m_world.m_swa[SW_SCROLL_X]) * B + B / 2,
+                            d.g.getHeight() - (30 - d.g.m_world.m_swa[SW_SCROLL_Y]) * B - B / 2);
+         for (int f = 0; f < 32; f++)
+             d.tick(16);
+     }},
+    {"map information in 3D",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.press(keycode::kView);
+         d.press(keycode::kInfo);
+     }},
+    {"first steps over a new game, with funds, the legend and the money panel asked for",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.press(keycode::kLegend);
+         d.press(keycode::kMoney);
+         d.g.openGuide(false);
+     }},
     {"laying track, its first end",
      [](ScreenDriver& d) {
          d.newGame();

@@ -92,12 +92,27 @@ Measure measure(const std::string& sjis) {
 TEST(TextsTest, EveryEnglishTextFitsItsJapaneseWidth) {
     // Shown alone in the message window, which grows with its text: these may take the words
     // in full, and the screen-fit table holds them to the screen instead.
-    const Text kGrowing[] = {Text::MsgPaused, Text::MsgResumed};
+    const Text kGrowing[] = {Text::MsgPaused, Text::MsgResumed,
+                             // Menus that grow with their widest text in the language on screen.
+                             Text::CmdTrack, Text::CmdStation, Text::CmdTrains, Text::TrackRemove,
+                             Text::StationBuild, Text::StationRemove, Text::PointStraight,
+                             Text::PointCurve, Text::TrainDirection, Text::TrainRemove,
+                             // Labels whose place holds more than the Japanese words take: the
+                             // purchase window's five cells before its arrows, the money panel's
+                             // eight before its amounts, the panels' titles across their windows.
+                             Text::BuySpeed, Text::BuyColour, Text::MoneyTitle, Text::MoneyFares,
+                             Text::MoneyRunning, Text::MoneySales, Text::MoneyInterest,
+                             // The prompt line, across the screen.
+                             Text::PromptStationRemove, Text::DiaTitleStation};
     for (int i = 0; i < static_cast<int>(Text::Count); i++) {
         const Text id = static_cast<Text>(i);
         const Measure ja = measure(texts::get(id, Language::Japanese));
         const Measure en = measure(texts::get(id, Language::English));
-        if (std::find(std::begin(kGrowing), std::end(kGrowing), id) == std::end(kGrowing)) {
+        // The map information's window and the first steps grow with their lines too.
+        const bool info =
+            i >= static_cast<int>(Text::InfoCell) && i <= static_cast<int>(Text::GuideLine10);
+        if (!info &&
+            std::find(std::begin(kGrowing), std::end(kGrowing), id) == std::end(kGrowing)) {
             EXPECT_LE(en.cells, ja.cells)
                 << "\"" << texts::utf8(id, Language::English) << "\" for \""
                 << texts::utf8(id, Language::Japanese) << "\"";

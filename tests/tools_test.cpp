@@ -104,6 +104,22 @@ TEST_F(ToolsTest, ShotContinuesFromACopyOfThePlayersSave) {
     EXPECT_FALSE(fs::exists(dir_ / "savedata.bin"));
 }
 
+// Each panel draws a frame of its own over the same continued game; a panel it does not know
+// is refused before anything is drawn.
+TEST_F(ToolsTest, ShotOpensThePanelsAskedFor) {
+    std::set<Bytes> frames;
+    for (const std::string panel : {"", " -p legend", " -p money", " -p history", " -p chart",
+                                    " -p info", " -p reach", " -p guide", " -p chart -p info"}) {
+        ASSERT_EQ(run(kShot + " -w 240 -h 240 -s 10 -l -C 21 12" + panel + " -o frame.png"), 0)
+            << panel << ": " << err_;
+        EXPECT_TRUE(frames.insert(readFile(dir_ / "frame.png")).second) << panel;
+    }
+    EXPECT_EQ(readFile(dir_ / "savedata.bin"), save_);
+    EXPECT_EQ(run(kShot + " -s 10 -p map -o other.png"), 2);
+    EXPECT_EQ(run(kShot + " -s 10 -C 64 3 -o other.png"), 2);
+    EXPECT_FALSE(fs::exists(dir_ / "other.png"));
+}
+
 TEST_F(ToolsTest, ShotWithoutASaveToContinueFails) {
     fs::remove(dir_ / "savedata.bin");
     EXPECT_EQ(run(kShot + " -s 10 -l -o frame.png"), 1);

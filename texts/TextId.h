@@ -35,6 +35,7 @@ enum class Text : uint16_t {
     LandBuy,
     LandSell,
     FuncTrainNumbers,  // show the trains' numbers on the map
+    FuncGuide,         // open the first steps again
 
     // The fund window's labels.
     FundFunds,
@@ -223,6 +224,54 @@ enum class Text : uint16_t {
     DiaHintFrom,
     DiaHintTo,
     DiaHintNext,
+
+    // The map information for the cell under the resting pointer or the cursor. Its window
+    // grows with its lines, so these say things in full in either language.
+    InfoCell,   // %1 what stands there, %2 column, %3 row
+    InfoLevel,  // %1 homes or offices, %2 their level, 1..7
+    InfoTrack,  // plain track, no junction
+    InfoJunction,
+    InfoStation,
+    InfoForSale,            // %1 what buying the cell costs, clearing included
+    InfoOwnLand,            // %1 what selling it brings
+    InfoOwnBuilt,           // the player's land under track or a station
+    InfoJunctionNow,        // %1 the way it is set now, %2 the other way, %3 when it changes
+    InfoJunctionAllDay,     // %1 the way it is set all day
+    InfoWayStraight,        // a junction set straight on
+    InfoWayCurve,           // a junction set to its branch
+    InfoStationNow,         // %1 what trains do at the station this half-hour
+    InfoStationPassengers,  // %1 passengers on and off this month, %2 last month
+    InfoTrain,              // %1 the train's number, %2 its speed figure, %3 cells an hour
+    InfoTrainAboard,        // %1 passengers aboard
+    InfoTrainThisMonth,     // %1 fares, %2 running cost, %3 fares less running cost
+    InfoTrainLastMonth,
+    InfoTrainStanding,  // %1 game minutes before it leaves
+    InfoTrainHeading,   // %1 the way it runs
+    InfoRuleStop,       // what trains do at a station: wait for the departure mark,
+    InfoRuleTurnBack,   // wait and turn back, stop ten minutes, run through
+    InfoRuleStop10,
+    InfoRulePass,
+    DirNorth,  // the eight ways, clockwise from up the map
+    DirNorthEast,
+    DirEast,
+    DirSouthEast,
+    DirSouth,
+    DirSouthWest,
+    DirWest,
+    DirNorthWest,
+
+    // The first steps a new game shows: a title and its lines, each within 38 half-width cells.
+    GuideTitle,
+    GuideLine1,
+    GuideLine2,
+    GuideLine3,
+    GuideLine4,
+    GuideLine5,
+    GuideLine6,
+    GuideLine7,
+    GuideLine8,
+    GuideLine9,
+    GuideLine10,
 
     Count
 };

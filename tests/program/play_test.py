@@ -187,6 +187,23 @@ class Display:
         self.log.close()
 
 
+def mark_guide_read(data_home):
+    """Keeps the first steps from showing over a new game, as for a player who closed them:
+    the plays here are about other things."""
+    data_dir = os.path.join(data_home, "valmore")
+    os.makedirs(data_dir, mode=0o700, exist_ok=True)
+    path = os.path.join(data_dir, "settings.txt")
+    lines = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    if "guide=read" in lines:
+        return
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines + ["guide=read"]) + "\n")
+
+
 class Game:
     """One run of the program in the display, its window found and focused."""
 
@@ -195,6 +212,7 @@ class Game:
         """resting_pointer: a place on the screen where the pointer waits, unmoved, while the
         window opens (else it is moved into the window once it shows)."""
         self.display = display
+        mark_guide_read(data_home)
         self.env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data_home,
                         ASAN_OPTIONS="detect_leaks=0", **(env or {}))
         self.env.pop("SDL_VIDEODRIVER", None)
