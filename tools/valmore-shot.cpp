@@ -1,7 +1,8 @@
 // valmore-shot: draws one screen of the game headless and saves it as a PNG.
 //
 //   valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE] [-l | -L SAVE] [-H HOURS] [-S SCRIPT]
-//                [-P track|buy|sell R1 C1 R2 C2] [-3] [--lang ja|en] [-o FILE]
+//                [-P track|buy|sell R1 C1 R2 C2] [-C R C] [-p PANEL]... [-3] [--lang ja|en]
+//                [-o FILE]
 //
 // The game object boots at the given drawing size (480 x 480 by default). For the
 // game states (10 to 14) it then starts a new game, or with -l continues the player's
@@ -12,11 +13,16 @@
 // to the cursor cell (R2, C2), with the view scrolled so that the cursor is in sight. With -3 the
 // game screens are drawn in the 3D view, as the view key switches it on, rendered on an
 // OpenGL context without a display. --lang draws the texts in that language (Japanese by
-// default).
+// default). -C puts the cursor on cell (R, C), the view scrolled to show it; each -p opens a
+// panel of the game screen: legend, money (this and last month), history (the month table),
+// chart (the month chart), info (the map information for the cursor's cell), reach (placing a
+// station at the cursor) or guide (the first steps, which a new game here otherwise leaves
+// closed, as for a player who has read them).
 //
 // The game runs in a private working directory: a continued game is read from a copy of the
-// save, so the player's file is never rewritten, and a script's "save" writes only the file
-// it names (relative to the directory the tool was started in).
+// save (and of the money history beside it), so the player's file is never rewritten, and a
+// script's "save" writes only the file it names (relative to the directory the tool was started
+// in).
 #include <png.h>
 
 #include <cstdio>
@@ -31,6 +37,7 @@
 #include <vector>
 
 #include "device/Platform.h"
+#include "device/Settings.h"
 #include "game/MainCanvas.h"
 #include "shell/options.h"
 #include "texts/Texts.h"
@@ -57,13 +64,24 @@ struct Options {
     int planKind = -1;  // 0 track, 1 buy land, 2 sell land
     int plan[4] = {0, 0, 0, 0};
     bool view3D = false;
+    int cursor[2] = {-1, -1};
+    std::vector<std::string> panels;
 };
+
+constexpr const char* kPanels[] = {"legend", "money", "history", "chart", "info", "reach", "guide"};
+
+bool knownPanel(const std::string& name) {
+    for (const char* p : kPanels)
+        if (name == p) return true;
+    return false;
+}
 
 void usage() {
     std::fprintf(
         stderr,
         "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l | -L SAVE] [-H HOURS] "
-        "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-3] [--lang ja|en] [-o FILE]\n");
+        "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-C R C] "
+        "[-p legend|money|history|chart|info|reach|guide]... [-3] [--lang ja|en] [-o FILE]\n");
 }
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
@@ -111,6 +129,13 @@ bool parse(int argc, char** argv, Options& o) {
             if (ok) texts::setLanguage(*lang);
         } else if (a == "-3") {
             o.view3D = true;
+        } else if (a == "-C" && next && i + 2 < argc) {
+            ok = readNumber(argv[i + 1], 0, 63, o.cursor[0]) &&
+                 readNumber(argv[i + 2], 0, 63, o.cursor[1]);
+            i += 2;
+        } else if (a == "-p" && next) {
+            ok = knownPanel(next), i++;
+            if (ok) o.panels.push_back(next);
         } else {
             ok = false;
         }
@@ -150,23 +175,43 @@ bool writePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
     return std::fclose(file) == 0 && ok;
 }
 
+// Puts the cursor on cell (y, x) with the view scrolled to show it near the middle of the
+// screen.
+void cursorTo(MainCanvas& g, int y, int x) {
+    World& w = g.m_world;
+    const int block = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
+    w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(y - g.getHeight() / block / 2);
+    w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(x - g.getWidth() / block / 2);
+    w.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(y - w.m_swa[SW_SCROLL_Y]);
+    w.m_swa[SW_SCREEN_X] = static_cast<int16_t>(x - w.m_swa[SW_SCROLL_X]);
+    w.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
+    w.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
+    g.m_iCursor = 1;
+}
+
+// Opens the panels asked for as their keys and commands open them.
+void openPanels(MainCanvas& g, const Options& o) {
+    for (const std::string& p : o.panels) {
+        if (p == "legend") g.m_bLegend = 1;
+        if (p == "money") g.m_bMoney = MainCanvas::MONEY_MONTHS;
+        if (p == "history") g.m_bMoney = MainCanvas::MONEY_HISTORY;
+        if (p == "chart") g.m_bMoney = MainCanvas::MONEY_CHART;
+        if (p == "info") g.m_bInfo = 1;
+        if (p == "reach") g.m_iCmdNow = CMD_BUILD_STATION;
+        if (p == "guide") g.openGuide(false);
+    }
+}
+
 // Opens a plan as the commands do: the anchor cell, then the cursor on the far corner,
 // with the view scrolled to put the cursor near the middle of the screen.
 void openPlan(MainCanvas& g, const Options& o) {
     World& w = g.m_world;
-    const int block = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
-    w.m_swa[SW_SCROLL_Y] = static_cast<int16_t>(o.plan[2] - g.getHeight() / block / 2);
-    w.m_swa[SW_SCROLL_X] = static_cast<int16_t>(o.plan[3] - g.getWidth() / block / 2);
-    w.m_swa[SW_SCREEN_Y] = static_cast<int16_t>(o.plan[2] - w.m_swa[SW_SCROLL_Y]);
-    w.m_swa[SW_SCREEN_X] = static_cast<int16_t>(o.plan[3] - w.m_swa[SW_SCROLL_X]);
-    w.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(o.plan[2]);
-    w.m_swa[SW_CURSOR_X] = static_cast<int16_t>(o.plan[3]);
+    cursorTo(g, o.plan[2], o.plan[3]);
     w.m_iFY = o.plan[0];
     w.m_iFX = o.plan[1];
     w.m_iFT = o.planKind;
     w.m_iPYB = w.m_swa[SW_SCROLL_Y];
     w.m_iPXB = w.m_swa[SW_SCROLL_X];
-    g.m_iCursor = 1;
 }
 
 namespace fs = std::filesystem;
@@ -231,8 +276,13 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+        // The money history beside the save goes with it, so that its panels show the past;
+        // without one they show an empty book, as the game would.
+        fs::copy_file((home / o.load).parent_path() / "money.txt", dir.path() / "money.txt", ec);
     }
     InDir inDir(dir.path());
+    // The first steps are closed, as for a player who has read them, unless asked for.
+    device::writeSetting(device::SETTINGS_FILE, "guide", "read");
     return shoot(o, home);
 }
 
@@ -267,7 +317,9 @@ int shoot(const Options& o, const fs::path& home) {
         }
         for (int h = 0; h < o.hours; h++)
             game->nextFrame(World::HOUR_MS);
+        if (o.cursor[0] >= 0) cursorTo(*game, o.cursor[0], o.cursor[1]);
         if (o.planKind >= 0) openPlan(*game, o);
+        openPanels(*game, o);
         if (o.state == SCREEN_GAME_OVER || o.state == SCREEN_SENDING_SCORE) game->drawRank();
     }
     game->m_iState = o.state;
