@@ -107,7 +107,7 @@ TEST_F(CellInfo, TellsEachKindOfCellInEnglish) {
                     "0 passengers aboard", "This month: fares 0 - running cost 0 = 0",
                     "Last month: fares 0 - running cost 0 = 0", "Running east"})},
         {"a station: its rule now, its passengers and its reach", 20, 20,
-         sjisLines({"Station (20,20)", "Your land", "This half-hour: stop and turn back",
+         sjisLines({"Station (20,20)", "Your land", "Now: stop and turn back",
                     "On and off: 12 this month, 3,456 last", "In reach: 2 homes, 1 offices"})},
         {"off the map: nothing", -1, 3, {}},
         {"past the map's edge: nothing", 10, 64, {}},

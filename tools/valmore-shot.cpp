@@ -189,8 +189,10 @@ void cursorTo(MainCanvas& g, int y, int x) {
     g.m_iCursor = 1;
 }
 
-// Opens the panels asked for as their keys and commands open them.
+// Opens the panels asked for as their keys and commands open them. A timed message of the
+// game, which they would make way for, is taken as read.
 void openPanels(MainCanvas& g, const Options& o) {
+    if (!o.panels.empty() && g.m_iMsgWait > 0) g.m_iMsgWait = 0;
     for (const std::string& p : o.panels) {
         if (p == "legend") g.m_bLegend = 1;
         if (p == "money") g.m_bMoney = MainCanvas::MONEY_MONTHS;
@@ -314,6 +316,8 @@ int shoot(const Options& o, const fs::path& home) {
                 return 1;
             }
             Scenario::run(game->m_world, script, std::cerr, home.string());
+            // The date bar shows where the script left the clock.
+            game->putDT();
         }
         for (int h = 0; h < o.hours; h++)
             game->nextFrame(World::HOUR_MS);
