@@ -373,8 +373,13 @@ public:
                !(moneyAsked() && m_bMoney >= MONEY_HISTORY);
     }
     // Which money panel is shown (its key steps through them; not saved): none, this and last
-    // month, then the three pages of the month history's table and its chart.
-    enum { MONEY_OFF, MONEY_MONTHS, MONEY_HISTORY, MONEY_CHART = MONEY_HISTORY + 3, MONEY_PAGES };
+    // month, the three pages of the month history's table and its chart, then the trains'
+    // fares less running cost this month and last, twelve trains a page.
+    enum { MONEY_OFF, MONEY_MONTHS, MONEY_HISTORY, MONEY_CHART = MONEY_HISTORY + 3, MONEY_TRAINS };
+    // The trains' pages: one for every twelve trains the player owns, and one when none.
+    int trainPages() const;
+    // The panel the money key shows after the one shown now.
+    int nextMoneyPanel() const;
     int m_bMoney = MONEY_OFF;
     // Whether a money panel is asked for: its key has one on and nothing else is open.
     bool moneyAsked() const;
@@ -495,6 +500,7 @@ public:
     int buyChosenFigure() const;
     void putMoney();
     void putMoneyHistory();
+    void putTrainMoney();
     // The month history's chart over its window as last put (screens/money_chart.cpp): a row
     // a month, what moved the funds stacked by kind either side of zero, and the funds at the
     // month's end.

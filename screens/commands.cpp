@@ -573,7 +573,7 @@ bool MainCanvas::gameFrame() {
         repaint();
     }
     if (m_sbaKey[kMoneyKey] == 1) {
-        m_bMoney = (m_bMoney + 1) % MONEY_PAGES;
+        m_bMoney = nextMoneyPanel();
         m_lPaintedClock = -1;
         repaint();
     }

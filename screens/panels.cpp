@@ -1,5 +1,8 @@
 // The train list, the train and station state windows and the purchase window: their texts
 // and colours, and the keys of the train list.
+#include <algorithm>
+#include <vector>
+
 #include "game/MainCanvas.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
@@ -198,8 +201,12 @@ void MainCanvas::putMoney() {
 // third. Losses and debt in red.
 void MainCanvas::putMoneyHistory() {
     const int w = m_iWndMoneyHistory;
+    if (m_bMoney >= MONEY_TRAINS) {
+        putTrainMoney();
+        return;
+    }
     const int page = m_bMoney - MONEY_HISTORY;
-    constexpr int kPages = MONEY_PAGES - MONEY_HISTORY;
+    constexpr int kPages = MONEY_TRAINS - MONEY_HISTORY;
     // The chart's page names its two columns: the month's movements and the funds at its end.
     const int figures[kPages][kHistoryFigures] = {{World::BOOK_FARES, World::BOOK_RUNNING},
                                                   {World::BOOK_BUILDING, World::BOOK_SALES},
@@ -240,6 +247,55 @@ void MainCanvas::putMoneyHistory() {
             m_tuw.setString(w, item + 1 + c,
                             chart ? J_String(" ") : LongToFundString(v, kHistoryDigits));
             m_tuw.setTextFC(w, item + 1 + c, v < 0 ? kLoss : kWhite);
+        }
+    }
+}
+
+int MainCanvas::trainPages() const {
+    int owned = 0;
+    for (int n = 0; n < World::TRAINS; n++)
+        owned += m_world.TrainY[n] != -2 ? 1 : 0;
+    return std::max(1, (owned + kHistoryMonths - 1) / kHistoryMonths);
+}
+
+int MainCanvas::nextMoneyPanel() const {
+    const int next = m_bMoney + 1;
+    return next < MONEY_TRAINS + trainPages() ? next : MONEY_OFF;
+}
+
+// Rewrites the month history's window for a page of the trains: each train the player owns, by
+// its number, with what it earned less what it cost this month and last month; losses in red.
+// A page beyond the trains there are now (some were sold) shows the last.
+void MainCanvas::putTrainMoney() {
+    const int w = m_iWndMoneyHistory;
+    std::vector<int> owned;
+    for (int n = 0; n < World::TRAINS; n++)
+        if (m_world.TrainY[n] != -2) owned.push_back(n);
+    const int pages = trainPages();
+    const int page = std::min(m_bMoney - MONEY_TRAINS, pages - 1);
+    m_tuw.setString(w, 0,
+                    jformat(Text::MoneyTrainsPage,
+                            {IntToString(page + 1, 0, ' '), IntToString(pages, 0, ' ')}));
+    m_tuw.setString(w, 1, jtext(Text::MoneyThisMonth));
+    m_tuw.setString(w, 2, jtext(Text::MoneyLastMonth));
+    for (int c = 0; c < kHistoryFigures; c++)
+        m_tuw.setTextFC(w, 1 + c, kWhite);
+    for (int r = 0; r < kHistoryMonths; r++) {
+        const int item = 1 + kHistoryFigures + r * (kHistoryFigures + 1);
+        const size_t i = static_cast<size_t>(page * kHistoryMonths + r);
+        for (int c = 0; c <= kHistoryFigures; c++)
+            m_tuw.setString(w, item + c, " ");
+        if (i >= owned.size()) {
+            if (owned.empty() && r == 0) m_tuw.setString(w, item, jtext(Text::MoneyNoTrains));
+            continue;
+        }
+        const int n = owned[i];
+        m_tuw.setString(w, item, jformat(Text::MoneyTrainRow, {IntToString(n + 1, 2, '0')}));
+        const World::TrainMoney* months[] = {&m_world.m_aTrainNow[n], &m_world.m_aTrainLast[n]};
+        for (int c = 0; c < kHistoryFigures; c++) {
+            const int64_t net = months[c]->fares - months[c]->running();
+            m_tuw.setString(w, item + 1 + c, LongToFundString(net, kHistoryDigits));
+            m_tuw.setTextFC(w, item + 1 + c, net < 0 ? kLoss : kWhite);
         }
     }
 }

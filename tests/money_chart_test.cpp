@@ -54,10 +54,48 @@ TEST_F(MoneyChart, StacksEachKindEitherSideOfZero) {
     for (const auto& c : cases)
         EXPECT_EQ(at(c.column, c.row, c.step), packed(c.colour)) << c.what;
     // The table's pages name the kinds in the chart's colours.
-    pressMoney(3);
+    pressMoney(4);
     ASSERT_EQ(g->m_bMoney, MainCanvas::MONEY_HISTORY);
     paint();
     EXPECT_EQ(g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(n, 1)], kChartKind[World::BOOK_FARES]);
+}
+
+// After the chart the money key shows the trains the player owns, twelve a page, each with what
+// it earned less what it cost this month and last; after the last page the panels go.
+TEST_F(MoneyChart, TrainPagesShowEachTrainsFaresLessRunningCost) {
+    World& w = g->m_world;
+    for (int n = 0; n < 13; n++)
+        w.TrainY[n * 2] = -1;  // thirteen trains in every other slot
+    w.m_aTrainNow[0] = {5000, 1200 * World::RUNNING_UNIT + 5};
+    w.m_aTrainLast[0] = {100, 900 * World::RUNNING_UNIT};
+    w.m_aTrainNow[24] = {7, 0};
+    pressMoney(6);
+    ASSERT_EQ(g->m_bMoney, MainCanvas::MONEY_TRAINS);
+    paint();
+    const int n = g->m_iWndMoneyHistory;
+    // Row r's label (c = 0), this month's figure (1) and last month's (2).
+    auto row = [&](int r, int c) { return text(n, 3 + r * 3 + c); };
+    EXPECT_EQ(text(n, 0), sjis("列車 1/2"));
+    EXPECT_EQ(row(0, 0), sjis("列車01"));
+    EXPECT_EQ(row(0, 1), sjis("     3,800"));
+    EXPECT_EQ(row(0, 2), sjis("      -800"));
+    EXPECT_EQ(g->m_tuw.m_t.m_iaFC[g->m_tuw.getText(n, 3 + 2)], kChartDebt);
+    EXPECT_EQ(row(11, 0), sjis("列車23"));
+    pressMoney(1);
+    paint();
+    EXPECT_EQ(text(n, 0), sjis("列車 2/2"));
+    EXPECT_EQ(row(0, 0), sjis("列車25"));
+    EXPECT_EQ(row(0, 1), sjis("         7"));
+    EXPECT_EQ(row(1, 0), " ");
+    pressMoney(1);
+    EXPECT_EQ(g->m_bMoney, MainCanvas::MONEY_OFF);
+
+    // Without trains one page says so.
+    w.TrainY.fill(-2);
+    pressMoney(6);
+    paint();
+    EXPECT_EQ(text(n, 0), sjis("列車 1/1"));
+    EXPECT_EQ(row(0, 0), sjis("列車なし"));
 }
 
 }  // namespace

@@ -264,8 +264,8 @@ TEST_F(Mouse, TheFundWindowAndTheMoneyPanelHideTheMapFromClicks) {
         const char* name;
         int key, shows, away;
     } panels[] = {{"the fund window", keycode::kFund, 1, 1},
-                  {"the money panel", keycode::kMoney, 1, 5},
-                  {"the month history", keycode::kMoney, 2, 4}};
+                  {"the money panel", keycode::kMoney, 1, 6},
+                  {"the month history", keycode::kMoney, 2, 5}};
     for (const auto& [name, key, shows, away] : panels) {
         SCOPED_TRACE(name);
         for (int i = 0; i < shows; i++)

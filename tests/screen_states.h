@@ -451,6 +451,14 @@ inline const ScreenRow kScreens[] = {
          d.g.m_world.m_vMonths = fourteenMonths();
          d.press(keycode::kMoney, 5);
      }},
+    {"the trains' money, with the fund window and figures as wide as their columns",
+     [](ScreenDriver& d) {
+         d.newGame();
+         d.funds();
+         d.g.m_world.m_aTrainNow[0] = {98765432, 1234567 * World::RUNNING_UNIT};
+         d.g.m_world.m_aTrainLast[1] = {0, 98765432 * World::RUNNING_UNIT};
+         d.press(keycode::kMoney, 6);
+     }},
     {"map information of the train on its track, beside the cursor",
      [](ScreenDriver& d) {
          d.newGame();

@@ -102,6 +102,7 @@ TEST(TextsTest, EveryEnglishTextFitsItsJapaneseWidth) {
                              // eight before its amounts, the panels' titles across their windows.
                              Text::BuySpeed, Text::BuyColour, Text::MoneyTitle, Text::MoneyFares,
                              Text::MoneyRunning, Text::MoneySales, Text::MoneyInterest,
+                             Text::MoneyTrainsPage, Text::MoneyTrainRow, Text::MoneyNoTrains,
                              // The prompt line, across the screen.
                              Text::PromptStationRemove, Text::DiaTitleStation};
     for (int i = 0; i < static_cast<int>(Text::Count); i++) {

@@ -108,8 +108,9 @@ TEST_F(ToolsTest, ShotContinuesFromACopyOfThePlayersSave) {
 // is refused before anything is drawn.
 TEST_F(ToolsTest, ShotOpensThePanelsAskedFor) {
     std::set<Bytes> frames;
-    for (const std::string panel : {"", " -p legend", " -p money", " -p history", " -p chart",
-                                    " -p info", " -p reach", " -p guide", " -p chart -p info"}) {
+    for (const std::string panel :
+         {"", " -p legend", " -p money", " -p history", " -p chart", " -p trains", " -p info",
+          " -p reach", " -p guide", " -p chart -p info"}) {
         ASSERT_EQ(run(kShot + " -w 240 -h 240 -s 10 -l -C 21 12" + panel + " -o frame.png"), 0)
             << panel << ": " << err_;
         EXPECT_TRUE(frames.insert(readFile(dir_ / "frame.png")).second) << panel;

@@ -121,6 +121,9 @@ constexpr Entry kEnglish[] = {
     {Text::MoneyHistoryPage, "Mon %1/%2"},
     {Text::MoneyMonth, "Y%1 %2"},
     {Text::MoneyFundsEnd, "Funds"},
+    {Text::MoneyTrainsPage, "Train %1/%2"},
+    {Text::MoneyTrainRow, "Train %1"},
+    {Text::MoneyNoTrains, "No trains"},
 
     {Text::MsgLoggingIn, "Logging in..."},
     {Text::MsgSending, "Uploading..."},

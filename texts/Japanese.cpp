@@ -120,6 +120,9 @@ constexpr Entry kJapanese[] = {
     {Text::MoneyHistoryPage, "月別 %1/%2"},
     {Text::MoneyMonth, "%1年%2"},
     {Text::MoneyFundsEnd, "月末資金"},
+    {Text::MoneyTrainsPage, "列車 %1/%2"},
+    {Text::MoneyTrainRow, "列車%1"},
+    {Text::MoneyNoTrains, "列車なし"},
 
     {Text::MsgLoggingIn, "ログイン中……"},
     {Text::MsgSending, "データ送信中……"},

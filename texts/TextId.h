@@ -133,6 +133,9 @@ enum class Text : uint16_t {
     MoneyHistoryPage,  // %1 the page of the month history, %2 its pages
     MoneyMonth,        // %1 the year, %2 the month's name
     MoneyFundsEnd,
+    MoneyTrainsPage,  // %1 the page of the trains' figures, %2 its pages
+    MoneyTrainRow,    // %1 the train's number, two digits
+    MoneyNoTrains,
 
     // Messages of the online service and the save.
     MsgLoggingIn,

@@ -15,9 +15,9 @@
 // OpenGL context without a display. --lang draws the texts in that language (Japanese by
 // default). -C puts the cursor on cell (R, C), the view scrolled to show it; each -p opens a
 // panel of the game screen: legend, money (this and last month), history (the month table),
-// chart (the month chart), info (the map information for the cursor's cell), reach (placing a
-// station at the cursor) or guide (the first steps, which a new game here otherwise leaves
-// closed, as for a player who has read them).
+// chart (the month chart), trains (the first page of the trains' figures), info (the map
+// information for the cursor's cell), reach (placing a station at the cursor) or guide (the first
+// steps, which a new game here otherwise leaves closed, as for a player who has read them).
 //
 // The game runs in a private working directory: a continued game is read from a copy of the
 // save (and of the money history beside it), so the player's file is never rewritten, and a
@@ -68,7 +68,8 @@ struct Options {
     std::vector<std::string> panels;
 };
 
-constexpr const char* kPanels[] = {"legend", "money", "history", "chart", "info", "reach", "guide"};
+constexpr const char* kPanels[] = {"legend", "money", "history", "chart",
+                                   "trains", "info",  "reach",   "guide"};
 
 bool knownPanel(const std::string& name) {
     for (const char* p : kPanels)
@@ -81,7 +82,8 @@ void usage() {
         stderr,
         "usage: valmore-shot [-w WIDTH] [-h HEIGHT] [-s STATE 2..14] [-l | -L SAVE] [-H HOURS] "
         "[-S SCRIPT] [-P track|buy|sell R1 C1 R2 C2] [-C R C] "
-        "[-p legend|money|history|chart|info|reach|guide]... [-3] [--lang ja|en] [-o FILE]\n");
+        "[-p legend|money|history|chart|trains|info|reach|guide]... [-3] [--lang ja|en] "
+        "[-o FILE]\n");
 }
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
@@ -198,6 +200,7 @@ void openPanels(MainCanvas& g, const Options& o) {
         if (p == "money") g.m_bMoney = MainCanvas::MONEY_MONTHS;
         if (p == "history") g.m_bMoney = MainCanvas::MONEY_HISTORY;
         if (p == "chart") g.m_bMoney = MainCanvas::MONEY_CHART;
+        if (p == "trains") g.m_bMoney = MainCanvas::MONEY_TRAINS;
         if (p == "info") g.m_bInfo = 1;
         if (p == "reach") g.m_iCmdNow = CMD_BUILD_STATION;
         if (p == "guide") g.openGuide(false);
