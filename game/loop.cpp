@@ -513,7 +513,7 @@ J_String MainCanvas::windowTitle() const {
     if (m_iState != SCREEN_GAME) return title;
     J_String speed;
     speed += static_cast<int32_t>(m_world.m_sba[SB_SPEED]);
-    title += jformat(Text::CaptionSpeed, {speed});
+    title += jformat(Text::CaptionSpeed, {speed, speedText()});
     if (m_world.m_sba[SB_HOLD] > 0) title += jtext(Text::CaptionPaused);
     return title;
 }

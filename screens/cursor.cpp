@@ -142,14 +142,14 @@ void MainCanvas::checkFunctionKey() {
         w.m_sba[SB_SPEED]--;
         J_String speed;
         speed += static_cast<int32_t>(w.m_sba[SB_SPEED]);
-        putMsg(jformat(Text::MsgSpeed, {speed}), 100);
+        putMsg(jformat(Text::MsgSpeed, {speed, speedText()}), 100);
         m_bRepaint = 1;
     }
     if (m_sbaKey[kFaster] == 1 && w.m_sba[SB_SPEED] < 25) {
         w.m_sba[SB_SPEED]++;
         J_String speed;
         speed += static_cast<int32_t>(w.m_sba[SB_SPEED]);
-        putMsg(jformat(Text::MsgSpeed, {speed}), 100);
+        putMsg(jformat(Text::MsgSpeed, {speed, speedText()}), 100);
         m_bRepaint = 1;
     }
     if (keyRepeats(kZoomIn, kRepeat)) zoomStep(true);

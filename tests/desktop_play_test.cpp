@@ -459,9 +459,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Saving, TheCaptionShowsTheSpeedAndAHeldClock) {
     g->m_world.m_sba[SB_SPEED] = 25;
-    EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25"));
+    EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25 (194日/秒)"));
     g->m_world.m_sba[SB_HOLD] = 1;
-    EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25  一時停止"));
+    EXPECT_EQ(bytes(g->windowTitle()), sjis("Valmore  ゲームスピード:25 (194日/秒)  一時停止"));
     g->m_iState = SCREEN_TITLE;
     EXPECT_EQ(bytes(g->windowTitle()), "Valmore");
 }

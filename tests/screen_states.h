@@ -594,7 +594,8 @@ inline const ScreenRow kScreens[] = {
     {"game speed",
      [](ScreenDriver& d) {
          d.newGame();
-         d.message(Text::MsgSpeed, 100, {J_String("25")});
+         d.g.m_world.m_sba[SB_SPEED] = 25;
+         d.message(Text::MsgSpeed, 100, {J_String("25"), d.g.speedText()});
      }},
     {"no 3D view",
      [](ScreenDriver& d) {

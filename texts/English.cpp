@@ -143,7 +143,7 @@ constexpr Entry kEnglish[] = {
 
     {Text::MsgPaused, "Paused"},
     {Text::MsgResumed, "Resumed"},
-    {Text::MsgSpeed, "Game speed:%1"},
+    {Text::MsgSpeed, "Game speed:%1 (%2)"},
     {Text::MsgNo3D, "3D unavailable"},
     {Text::MsgJunctionLimit, "Junction limit"},
     {Text::MsgStationLimit, "Station limit"},
@@ -160,7 +160,7 @@ constexpr Entry kEnglish[] = {
     {Text::AskCost, "Cost:%1  OK?"},
     {Text::AskSale, "Price:%1  OK?"},
 
-    {Text::CaptionSpeed, "  Game speed:%1"},
+    {Text::CaptionSpeed, "  Game speed:%1 (%2)"},
     {Text::CaptionPaused, "  Paused"},
 
     {Text::ToolPause, "Pause"},

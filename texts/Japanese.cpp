@@ -142,7 +142,7 @@ constexpr Entry kJapanese[] = {
 
     {Text::MsgPaused, "停止"},
     {Text::MsgResumed, "再開"},
-    {Text::MsgSpeed, "ゲームスピード:%1"},
+    {Text::MsgSpeed, "ゲームスピード:%1 (%2)"},
     {Text::MsgNo3D, "3D表示できません"},
     {Text::MsgJunctionLimit, "ポイント数上限です"},
     {Text::MsgStationLimit, "駅数の上限です"},
@@ -159,7 +159,7 @@ constexpr Entry kJapanese[] = {
     {Text::AskCost, "費用:%1  決定？"},
     {Text::AskSale, "売値:%1  決定？"},
 
-    {Text::CaptionSpeed, "  ゲームスピード:%1"},
+    {Text::CaptionSpeed, "  ゲームスピード:%1 (%2)"},
     {Text::CaptionPaused, "  一時停止"},
 
     {Text::ToolPause, "一時停止"},

@@ -157,7 +157,7 @@ enum class Text : uint16_t {
     // Messages of play.
     MsgPaused,
     MsgResumed,
-    MsgSpeed,  // %1 the game speed
+    MsgSpeed,  // %1 the game speed, %2 the game time a real second runs at it
     MsgNo3D,
     MsgJunctionLimit,
     MsgStationLimit,
@@ -172,7 +172,7 @@ enum class Text : uint16_t {
     AskSale,        // %1 the price
 
     // The window's caption after the game's name, in the game.
-    CaptionSpeed,  // %1 the game speed
+    CaptionSpeed,  // %1 the game speed, %2 the game time a real second runs at it
     CaptionPaused,
 
     // The toolbar at the foot of the map: the buttons' names, a name with its key (%1 the name,
