@@ -233,6 +233,7 @@ public:
     void constructRail();
     int removeRail();
     void removeRail_main(int p, int w, int v);
+    void freePoints(int y, int x);
 
     // ---- Stations (game/station.cpp) ----
     int constructStation();

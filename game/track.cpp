@@ -242,23 +242,34 @@ int World::removeRail() {
     }
     setMapTyp(cy, cx, CELL_OWN, 0);
     addFund(-100, BOOK_BUILDING);
-    if (countBitByte(m) == 3) {
-        const int j = searchPointIndex(cy, cx);
-        if (j >= 0) PointY[j] = -1;
-    }
+    if (countBitByte(m) == 3) freePoints(cy, cx);
     return 1;
 }
 
 // Takes bit p from the track beside the cursor at offset (w, v); track left with no bit
 // becomes owned land. A neighbour without that bit keeps its mask: removing never adds track.
+// A junction that loses a way is a junction no more, and its slot and timetable are freed.
 void World::removeRail_main(int p, int w, int v) {
     const int ny = m_swa[SW_CURSOR_Y] + w;
     const int nx = m_swa[SW_CURSOR_X] + v;
     if (getMapTyp(ny, nx) != CELL_TRACK) return;
-    const int mask = getMapPrm(ny, nx) & 0xFF & ~p;
+    const int before = getMapPrm(ny, nx) & 0xFF;
+    const int mask = before & ~p;
     if (mask == 0) {
         setMapTyp(ny, nx, CELL_OWN, 0);
     } else {
         setMapPrm(ny, nx, mask);
+    }
+    if (countBitByte(before) == 3 && countBitByte(mask) != 3) freePoints(ny, nx);
+}
+
+// Frees every junction slot at cell (y, x) with its switch bits, so that neither counts toward
+// the junction limit nor comes back should the cell be a junction again.
+void World::freePoints(int y, int x) {
+    for (int j = 0; j < POINTS; j++) {
+        if (PointY[j] == -1 || PointY[j] != y || PointX[j] != x) continue;
+        PointY[j] = -1;
+        for (int i = 0; i < 6; i++)
+            PointDD[j * 6 + i] = 0;
     }
 }

@@ -592,21 +592,37 @@ TEST_F(Track, ANeighbourLeftWithOnlyHighBitsClearedIsEmpty) {
     EXPECT_EQ(mask(11, 9), 0x80);
 }
 
-TEST_F(Track, RemovingAJunctionFreesItsSlotButANeighbourKeepsIts) {
+// A junction stops being one when it or its branch's first cell is removed: either way its
+// slot and its timetable are freed, so a junction made there again starts with a timetable of
+// its own and no slot leaks toward the limit.
+TEST_F(Track, AJunctionThatStopsBeingOneFreesItsSlotAndTimetable) {
     track(10, 10, 2, 5, 68);
     anchor(10, 12);
     cursor(14, 16);
     g->constructRail();
     ASSERT_EQ(g->searchPointIndex(10, 12), 0);
+    World::setABit(g->PointDD.data(), 7, 1);  // 03:30 to its curve
 
     cursor(11, 13);  // the first cell of the branch
     g->removeRail();
     EXPECT_EQ(mask(10, 12), 68);
-    EXPECT_EQ(g->PointY[0], 10);  // a junction that lost its branch keeps its slot
+    EXPECT_EQ(g->PointY[0], -1);
+    EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), 7), 0);
     EXPECT_EQ(mask(12, 14), 2);
 
-    g->setMapTyp(11, 13, CELL_TRACK, 34);
-    g->setMapTyp(10, 12, CELL_TRACK, 70);
+    // Branching there again makes a junction in the lowest slot with every switch straight.
+    g->PointY[1] = 40;
+    g->PointX[1] = 40;
+    World::setABit(g->PointDD.data(), 48 + 7, 1);
+    anchor(10, 12);
+    cursor(12, 14);
+    g->constructRail();
+    ASSERT_EQ(g->searchPointIndex(10, 12), 0);
+    for (int s = 0; s < 48; s++)
+        EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), s), 0) << s;
+    EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), 48 + 7), 1);  // another junction's own
+    g->PointY[1] = -1;
+
     cursor(10, 12);
     g->removeRail();
     EXPECT_EQ(g->PointY[0], -1);
