@@ -156,11 +156,11 @@ TEST_F(CursorKeys, SpeedKeysStayWithinOneToTwentyFive) {
         const char* msg;  // nullptr: no message
     };
     const Case cases[] = {
-        {"faster", 12, keycode::kFaster, 13, "ゲームスピード:13 (1時間/秒)"},
-        {"slower", 12, keycode::kSlower, 11, "ゲームスピード:11 (17分間/秒)"},
+        {"faster", 12, keycode::kFaster, 13, "速度13 (1時間/秒)"},
+        {"slower", 12, keycode::kSlower, 11, "速度11 (17分間/秒)"},
         {"faster at 25", 25, keycode::kFaster, 25, nullptr},
         {"slower at 1", 1, keycode::kSlower, 1, nullptr},
-        {"slower at 2", 2, keycode::kSlower, 1, "ゲームスピード:1 (1秒/秒)"},
+        {"slower at 2", 2, keycode::kSlower, 1, "速度1 (1秒/秒)"},
     };
     for (const Case& c : cases) {
         g->m_world.m_sba[SB_SPEED] = static_cast<int8_t>(c.speed);

@@ -92,7 +92,7 @@ Measure measure(const std::string& sjis) {
 TEST(TextsTest, EveryEnglishTextFitsItsJapaneseWidth) {
     // Shown alone in the message window, which grows with its text: these may take the words
     // in full, and the screen-fit table holds them to the screen instead.
-    const Text kGrowing[] = {Text::MsgPaused, Text::MsgResumed,
+    const Text kGrowing[] = {Text::MsgPaused, Text::MsgResumed, Text::MsgSpeed,
                              // Menus that grow with their widest text in the language on screen.
                              Text::CmdTrack, Text::CmdStation, Text::CmdTrains, Text::TrackRemove,
                              Text::StationBuild, Text::StationRemove, Text::PointStraight,

@@ -143,7 +143,7 @@ constexpr Entry kEnglish[] = {
 
     {Text::MsgPaused, "Paused"},
     {Text::MsgResumed, "Resumed"},
-    {Text::MsgSpeed, "Game speed:%1 (%2)"},
+    {Text::MsgSpeed, "Speed %1 (%2)"},
     {Text::MsgNo3D, "3D unavailable"},
     {Text::MsgJunctionLimit, "Junction limit"},
     {Text::MsgStationLimit, "Station limit"},

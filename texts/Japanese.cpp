@@ -142,7 +142,7 @@ constexpr Entry kJapanese[] = {
 
     {Text::MsgPaused, "停止"},
     {Text::MsgResumed, "再開"},
-    {Text::MsgSpeed, "ゲームスピード:%1 (%2)"},
+    {Text::MsgSpeed, "速度%1 (%2)"},
     {Text::MsgNo3D, "3D表示できません"},
     {Text::MsgJunctionLimit, "ポイント数上限です"},
     {Text::MsgStationLimit, "駅数の上限です"},
