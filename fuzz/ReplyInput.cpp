@@ -100,7 +100,7 @@ std::string ReplyInput::score(const std::vector<int8_t>& reply) {
     return fault;
 }
 
-// A download takes the record after the two status bytes when it is whole and loads, and keeps
+// A download takes the record after the status "0\n" when it is whole and loads, and keeps
 // this machine's login fields; anything else leaves the game as it was. A taken game is drawn.
 std::string ReplyInput::download(const std::vector<int8_t>& reply) {
     MainCanvas& g = *m_game;
@@ -109,6 +109,8 @@ std::string ReplyInput::download(const std::vector<int8_t>& reply) {
     std::string fault;
     if (taken == 1 && reply.size() < static_cast<size_t>(2 + World::SAVE_RECORD_BYTES)) {
         fault = "a short download reply was taken";
+    } else if (taken == 1 && (reply[0] != '0' || reply[1] != '\n')) {
+        fault = "a download reply without the success status was taken";
     } else if (taken == 1) {
         std::vector<int8_t> expected(reply.begin() + 2,
                                      reply.begin() + 2 + World::SAVE_RECORD_BYTES);

@@ -5,13 +5,12 @@
 
 #include "device/Http.h"
 #include "game/MainCanvas.h"
+#include "screens/ui.h"
 
 namespace {
 
 // Callers look at no more than this much of a text reply.
 constexpr int kTextReplyBytes = 1024;
-// The cancel key's state in the key table.
-constexpr int kCancelKey = 5;
 
 }  // namespace
 
@@ -40,7 +39,7 @@ void MainCanvas::startExchange(Exchange kind, const char* path, std::vector<int8
 // While the service has not answered, the window goes on painting and cancel abandons the
 // exchange; once it has, the flow that started it takes the reply.
 void MainCanvas::exchangeFrame() {
-    if (m_sbaKey[kCancelKey] == 1) {
+    if (m_sbaKey[kCancel] == 1) {
         abandonExchange();
         return;
     }

@@ -46,10 +46,12 @@ void MainCanvas::downloadDone(const std::vector<int8_t>* reply) {
     }
 }
 
-// Takes the game out of a download reply: its first two bytes are the status line, and the
-// record after them is taken only when it is whole and the loader accepts it.
+// Takes the game out of a download reply: its first two bytes are the status line, "0\n" when
+// the service sends a game, and the record after them is taken only when it is whole and the
+// loader accepts it.
 int MainCanvas::downloadReply(const std::vector<int8_t>& reply) {
     if (reply.size() < static_cast<size_t>(2 + World::SAVE_RECORD_BYTES)) return 0;
+    if (reply[0] != '0' || reply[1] != '\n') return 0;
     const std::vector<int8_t> record(reply.begin() + 2,
                                      reply.begin() + 2 + World::SAVE_RECORD_BYTES);
     if (World::checkSaveRecord(record) != 1) return 0;

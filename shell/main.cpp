@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -43,10 +44,13 @@ struct EntryBox {
     device::TextEntry typed;
 };
 
-// A hang-up (the terminal closed, the connection dropped) ends the game as a close does.
-volatile std::sig_atomic_t g_hangUp = 0;
+// A hang-up (the terminal closed, the connection dropped) ends the game as a close does. The
+// signal may reach any of the program's threads, so the flag is a lock-free atomic, which a
+// handler may set and the main loop read without a race.
+std::atomic<bool> g_hangUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 void onHangUp(int) {
-    g_hangUp = 1;
+    g_hangUp.store(true, std::memory_order_relaxed);
 }
 
 // Shows a finished 2D frame through OpenGL: the pixels are RGBA rows from the top.

@@ -250,6 +250,9 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
         status + bytesOf(std::vector<int8_t>(other.begin(), other.begin() + 37)),
         status + bytesOf(std::vector<int8_t>(other.begin(), other.end() - 1)),
         status + bytesOf(broken),
+        // A whole game behind any status but success.
+        "1\n" + bytesOf(other),
+        "0 " + bytesOf(other),
     };
     for (const std::string& r : replies) {
         srv.reply = r;
