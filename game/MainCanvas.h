@@ -200,11 +200,13 @@ public:
     void paintGame();
 
     // ---- Saved game (game/save.cpp) ----
-    // Writes the local save (bNet = 0), whole (all = 1) or header only, or sends the whole game
-    // to the service (bNet = 1); 1 when it was written or stored.
+    // Writes the local save (bNet = 0), whole (all = 1) or header only: 1 when it was written.
+    // With bNet = 1 it starts sending the whole game to the service: 1 when the exchange
+    // started, whose end uploadDone takes.
     int saveGame(int all, int bNet);
-    // Reads the local save (bNet = 0) or the service's copy (bNet = 1); 1 when a whole game was
-    // taken.
+    // Reads the local save (bNet = 0): 1 when a whole game was taken. With bNet = 1 it starts
+    // asking the service for its copy: 1 when the exchange started, whose end downloadDone
+    // takes.
     int loadGame(int all, int bNet);
     // Takes the local save without rewriting it; 1 when a whole game was taken.
     int readLocalSave(int all);

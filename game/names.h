@@ -73,6 +73,17 @@ enum CellKind : int {
     CELL_OFFICE_TOP = 19,
 };
 
+// A station's stop rule for a half-hour, StationDD: the rule in the low two bits and the
+// departure mark above them (only stop and turn back carry one).
+enum StopRule : int {
+    RULE_STOP = 0,        // stop until the next departure mark
+    RULE_TURN_BACK = 1,   // the same, and turn back
+    RULE_SHORT_STOP = 2,  // stop ten minutes
+    RULE_PASS = 3,        // run through
+    RULE_MASK = 3,        // the bits of the rule
+    RULE_DEPARTS = 4,     // the departure mark: trains leave at the end of this half-hour
+};
+
 // Whether a cell kind is a building: homes or offices of any level.
 constexpr bool isBuilding(int kind) {
     return kind >= CELL_HOME && kind <= CELL_OFFICE_TOP;

@@ -63,17 +63,17 @@ void World::applyStopRule(int n, int st, int t) {
     if (n < 0 || n >= TRAINS || st < 0 || st >= STATIONS) return;
     const int s = getDiaTime(t);
     const int r = StationDD[st * kSlots + s];
-    if (r == 2) {
+    if (r == RULE_SHORT_STOP) {
         TrainSP[n] = kShortStop;
         return;
     }
-    if (r == 3) return;
+    if (r == RULE_PASS) return;
     // The next half-hour with a departure mark, looking at most one whole day ahead; a mark
     // found on a later day keeps its slot number above 47.
     int k = s;
     bool found = false;
     for (int i = 0; i < kSlots; i++, k++) {
-        if (StationDD[st * kSlots + k % kSlots] & 4) {
+        if (StationDD[st * kSlots + k % kSlots] & RULE_DEPARTS) {
             found = true;
             break;
         }
@@ -85,5 +85,5 @@ void World::applyStopRule(int n, int st, int t) {
     }
     // With no departure mark anywhere in the day the train makes a ten-minute stop.
     TrainSP[n] = static_cast<int32_t>(sp);
-    if ((r & 3) == 1) TrainV[n] = static_cast<int8_t>((TrainV[n] + 4) & 7);
+    if ((r & RULE_MASK) == RULE_TURN_BACK) TrainV[n] = static_cast<int8_t>((TrainV[n] + 4) & 7);
 }

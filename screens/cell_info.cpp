@@ -82,9 +82,9 @@ J_String junctionLine(const World& w, int y, int x) {
 // What a train arriving now does at station st, as the stop rule of this half-hour has it.
 Text ruleNow(const World& w, int st) {
     const int r = w.StationDD[st * kSlots + w.getDiaTime(0)];
-    if (r == 2) return Text::InfoRuleStop10;
-    if (r == 3) return Text::InfoRulePass;
-    return (r & 3) == 1 ? Text::InfoRuleTurnBack : Text::InfoRuleStop;
+    if (r == RULE_SHORT_STOP) return Text::InfoRuleStop10;
+    if (r == RULE_PASS) return Text::InfoRulePass;
+    return (r & RULE_MASK) == RULE_TURN_BACK ? Text::InfoRuleTurnBack : Text::InfoRuleStop;
 }
 
 void stationLines(const World& w, int y, int x, std::vector<J_String>& lines) {

@@ -102,10 +102,13 @@ void MainCanvas::selectDia(int r) {
         const int i = m_world.searchStationIndex();
         const int lo = std::min(m_iDiaPos, m_iDiaPF);
         const int hi = std::max(m_iDiaPos, m_iDiaPF);
-        // Stop and turn back put the departure mark on the last slot of every block.
+        // Stop and turn back put the departure mark on the last slot of every block. Command r
+        // (1 the first) is rule r - 1.
+        const int rule = r - 1;
         for (int s = lo, j = 0; i >= 0 && s <= hi; s++, j++) {
-            const bool mark = r < 3 && (j + 1) % m_iDiaPS == 0;
-            m_world.StationDD[i * kSlots + s % kSlots] = static_cast<int8_t>(mark ? r + 3 : r - 1);
+            const bool mark = rule <= RULE_TURN_BACK && (j + 1) % m_iDiaPS == 0;
+            m_world.StationDD[i * kSlots + s % kSlots] =
+                static_cast<int8_t>(mark ? rule | RULE_DEPARTS : rule);
         }
         // The next block of the same length is selected, so select again repeats the pattern.
         m_iDiaPF = std::max(m_iDiaPos, m_iDiaPF) + 1;
@@ -164,11 +167,11 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
     diaStripOrigin(x0, y0);
     for (int s = 0; s < kSlots; s++) {
         const int code = asb[idx + s];
-        m_tug.setColor(kCodeColor[code & 3]);
+        m_tug.setColor(kCodeColor[code & RULE_MASK]);
         g->fillRect(x0 + s * D, y0, D, D * 3);
         // The departure happens at the end of its slot, where a dark bar across the whole
         // strip stands out against the stop and turn-back colours.
-        if ((code & 3) < 2 && (code & 4) != 0) {
+        if ((code & RULE_MASK) <= RULE_TURN_BACK && (code & RULE_DEPARTS) != 0) {
             const int w = std::max(2, D / 4);
             m_tug.setColor(kMark);
             g->fillRect(x0 + s * D + D - w, y0, w, D * 3);

@@ -267,7 +267,7 @@ TEST_F(Saving, AWholeSaveFollowsEveryMinuteWhateverIsOpen) {
         playUntil(last + MainCanvas::AUTOSAVE_MS - 100);
         EXPECT_EQ(saved(), "") << c.name << ": saved within the minute";
         tick(100);
-        EXPECT_EQ(saved().size(), 35081u) << c.name;
+        EXPECT_EQ(saved().size(), size_t{World::SAVE_RECORD_BYTES}) << c.name;
         EXPECT_EQ(clockHold(), c.hold) << c.name;
         EXPECT_EQ(g->m_iState, SCREEN_GAME) << c.name;
     }
@@ -281,7 +281,7 @@ TEST_F(Saving, TheMinutesSaveIsWhatTheQuitKeyWouldWrite) {
     ASSERT_EQ(clockHold(), 3);
     playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
     const std::string minute = saved();
-    ASSERT_EQ(minute.size(), 35081u);
+    ASSERT_EQ(minute.size(), size_t{World::SAVE_RECORD_BYTES});
     EXPECT_EQ(minute[3], 1);
     std::filesystem::remove("savedata.bin");
     quit();
@@ -306,7 +306,7 @@ TEST_F(Saving, ASaveThatFailedInTheBackgroundIsToldOnALaterFrame) {
     EXPECT_FALSE(std::filesystem::exists("savedata.bin"));
     unblockSaves();
     playUntil(g->m_dwSaveTime + MainCanvas::AUTOSAVE_MS + 16);
-    EXPECT_EQ(saved().size(), 35081u);
+    EXPECT_EQ(saved().size(), size_t{World::SAVE_RECORD_BYTES});
 }
 
 TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
@@ -320,7 +320,7 @@ TEST_F(Saving, TheQuitKeyKeepsPlayingWhenTheGameCannotBeSaved) {
     unblockSaves();
     tick(0);
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), size_t{World::SAVE_RECORD_BYTES});
 }
 
 // A game continued from the title: its save holds only the header once it was taken, until the
@@ -362,7 +362,7 @@ TEST_F(ContinuedGame, IsWholeInTheSaveFromItsFirstFrame) {
         tick(16);
         g->waitForSaves();
         const std::string first = readFile("savedata.bin");
-        ASSERT_EQ(first.size(), 35081u) << "paused " << paused;
+        ASSERT_EQ(first.size(), size_t{World::SAVE_RECORD_BYTES}) << "paused " << paused;
         EXPECT_EQ(first[3], paused);
         // The quit key at this moment writes the very same record.
         std::filesystem::remove("savedata.bin");
@@ -397,7 +397,7 @@ TEST_F(ContinuedGame, KeepsTheLoginMadeInThisRun) {
         tick(16);
         g->waitForSaves();
         const std::string file = readFile("savedata.bin");
-        ASSERT_EQ(file.size(), 35081u);
+        ASSERT_EQ(file.size(), size_t{World::SAVE_RECORD_BYTES});
         EXPECT_EQ(file.substr(7, 15), (c.id + std::string(15, '\0')).substr(0, 15)) << c.id;
         EXPECT_EQ(file.substr(22, 15), (c.pass + std::string(15, '\0')).substr(0, 15)) << c.id;
         EXPECT_EQ(bytes(g->getPostHed()),
@@ -452,7 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"header_only", header(false), "セーブがありません"},
                       ContinueCase{"cut_short", header(true) + std::string(500, '\0'),
                                    "セーブが読めません"},
-                      ContinueCase{"garbage", std::string(35081, '\x7f'), "セーブが読めません"}),
+                      ContinueCase{"garbage", std::string(World::SAVE_RECORD_BYTES, '\x7f'),
+                                   "セーブが読めません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The window's caption ----

@@ -214,7 +214,8 @@ TEST_F(Client, AFailedUploadKeepsTheLocalGameWhole) {
     g->m_iState = SCREEN_SENDING_DATA;
     settle();
     EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
-    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
+    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE),
+              size_t{World::SAVE_RECORD_BYTES});
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ送信に失敗しました"));
     EXPECT_NE(g->m_iMsgWait, 0);
     // The body was the login fields and the whole record.
@@ -261,7 +262,8 @@ TEST_F(Client, ADownloadThatHoldsNoWholeGameChangesNothing) {
         EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
         EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信に失敗しました")) << r.size();
         EXPECT_TRUE(g->m_world.getSaveRecord(1) == before) << r.size();
-        EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
+        EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE),
+                  size_t{World::SAVE_RECORD_BYTES});
     }
     EXPECT_EQ(lastBody(), "id=abc&pass=xyz&apl=tarvo");
 }

@@ -124,7 +124,8 @@ TEST_P(OnlineOn, AGameGoesUpAndComesBackByteForByte) {
     EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
     EXPECT_EQ(text(g->m_iWndMsg, 0), sjis("データ受信完了"));
     EXPECT_TRUE(g->m_world.getSaveRecord(1) == record);
-    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u);
+    EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE),
+              size_t{World::SAVE_RECORD_BYTES});
 }
 
 // The end of a game with the keys: the entry screen logs in for the nickname, the score goes
@@ -203,7 +204,9 @@ TEST_F(Online, ADeadPortFailsAtOnce) {
         g->m_iState = c.state;
         settle();
         EXPECT_EQ(text(g->m_iWndMsg, 0), c.shown) << c.state;
-        EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE), 35081u) << c.state;
+        EXPECT_EQ(std::filesystem::file_size(Connector::SCRATCHPAD_FILE),
+                  size_t{World::SAVE_RECORD_BYTES})
+            << c.state;
         EXPECT_TRUE(g->m_world.getSaveRecord(1) == record) << c.state;
     }
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/World.h"
 #include "postgres_fixture.h"
 #include "server/Sql.h"
 #include "server/Store.h"
@@ -217,11 +218,12 @@ TEST_P(StoreTest, SeveralProcessesWritingAtOnceAgree) {
 
     const int64_t saver = player("saver");
     together([&](server::Store& s, int t) {
-        EXPECT_TRUE(s.putSave(saver, std::string(35081, static_cast<char>('A' + t)), t));
+        EXPECT_TRUE(
+            s.putSave(saver, std::string(World::SAVE_RECORD_BYTES, static_cast<char>('A' + t)), t));
     });
     const std::optional<std::string> kept = store->getSave(saver);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(std::count(kept->begin(), kept->end(), (*kept)[0]), 35081);
+    EXPECT_EQ(std::count(kept->begin(), kept->end(), (*kept)[0]), World::SAVE_RECORD_BYTES);
 
     std::vector<int64_t> ids;
     for (int i = 0; i < 8; i++)

@@ -227,7 +227,7 @@ TEST_F(SaveGameTest, SaveThatCannotReplaceTheFileLeavesNoTemporaryFile) {
 TEST_F(SaveGameTest, SuccessfulSaveReplacesAStaleTemporaryFile) {
     writeFile(Bytes(100, 0xEE), "savedata.bin.tmp");
     Bytes file = wholeSave();
-    EXPECT_EQ(file.size(), 35081u);
+    EXPECT_EQ(file.size(), size_t{World::SAVE_RECORD_BYTES});
     EXPECT_FALSE(fs::exists("savedata.bin.tmp"));
     // The save and the money history beside it, nothing more.
     int entries = 0;

@@ -57,7 +57,7 @@ void expectFigures(const MainCanvas& g, const Figures& f) {
 void expectSaveLoadSave(MainCanvas& g) {
     ASSERT_EQ(g.saveGame(1, 0), 1);
     const Bytes saved = readFile("savedata.bin");
-    ASSERT_EQ(saved.size(), 35081u);
+    ASSERT_EQ(saved.size(), size_t{World::SAVE_RECORD_BYTES});
     auto h = std::make_unique<MainCanvas>();
     ASSERT_EQ(h->loadGame(1, 0), 1);
     ASSERT_EQ(h->saveGame(1, 0), 1);

@@ -143,7 +143,7 @@ TEST_F(States, TypedPasswordIsStoredCutToItsField) {
 TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     g->m_world.newGame();
     ASSERT_EQ(g->saveGame(1, 0), 1);
-    ASSERT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    ASSERT_EQ(std::filesystem::file_size("savedata.bin"), size_t{World::SAVE_RECORD_BYTES});
     g->m_bLogin = 1;
     down();
     down();
@@ -154,7 +154,7 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     select();  // "yes": the request starts on the next frame
     settle();
     EXPECT_EQ(g->m_iState, SCREEN_MORE_LOGGED_IN);
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), size_t{World::SAVE_RECORD_BYTES});
     // The failure stays on screen until it is dismissed.
     EXPECT_NE(g->m_iMsgWait, 0);
     cancel();
@@ -169,7 +169,7 @@ TEST_F(States, FailedUploadKeepsTheWholeLocalSave) {
     EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 37u);
     tick(16);
     g->waitForSaves();
-    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+    EXPECT_EQ(std::filesystem::file_size("savedata.bin"), size_t{World::SAVE_RECORD_BYTES});
 }
 
 // Upload moves the game off this machine and download replaces the game on it: each asks first,
@@ -226,7 +226,7 @@ TEST_F(States, TransfersThatMoveAGameAskFirst) {
         EXPECT_EQ(g->m_iState, c.state);
         if (c.state == SCREEN_MORE_LOGGED_IN) {
             EXPECT_EQ(g->m_iMsgWait, 0);
-            EXPECT_EQ(std::filesystem::file_size("savedata.bin"), 35081u);
+            EXPECT_EQ(std::filesystem::file_size("savedata.bin"), size_t{World::SAVE_RECORD_BYTES});
             // The menu answers the keys again.
             cancel();
             EXPECT_EQ(g->m_iState, SCREEN_TITLE);

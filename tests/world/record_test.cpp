@@ -135,7 +135,9 @@ TEST_F(SavedRecord, WholeRecordIsEveryFieldInOrderBigEndian) {
 TEST_F(SavedRecord, PinnedBytes) {
     g->m_la[LA_CLOCK] = World::GAME_START;
     Bytes file = wholeSave();
-    ASSERT_EQ(file.size(), 35081u);
+    // The record's size is part of the save format: every saved game has it.
+    ASSERT_EQ(World::SAVE_RECORD_BYTES, 35081);
+    ASSERT_EQ(file.size(), size_t{World::SAVE_RECORD_BYTES});
     EXPECT_EQ(Bytes(file.begin() + 57, file.begin() + 65),
               (Bytes{0x00, 0x00, 0x00, 0x01, 0xCF, 0x7C, 0x58, 0x00}));
     EXPECT_EQ(file[0], 1);

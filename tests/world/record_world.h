@@ -18,7 +18,7 @@ constexpr int kSba = 0, kLoginID = 7, kLoginPass = 22, kSwa = 37, kLa = 57, kTyp
               kPLM = 29849, kPTM = 30169, kTrY = 30489, kTrX = 30529, kTrV = 30569, kTrC = 30609,
               kSS = 30769, kPaH = 32049, kPaO = 33329, kSP = 34609, kTrTyp = 34769, kClr = 34809,
               kBuyClr = 34969;
-constexpr int kWhole = 35081, kHeader = 37;
+constexpr int kWhole = World::SAVE_RECORD_BYTES, kHeader = World::SAVE_HEADER_BYTES;
 
 inline int cell(int y, int x) {
     return y * 64 + x;
