@@ -1,0 +1,178 @@
+#include "server/HashQueue.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace server {
+namespace {
+
+// How far the hashing threads step back behind the request threads when both want the cores.
+constexpr int kHashNiceness = 10;
+
+}  // namespace
+
+struct HashQueue::Entry {
+    std::string address;
+    std::function<void()> job;
+    bool ready = false;    // the job is given and may run
+    bool running = false;  // a hashing thread runs it now
+    bool done = false;
+};
+
+HashQueue::Place::Place(Place&& other) noexcept
+    : m_queue(other.m_queue), m_entry(std::move(other.m_entry)) {}
+
+HashQueue::Place& HashQueue::Place::operator=(Place&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_queue = other.m_queue;
+        m_entry = std::move(other.m_entry);
+    }
+    return *this;
+}
+
+HashQueue::Place::~Place() {
+    release();
+}
+
+void HashQueue::Place::release() {
+    if (!m_entry) return;
+    std::lock_guard<std::mutex> hold(m_queue->m_lock);
+    m_queue->leave(m_entry);
+    m_entry.reset();
+}
+
+HashQueue::HashQueue(int threads, int capacity) : m_capacity(std::max(1, capacity)) {
+    for (int i = 0; i < std::max(1, threads); i++)
+        m_threads.emplace_back([this] { work(); });
+}
+
+HashQueue::~HashQueue() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_ready.notify_all();
+    m_done.notify_all();
+    for (std::thread& t : m_threads)
+        t.join();
+    // The request threads still inside run() are told before the queue goes away.
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_done.notify_all();
+    m_done.wait(hold, [this] { return m_callers == 0; });
+}
+
+HashQueue::Place HashQueue::enter(const std::string& address) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stop || m_held >= m_capacity) return {};
+    auto mine = m_places.find(address);
+    const int holders = static_cast<int>(m_places.size()) + (mine == m_places.end() ? 1 : 0);
+    const int share = std::max(1, m_capacity / holders);
+    if (mine != m_places.end() && static_cast<int>(mine->second.size()) >= share) return {};
+    auto entry = std::make_shared<Entry>();
+    entry->address = address;
+    if (mine == m_places.end()) {
+        m_places[address].push_back(entry);
+        m_turns.push_back(address);
+    } else {
+        mine->second.push_back(entry);
+    }
+    m_held++;
+    return Place(this, std::move(entry));
+}
+
+bool HashQueue::run(Place& place, std::function<void()> job) {
+    if (!place) return false;
+    const std::shared_ptr<Entry> entry = place.m_entry;
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_callers++;
+    entry->job = std::move(job);
+    entry->ready = true;
+    m_ready.notify_all();
+    // A job already running is waited for even when the queue stops.
+    m_done.wait(hold, [&] { return entry->done || (m_stop && !entry->running); });
+    const bool ran = entry->done;
+    leave(entry);
+    place.m_entry.reset();
+    m_callers--;
+    m_done.notify_all();
+    return ran;
+}
+
+int HashQueue::held() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_held;
+}
+
+int HashQueue::waiting(const std::string& address) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_places.find(address);
+    return it == m_places.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+int HashQueue::ready() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    int n = 0;
+    for (const auto& [address, line] : m_places)
+        n += static_cast<int>(
+            std::count_if(line.begin(), line.end(), [](const auto& e) { return e->ready; }));
+    return n;
+}
+
+// Gives the place back (under the lock): out of its address's line when it never ran.
+void HashQueue::leave(const std::shared_ptr<Entry>& entry) {
+    auto it = m_places.find(entry->address);
+    if (it != m_places.end()) {
+        auto& line = it->second;
+        line.erase(std::remove(line.begin(), line.end(), entry), line.end());
+        if (line.empty()) {
+            m_places.erase(it);
+            m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), entry->address),
+                          m_turns.end());
+        }
+    }
+    m_held--;
+}
+
+void HashQueue::work() {
+    // Hashes give way to the request threads when both want the cores, so pages and scores
+    // are answered at once however many passwords wait.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHashNiceness);
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        std::shared_ptr<Entry> next;
+        // The first address in turn whose oldest job is ready; it then goes to the back.
+        const auto pick = [&] {
+            for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
+                auto& line = m_places[*turn];
+                if (!line.front()->ready) continue;
+                next = line.front();
+                line.pop_front();
+                std::string address = *turn;
+                m_turns.erase(turn);
+                if (line.empty()) {
+                    m_places.erase(address);
+                } else {
+                    m_turns.push_back(std::move(address));
+                }
+                return true;
+            }
+            return false;
+        };
+        m_ready.wait(hold, [&] { return m_stop || pick(); });
+        if (m_stop && !next) return;
+        next->running = true;
+        std::function<void()> job = std::move(next->job);
+        hold.unlock();
+        job();
+        hold.lock();
+        next->running = false;
+        next->done = true;
+        m_done.notify_all();
+        if (m_stop) return;
+    }
+}
+
+}  // namespace server
