@@ -247,9 +247,10 @@ struct Store::Connection {
     std::unique_ptr<SqlDatabase> db;
     std::unique_ptr<SqlStatement> findAccount, foldedTaken, addAccount, lockAccount, addScore, best,
         newBest, raiseBest, countSent, prune, bump, drain, timeBump, timeDrain, idBump, idDrain,
-        above, children, timeChildren, idChildren, players, pageTied, pageBelow, sentAll, kept,
-        putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut, healthGet,
-        budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut, checkedSweep;
+        above, children, timeChildren, idChildren, players, pageSecond, pageLater, pageBelow,
+        sentAll, kept, putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut,
+        healthGet, budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut,
+        checkedSweep;
     int triesSinceSweep = 0, budgetsSinceSweep = 0, checkedSinceSweep = 0;
     std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
     // What the database said when the last transaction failed, before its rollback spoke.
@@ -319,12 +320,18 @@ struct Store::Connection {
             "AND prefix BETWEEN ? AND ? ORDER BY prefix");
         players = d.prepare("SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE level = 48");
         // A page starts with a seek to its first line's place in the ranking order: the rest
-        // of that line's score from its time and id on, then the lower scores.
-        pageTied = d.prepare(
+        // of that line's second from its id on, the later seconds of its score, then the
+        // lower scores. Each is a seek of its own on the ranking's index.
+        pageSecond = d.prepare(
             "SELECT a.nickname, b.score, b.comment, b.sent_at "
             "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
-            "WHERE b.score = ? AND (b.sent_at, b.account_id) >= (?, ?) "
+            "WHERE b.score = ? AND b.sent_at = ? AND b.account_id >= ? "
             "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ? OFFSET ?");
+        pageLater = d.prepare(
+            "SELECT a.nickname, b.score, b.comment, b.sent_at "
+            "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
+            "WHERE b.score = ? AND b.sent_at > ? "
+            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?");
         pageBelow = d.prepare(
             "SELECT a.nickname, b.score, b.comment, b.sent_at "
             "FROM best_scores b JOIN accounts a ON a.id = b.account_id WHERE b.score < ? "
@@ -369,14 +376,15 @@ struct Store::Connection {
             "INSERT INTO checked_passwords (digest, expires_at) VALUES (?, ?) "
             "ON CONFLICT (digest) DO UPDATE SET expires_at = excluded.expires_at");
         checkedSweep = d.prepare("DELETE FROM checked_passwords WHERE expires_at <= ?");
-        for (auto* s :
-             {&findAccount,  &foldedTaken, &addAccount, &lockAccount, &addScore,    &best,
-              &newBest,      &raiseBest,   &countSent,  &prune,       &bump,        &drain,
-              &timeBump,     &timeDrain,   &idBump,     &idDrain,     &above,       &children,
-              &timeChildren, &idChildren,  &players,    &pageTied,    &pageBelow,   &sentAll,
-              &kept,         &putSave,     &getSave,    &trySeed,     &tryGet,      &tryPut,
-              &tryClear,     &trySweep,    &healthPut,  &healthGet,   &budgetSeed,  &budgetGet,
-              &budgetPut,    &budgetSweep, &checkedGet, &checkedPut,  &checkedSweep}) {
+        for (auto* s : {&findAccount, &foldedTaken, &addAccount, &lockAccount,  &addScore,
+                        &best,        &newBest,     &raiseBest,  &countSent,    &prune,
+                        &bump,        &drain,       &timeBump,   &timeDrain,    &idBump,
+                        &idDrain,     &above,       &children,   &timeChildren, &idChildren,
+                        &players,     &pageSecond,  &pageLater,  &pageBelow,    &sentAll,
+                        &kept,        &putSave,     &getSave,    &trySeed,      &tryGet,
+                        &tryPut,      &tryClear,    &trySweep,   &healthPut,    &healthGet,
+                        &budgetSeed,  &budgetGet,   &budgetPut,  &budgetSweep,  &checkedGet,
+                        &checkedPut,  &checkedSweep}) {
             if (!*s) return false;
         }
         return true;
@@ -873,13 +881,21 @@ std::vector<RankRow> Store::ranking(int64_t offset, int64_t count) {
             return step != SqlStatement::Step::Error;
         };
         {
-            SqlStatement& s = *c->pageTied;
+            SqlStatement& s = *c->pageSecond;
             Reset r{s};
             s.bind(1, score);
             s.bind(2, sentAt);
             s.bind(3, prefix * kFanout);
             s.bind(4, count);
             s.bind(5, offset - before);
+            if (!read(s)) return false;
+        }
+        if (static_cast<int64_t>(rows.size()) < count) {
+            SqlStatement& s = *c->pageLater;
+            Reset r{s};
+            s.bind(1, score);
+            s.bind(2, sentAt);
+            s.bind(3, count - static_cast<int64_t>(rows.size()));
             if (!read(s)) return false;
         }
         if (static_cast<int64_t>(rows.size()) < count) {
