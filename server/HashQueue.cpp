@@ -4,12 +4,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 namespace {
 
 // How far the hashing threads step back behind the request threads when both want the cores.
 constexpr int kHashNiceness = 10;
+// How long an address's hashes count against it: each counts e^-1 as much after this.
+constexpr double kUsageSeconds = 60;
+// An address gives way to another only when it had at least this many hashes more lately,
+// so addresses that hash alike do not push each other out.
+constexpr double kGiveWayMargin = 1;
+// The usage of addresses that no longer hash is forgotten after this many hashes.
+constexpr int kSweepEvery = 256;
 
 }  // namespace
 
@@ -19,6 +27,7 @@ struct HashQueue::Entry {
     bool ready = false;    // the job is given and may run
     bool running = false;  // a hashing thread runs it now
     bool done = false;
+    bool pushedOut = false;  // its place went to another address
 };
 
 HashQueue::Place::Place(Place&& other) noexcept
@@ -40,7 +49,7 @@ HashQueue::Place::~Place() {
 void HashQueue::Place::release() {
     if (!m_entry) return;
     std::lock_guard<std::mutex> hold(m_queue->m_lock);
-    m_queue->leave(m_entry);
+    if (!m_entry->pushedOut) m_queue->leave(m_entry);
     m_entry.reset();
 }
 
@@ -64,13 +73,51 @@ HashQueue::~HashQueue() {
     m_done.wait(hold, [this] { return m_callers == 0; });
 }
 
+double HashQueue::usage(const std::string& address, Clock::time_point now) const {
+    auto it = m_used.find(address);
+    if (it == m_used.end()) return 0;
+    const double age = std::chrono::duration<double>(now - it->second.at).count();
+    return it->second.hashes * std::exp(-age / kUsageSeconds);
+}
+
+// In a full queue, the newest waiting check of the address with the most places, or with the
+// most hashes lately among those with as many, gives its place to the address when that one
+// would still hold fewer places, or as many after fewer hashes (under the lock).
+bool HashQueue::giveWay(const std::string& address, Clock::time_point now) {
+    auto mine = m_places.find(address);
+    const size_t myCount = mine == m_places.end() ? 0 : mine->second.size();
+    const double myUsage = usage(address, now);
+    std::map<std::string, std::deque<std::shared_ptr<Entry>>>::iterator victim = m_places.end();
+    double victimUsage = 0;
+    for (auto it = m_places.begin(); it != m_places.end(); ++it) {
+        if (it == mine) continue;
+        const double u = usage(it->first, now);
+        if (victim == m_places.end() || it->second.size() > victim->second.size() ||
+            (it->second.size() == victim->second.size() && u > victimUsage)) {
+            victim = it;
+            victimUsage = u;
+        }
+    }
+    if (victim == m_places.end()) return false;
+    const size_t theirs = victim->second.size();
+    if (theirs < myCount + 1 || (theirs == myCount + 1 && victimUsage < myUsage + kGiveWayMargin))
+        return false;
+    const std::shared_ptr<Entry> out = victim->second.back();
+    out->pushedOut = true;
+    leave(out);
+    m_done.notify_all();
+    return true;
+}
+
 HashQueue::Place HashQueue::enter(const std::string& address) {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_stop || m_held >= m_capacity) return {};
+    if (m_stop) return {};
     auto mine = m_places.find(address);
     const int holders = static_cast<int>(m_places.size()) + (mine == m_places.end() ? 1 : 0);
     const int share = std::max(1, m_capacity / holders);
     if (mine != m_places.end() && static_cast<int>(mine->second.size()) >= share) return {};
+    if (m_held >= m_capacity && !giveWay(address, Clock::now())) return {};
+    mine = m_places.find(address);
     auto entry = std::make_shared<Entry>();
     entry->address = address;
     if (mine == m_places.end()) {
@@ -92,9 +139,10 @@ bool HashQueue::run(Place& place, std::function<void()> job) {
     entry->ready = true;
     m_ready.notify_all();
     // A job already running is waited for even when the queue stops.
-    m_done.wait(hold, [&] { return entry->done || (m_stop && !entry->running); });
+    m_done.wait(hold,
+                [&] { return entry->done || entry->pushedOut || (m_stop && !entry->running); });
     const bool ran = entry->done;
-    leave(entry);
+    if (!entry->pushedOut) leave(entry);
     place.m_entry.reset();
     m_callers--;
     m_done.notify_all();
@@ -143,23 +191,44 @@ void HashQueue::work() {
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
         std::shared_ptr<Entry> next;
-        // The first address in turn whose oldest job is ready; it then goes to the back.
+        // Of the addresses whose oldest job is ready, the one with the fewest hashes lately,
+        // the first in turn among equals; it then goes to the back.
         const auto pick = [&] {
+            const Clock::time_point now = Clock::now();
+            auto chosen = m_turns.end();
+            double least = 0;
             for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
-                auto& line = m_places[*turn];
-                if (!line.front()->ready) continue;
-                next = line.front();
-                line.pop_front();
-                std::string address = *turn;
-                m_turns.erase(turn);
-                if (line.empty()) {
-                    m_places.erase(address);
-                } else {
-                    m_turns.push_back(std::move(address));
+                if (!m_places[*turn].front()->ready) continue;
+                const double u = usage(*turn, now);
+                if (chosen == m_turns.end() || u < least) {
+                    chosen = turn;
+                    least = u;
                 }
-                return true;
             }
-            return false;
+            if (chosen == m_turns.end()) return false;
+            auto& line = m_places[*chosen];
+            next = line.front();
+            line.pop_front();
+            std::string address = *chosen;
+            m_turns.erase(chosen);
+            if (line.empty()) {
+                m_places.erase(address);
+            } else {
+                m_turns.push_back(address);
+            }
+            m_used[address] = Usage{least + 1, now};
+            // Addresses that stopped hashing are forgotten once their hashes count for little.
+            if (++m_started >= kSweepEvery) {
+                m_started = 0;
+                for (auto it = m_used.begin(); it != m_used.end();) {
+                    if (usage(it->first, now) < 0.05 && m_places.count(it->first) == 0) {
+                        it = m_used.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            return true;
         };
         m_ready.wait(hold, [&] { return m_stop || pick(); });
         if (m_stop && !next) return;

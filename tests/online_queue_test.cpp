@@ -94,17 +94,21 @@ TEST(HashQueue, NoAddressTakesMoreThanItsShare) {
         int capacity;
         const char* tries;     // one letter an address, each taking a place and keeping it
         const char* admitted;  // '+' for a place given, '-' for a refusal
+        const char* kept;      // the places each address holds at the end
     };
     const Case cases[] = {
-        // Alone, an address may fill the queue; a full queue refuses anyone at once.
-        {4, "GGGGGA", "++++--"},
+        // Alone, an address may fill the queue; once full, a newcomer takes the place of its
+        // newest check.
+        {4, "GGGGGA", "++++-+", "A1G3"},
         // With another address holding places, one takes at most half of them.
-        {4, "AGGG", "+++-"},
+        {4, "AGGG", "+++-", "A1G2"},
         // The share falls as more addresses come: with three, a third; a newcomer still finds
         // the room the greedy one was refused.
-        {6, "ABGGGC", "++++-+"},
-        {6, "ABCAAA", "++++--"},
-        {1, "AB", "+-"},
+        {6, "ABGGGC", "++++-+", "A1B1C1G2"},
+        {6, "ABCAAA", "++++--", "A2B1C1"},
+        // Addresses that hold as many places and hashed as little do not push each other out.
+        {3, "ABCD", "+++-", "A1B1C1"},
+        {1, "AB", "+-", "A1"},
     };
     for (const Case& c : cases) {
         server::HashQueue queue(1, c.capacity);
@@ -116,12 +120,88 @@ TEST(HashQueue, NoAddressTakesMoreThanItsShare) {
             if (p) held.push_back(std::move(p));
         }
         EXPECT_EQ(admitted, c.admitted) << c.tries;
-        EXPECT_EQ(queue.held(), static_cast<int>(held.size())) << c.tries;
-        // A place given back makes room again.
+        std::string kept;
+        for (char address = 'A'; address <= 'Z'; address++) {
+            const int n = queue.waiting(std::string(1, address));
+            if (n > 0) kept += address + std::to_string(n);
+        }
+        EXPECT_EQ(kept, c.kept) << c.tries;
+        // Places given back make room again.
         held.clear();
         EXPECT_EQ(queue.held(), 0) << c.tries;
         EXPECT_TRUE(queue.enter("Z")) << c.tries;
     }
+}
+
+// An address that had hashes lately comes after one that had none, and in a full queue its
+// waiting check gives its place to a newcomer, which is refused as busy without running.
+TEST(HashQueue, AddressesThatHashedLatelyComeLastAndGiveWay) {
+    server::HashQueue queue(1, 3);
+    for (int i = 0; i < 2; i++) {
+        server::HashQueue::Place g = queue.enter("G");
+        ASSERT_TRUE(queue.run(g, [] {}));
+    }
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> holding{false};
+    std::string order;
+    const auto record = [&](char who) {
+        return [&, who] {
+            std::lock_guard<std::mutex> hold(lock);
+            order += who;
+        };
+    };
+    // Holds the queue's one thread until opened.
+    const auto holdThread = [&] {
+        holding = false;
+        open = false;
+        return std::thread([&, p = std::make_shared<server::HashQueue::Place>(queue.enter("x"))] {
+            queue.run(*p, [&] {
+                holding = true;
+                std::unique_lock<std::mutex> hold(lock);
+                opened.wait(hold, [&] { return open; });
+            });
+        });
+    };
+    const auto openThread = [&] {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            open = true;
+        }
+        opened.notify_all();
+    };
+
+    std::thread holder = holdThread();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    server::HashQueue::Place g = queue.enter("G"), a = queue.enter("A");
+    ASSERT_TRUE(g && a);
+    std::thread first([&] { queue.run(g, record('G')); });
+    std::thread second([&] { queue.run(a, record('A')); });
+    ASSERT_TRUE(eventually([&] { return queue.ready() == 2; }));
+    openThread();
+    holder.join();
+    first.join();
+    second.join();
+    EXPECT_EQ(order, "AG");
+
+    holder = holdThread();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    g = queue.enter("G");
+    server::HashQueue::Place b = queue.enter("B");
+    ASSERT_TRUE(g && b);
+    EXPECT_EQ(queue.held(), 3);
+    // Full: C, with no hashes lately, takes the place of G's check.
+    server::HashQueue::Place c = queue.enter("C");
+    EXPECT_TRUE(c);
+    EXPECT_EQ(queue.waiting("G"), 0);
+    order.clear();
+    EXPECT_FALSE(queue.run(g, record('G')));
+    openThread();
+    holder.join();
+    EXPECT_TRUE(queue.run(b, record('B')));
+    EXPECT_TRUE(queue.run(c, record('C')));
+    EXPECT_EQ(order, "BC");
 }
 
 // A queue that goes away with checks still waiting lets their callers go without running them,
