@@ -119,11 +119,16 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
 // Crowds of players on one score, who sent it in the same second or far apart, with account
 // ids and times on every level of the counts: every page, and lines at odd offsets, hold
 // exactly what the plain query over the same rows gives (ordered by score, time and id, with
-// an OFFSET), after the counts were made in bulk and after bests moved in and out of the crowds.
+// an OFFSET), in a database of the previous version whose counts were made as it was brought
+// up to date, and after bests moved in and out of the crowds.
 TEST_P(StoreTest, CrowdsOnOneScorePageLikeThePlainQuery) {
+    store.reset();
     std::string error;
     std::unique_ptr<server::SqlDatabase> db = server::openDatabase(database, error);
     ASSERT_TRUE(db) << error;
+    // The tables of version 3, which counted no equal scores.
+    ASSERT_TRUE(db->exec("DROP TABLE tie_times; DROP TABLE tie_ids") && db->setSchemaVersion(3))
+        << db->error();
     constexpr int kPlayers = 1500;
     const auto idOf = [](int i) -> int64_t {
         return i < 1200 ? i + 1 : i < 1350 ? 70'000 + i : (int64_t{1} << 24) + i;
@@ -154,7 +159,8 @@ TEST_P(StoreTest, CrowdsOnOneScorePageLikeThePlainQuery) {
     }
     ASSERT_TRUE(db->exec("COMMIT")) << db->error();
     ASSERT_TRUE(db->idsFollowCopiedRows("accounts")) << db->error();
-    ASSERT_TRUE(store->recountRanks(error)) << error;
+    store = server::Store::open(database, error);
+    ASSERT_TRUE(store) << error;
 
     auto plain = db->prepare(
         "SELECT a.nickname, b.score, b.sent_at, "
@@ -184,7 +190,7 @@ TEST_P(StoreTest, CrowdsOnOneScorePageLikeThePlainQuery) {
             EXPECT_EQ(k, rows.size()) << when << ", offset " << offset;
         }
     };
-    samePages("counted in bulk");
+    samePages("brought up to date");
     // Some of the crowd rise to a score of their own or into another crowd; newcomers join
     // the crowd in seconds others sent theirs in; lower scores leave the bests as they were.
     for (int i = 0; i < 300; i += 7)
