@@ -11,12 +11,12 @@ namespace {
 
 // How far the hashing threads step back behind the request threads when both want the cores.
 constexpr int kHashNiceness = 10;
-// How long an address's hashes count against it: each counts e^-1 as much after this.
+// How long the checks an address asked for count against it: each counts e^-1 as much after this.
 constexpr double kUsageSeconds = 60;
-// An address gives way to another only when it had at least this many hashes more lately,
-// so addresses that hash alike do not push each other out.
+// An address gives way to another only when it asked for at least this many checks more lately,
+// so addresses that ask alike do not push each other out.
 constexpr double kGiveWayMargin = 1;
-// The usage of addresses that no longer hash is forgotten after this many hashes.
+// The usage of addresses that no longer ask is looked over after this many checks counted.
 constexpr int kSweepEvery = 256;
 
 }  // namespace
@@ -73,6 +73,21 @@ HashQueue::~HashQueue() {
     m_done.wait(hold, [this] { return m_callers == 0; });
 }
 
+// Counts one more check asked for by the address (under the lock). Addresses that stopped
+// asking are forgotten once their checks count for little.
+void HashQueue::count(const std::string& address, Clock::time_point now) {
+    m_used[address] = Usage{usage(address, now) + 1, now};
+    if (++m_counted < kSweepEvery) return;
+    m_counted = 0;
+    for (auto it = m_used.begin(); it != m_used.end();) {
+        if (usage(it->first, now) < 0.05 && m_places.count(it->first) == 0) {
+            it = m_used.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 double HashQueue::usage(const std::string& address, Clock::time_point now) const {
     auto it = m_used.find(address);
     if (it == m_used.end()) return 0;
@@ -81,8 +96,8 @@ double HashQueue::usage(const std::string& address, Clock::time_point now) const
 }
 
 // In a full queue, the newest waiting check of the address with the most places, or with the
-// most hashes lately among those with as many, gives its place to the address when that one
-// would still hold fewer places, or as many after fewer hashes (under the lock).
+// most checks asked for lately among those with as many, gives its place to the address when that
+// one would still hold fewer places, or as many after asking for fewer (under the lock).
 bool HashQueue::giveWay(const std::string& address, Clock::time_point now) {
     auto mine = m_places.find(address);
     const size_t myCount = mine == m_places.end() ? 0 : mine->second.size();
@@ -112,11 +127,17 @@ bool HashQueue::giveWay(const std::string& address, Clock::time_point now) {
 HashQueue::Place HashQueue::enter(const std::string& address) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_stop) return {};
+    const Clock::time_point now = Clock::now();
     auto mine = m_places.find(address);
     const int holders = static_cast<int>(m_places.size()) + (mine == m_places.end() ? 1 : 0);
     const int share = std::max(1, m_capacity / holders);
-    if (mine != m_places.end() && static_cast<int>(mine->second.size()) >= share) return {};
-    if (m_held >= m_capacity && !giveWay(address, Clock::now())) return {};
+    // A refused check counts against its address like one hashed: an address that asks again
+    // and again at a full queue soon gives way to one that asks for the first time.
+    if ((mine != m_places.end() && static_cast<int>(mine->second.size()) >= share) ||
+        (m_held >= m_capacity && !giveWay(address, now))) {
+        count(address, now);
+        return {};
+    }
     mine = m_places.find(address);
     auto entry = std::make_shared<Entry>();
     entry->address = address;
@@ -191,8 +212,8 @@ void HashQueue::work() {
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
         std::shared_ptr<Entry> next;
-        // Of the addresses whose oldest job is ready, the one with the fewest hashes lately,
-        // the first in turn among equals; it then goes to the back.
+        // Of the addresses whose oldest job is ready, the one with the fewest checks asked for
+        // lately, the first in turn among equals; it then goes to the back.
         const auto pick = [&] {
             const Clock::time_point now = Clock::now();
             auto chosen = m_turns.end();
@@ -216,18 +237,7 @@ void HashQueue::work() {
             } else {
                 m_turns.push_back(address);
             }
-            m_used[address] = Usage{least + 1, now};
-            // Addresses that stopped hashing are forgotten once their hashes count for little.
-            if (++m_started >= kSweepEvery) {
-                m_started = 0;
-                for (auto it = m_used.begin(); it != m_used.end();) {
-                    if (usage(it->first, now) < 0.05 && m_places.count(it->first) == 0) {
-                        it = m_used.erase(it);
-                    } else {
-                        ++it;
-                    }
-                }
-            }
+            count(address, now);
             return true;
         };
         m_ready.wait(hold, [&] { return m_stop || pick(); });

@@ -3,9 +3,9 @@
 // low priority, in turn by client address. A request that needs a hash takes a place first and
 // is refused at once when there is none, so a flood of password checks never holds the request
 // threads that serve pages, scores and games, and one address cannot take the turns of others.
-// Addresses that had fewer hashes lately come first: their turn comes before that of addresses
-// that keep the queue busy, and in a full queue they take the place of such an address's
-// newest check, which is refused as busy.
+// Addresses that asked for fewer checks lately (hashed or refused) come first: their turn comes
+// before that of addresses that keep the queue busy, and in a full queue they take the place of
+// such an address's newest check, which is refused as busy.
 
 #include <chrono>
 #include <condition_variable>
@@ -54,12 +54,12 @@ public:
 
     // A place for one hash of the address; empty when the address already holds its share of
     // the places (divided among the addresses holding any), or when every place is held and
-    // none is held by an address that has more of them, or had more hashes lately.
+    // none is held by an address that has more of them, or asked for more checks lately.
     Place enter(const std::string& address);
     // Runs the job on a hashing thread once the place's turn comes and waits for it to end:
-    // addresses take turns, those with fewer hashes lately first, and each address's jobs run
-    // in the order they came. False when the place went to another address or the queue
-    // stopped first. The place is given back either way.
+    // addresses take turns, those that asked for fewer checks lately first, and each address's jobs
+    // run in the order they came. False when the place went to another address or the queue stopped
+    // first. The place is given back either way.
     bool run(Place& place, std::function<void()> job);
 
     // Places held now; those of one address that wait for their turn; jobs given and waiting
@@ -70,13 +70,14 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Hashes an address had lately, each counting less as it ages.
+    // Checks an address had hashed or refused lately, each counting less as it ages.
     struct Usage {
         double hashes = 0;
         Clock::time_point at;
     };
     void work();
     void leave(const std::shared_ptr<Entry>& entry);
+    void count(const std::string& address, Clock::time_point now);
     double usage(const std::string& address, Clock::time_point now) const;
     bool giveWay(const std::string& address, Clock::time_point now);
 
@@ -89,7 +90,7 @@ private:
     std::map<std::string, std::deque<std::shared_ptr<Entry>>> m_places;
     std::deque<std::string> m_turns;
     std::map<std::string, Usage> m_used;
-    int m_started = 0;  // hashes started since the usage was last swept
+    int m_counted = 0;  // checks counted since the usage was last looked over
     int m_held = 0;
     int m_callers = 0;  // request threads inside run()
     bool m_stop = false;

@@ -106,8 +106,10 @@ TEST(HashQueue, NoAddressTakesMoreThanItsShare) {
         // the room the greedy one was refused.
         {6, "ABGGGC", "++++-+", "A1B1C1G2"},
         {6, "ABCAAA", "++++--", "A2B1C1"},
-        // Addresses that hold as many places and hashed as little do not push each other out.
+        // Addresses that hold as many places and asked as little do not push each other out,
+        // but one that keeps asking at a full queue gives way to a newcomer.
         {3, "ABCD", "+++-", "A1B1C1"},
+        {2, "ABAAAN", "++---+", "B1N1"},
         {1, "AB", "+-", "A1"},
     };
     for (const Case& c : cases) {
