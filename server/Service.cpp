@@ -123,10 +123,11 @@ Service::Service(Store& store, HashCost cost, PasswordLimits limits)
     : m_store(store),
       m_cost(cost),
       m_limits(std::move(limits)),
-      m_hashSlots(std::clamp<int>(m_limits.hashSlots > 0
-                                      ? m_limits.hashSlots
-                                      : static_cast<int>(std::thread::hardware_concurrency()),
-                                  1, 1024)),
+      m_hashes(std::clamp<int>(m_limits.hashSlots > 0
+                                   ? m_limits.hashSlots
+                                   : static_cast<int>(std::thread::hardware_concurrency()),
+                               1, 1024),
+               m_limits.hashQueue),
       m_checks(store, kCheckBudget, m_limits.checksPerMinute, m_limits.checkBurst),
       m_registrations(store, kRegistrationBudget, m_limits.registrationsPerMinute,
                       m_limits.registrationBurst) {}
@@ -141,17 +142,19 @@ void Service::logError(const std::string& text) {
     if (m_errors != nullptr) m_errors->line(text);
 }
 
-std::string Service::hashPassword(const std::string& pass) {
-    // At most one hash per core runs at once, so hashing never starves the other requests.
-    if (!m_hashSlots.try_acquire_for(std::chrono::milliseconds(m_limits.hashWaitMs))) {
-        logError("no hashing slot came free for a registration");
+std::string Service::hashPassword(const std::string& pass, const std::string& address) {
+    // The hash takes its turn in the queue with the password checks.
+    HashQueue::Place place = m_hashes.enter(address);
+    if (!place) {
+        logError("no place in the hashing queue for a registration");
         return "";
     }
     std::string hash(crypto_pwhash_STRBYTES, '\0');
-    const int r =
-        crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory);
-    m_hashSlots.release();
-    if (r != 0) {
+    int r = -1;
+    const bool ran = m_hashes.run(place, [&] {
+        r = crypto_pwhash_str(hash.data(), pass.c_str(), pass.size(), m_cost.ops, m_cost.memory);
+    });
+    if (!ran || r != 0) {
         logError("hashing a password failed (out of memory?)");
         return "";
     }
@@ -159,38 +162,36 @@ std::string Service::hashPassword(const std::string& pass) {
     return hash;
 }
 
-bool Service::verifyPassword(const std::string& hash, const std::string& pass) {
-    if (!m_hashSlots.try_acquire_for(std::chrono::milliseconds(m_limits.hashWaitMs))) {
-        logError("no hashing slot came free for a login");
-        return false;
-    }
-    const bool match = crypto_pwhash_str_verify(hash.c_str(), pass.c_str(), pass.size()) == 0;
-    m_hashSlots.release();
-    return match;
-}
-
-std::optional<Account> Service::login(std::string_view id, std::string_view pass,
-                                      const std::string& address) {
+Service::Login Service::login(std::string_view id, std::string_view pass,
+                              const std::string& address) {
     // IDs that no account can have are refused before they take any room.
-    if (!isValidLogin(id)) return std::nullopt;
+    if (!isValidLogin(id)) return {};
     const std::string key(id);
     std::optional<Account> account = m_store.findAccount(key);
     const std::string password(pass);
     const std::string digest = account ? credentialDigest(*account, password) : "";
-    // A password that passed lately is the player's own: no lock or budget applies to it.
-    if (account && recentlyVerified(digest)) return account;
+    // A password that passed lately is the player's own: no lock, budget or queue applies to it.
+    if (account && recentlyVerified(digest)) return {account};
     // Each check costs a hash; an address gets only so many, counted alike for IDs with and
     // without an account.
-    if (!m_checks.take(address)) return std::nullopt;
+    if (!m_checks.take(address)) return {};
+    // A place in the queue comes before the try is counted, so a busy refusal costs the ID
+    // none of its tries.
+    HashQueue::Place place = m_hashes.enter(address);
+    if (!place) return {std::nullopt, true};
     if (m_store.reserveLoginTry(key, address, now(), m_limits.lock) != Store::Try::Allowed)
-        return std::nullopt;
+        return {};
     // An ID without an account takes as long to refuse as a wrong password, so the answer
     // does not tell which IDs exist.
-    const bool match = verifyPassword(account ? account->passHash : m_unknownHash, password);
+    const std::string& hash = account ? account->passHash : m_unknownHash;
+    bool match = false;
+    m_hashes.run(place, [&] {
+        match = crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
+    });
     m_store.finishLoginTry(key, address, account && match, now(), m_limits.lock);
-    if (!account || !match) return std::nullopt;
+    if (!account || !match) return {};
     rememberVerified(digest);
-    return account;
+    return {account};
 }
 
 // A keyed digest of the account and the password offered for it: what the database keeps of
@@ -219,9 +220,10 @@ void Service::rememberVerified(const std::string& digest) {
 std::string Service::authExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
     if (!f || (*f)[2] != World::APPLICATION_ID) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1], address);
-    if (!a) return kRefused;
-    return kOk + toShiftJis(a->nickname).value_or("");
+    Login l = login((*f)[0], (*f)[1], address);
+    if (l.busy) return std::string(BUSY);
+    if (!l.account) return kRefused;
+    return kOk + toShiftJis(l.account->nickname).value_or("");
 }
 
 // "ap=tarvo&re=0&sc=…&id=…&pa=…&v0=comment": the players ranked and this player's place.
@@ -233,9 +235,10 @@ std::string Service::rankExchange(std::string_view body, const std::string& addr
     if (!score || *score > Store::SCORE_LIMIT || *score < -Store::SCORE_LIMIT ||
         (*f)[5].size() > Store::COMMENT_LIMIT)
         return kRefused;
-    std::optional<Account> a = login((*f)[3], (*f)[4], address);
-    if (!a) return kRefused;
-    std::optional<Placing> p = m_store.addScore(a->id, *score, std::string((*f)[5]), now());
+    Login l = login((*f)[3], (*f)[4], address);
+    if (l.busy) return std::string(BUSY);
+    if (!l.account) return kRefused;
+    std::optional<Placing> p = m_store.addScore(l.account->id, *score, std::string((*f)[5]), now());
     if (!p) return kRefused;
     return kOk + std::to_string(p->players) + "\t" + std::to_string(p->rank);
 }
@@ -248,20 +251,22 @@ std::string Service::sendExchange(std::string_view body, const std::string& addr
     if (data.size() != static_cast<size_t>(World::SAVE_RECORD_BYTES)) return kRefused;
     std::vector<int8_t> bytes(data.begin(), data.end());
     if (World::checkSaveRecord(bytes) != 1) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1], address);
-    if (!a) return kRefused;
+    Login l = login((*f)[0], (*f)[1], address);
+    if (l.busy) return std::string(BUSY);
+    if (!l.account) return kRefused;
     std::string record(data);
     record.replace(kPassOffset, kPassBytes, kPassBytes, '\0');
-    return m_store.putSave(a->id, record, now()) ? kOk : kRefused;
+    return m_store.putSave(l.account->id, record, now()) ? kOk : kRefused;
 }
 
 // "id=…&pass=…&apl=tarvo": "0\n" and the stored record, or "1\n" when there is none.
 std::string Service::receiveExchange(std::string_view body, const std::string& address) {
     auto f = splitFields(body, {"id=", "&pass=", "&apl="});
     if (!f || (*f)[2] != World::APPLICATION_ID) return kRefused;
-    std::optional<Account> a = login((*f)[0], (*f)[1], address);
-    if (!a) return kRefused;
-    std::optional<std::string> record = m_store.getSave(a->id);
+    Login l = login((*f)[0], (*f)[1], address);
+    if (l.busy) return std::string(BUSY);
+    if (!l.account) return kRefused;
+    std::optional<std::string> record = m_store.getSave(l.account->id);
     return record ? kOk + *record : kRefused;
 }
 
@@ -273,7 +278,7 @@ std::optional<Refusal> Service::registerAccount(const std::string& id, const std
     if (!isValidNickname(nickname)) return Refusal::BadNickname;
     // Each account costs a hash: an address makes only so many.
     if (!m_registrations.take(address)) return Refusal::TryLater;
-    const std::string hash = hashPassword(pass);
+    const std::string hash = hashPassword(pass, address);
     if (hash.empty()) return Refusal::TryLater;
     switch (m_store.addAccount(id, hash, nickname, now())) {
         case Store::Created::Ok:
@@ -310,7 +315,7 @@ std::string Service::clientAddress(const httplib::Request& req) const {
 bool Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return false;
-    m_unknownHash = hashPassword(std::to_string(randombytes_random()));
+    m_unknownHash = hashPassword(std::to_string(randombytes_random()), "");
     if (m_unknownHash.empty()) return false;
     if (m_limits.secret.empty()) {
         randombytes_buf(m_digestKey.data(), m_digestKey.size());
@@ -358,7 +363,15 @@ bool Service::install(httplib::Server& http) {
                                        const httplib::ContentReader& read) {
             std::string body;
             if (!readBody(read, body, res.status)) return;
-            res.set_content((self->*handle)(body, self->clientAddress(req)), kGameText);
+            const std::string reply = (self->*handle)(body, self->clientAddress(req));
+            if (reply == BUSY) {
+                // Refused as the front refuses a busy server; the game may try again later.
+                res.status = 503;
+                res.set_header("Retry-After", "5");
+                res.set_content(reply, "text/plain");
+                return;
+            }
+            res.set_content(reply, kGameText);
         });
     };
     exchange("/personal/auth.php", &Service::authExchange, this);

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 
+#include "server/HashQueue.h"
 #include "server/Log.h"
 #include "server/Pages.h"
 #include "server/Store.h"
@@ -35,7 +35,8 @@ struct HashCost {
 // How much password work the service does for whom.
 struct PasswordLimits {
     int hashSlots = 0;            // hashes at once; 0 is one per core
-    int hashWaitMs = 5000;        // a request waits this long for a slot, then is refused
+    int hashQueue = 16;           // password checks and registrations held at once, running
+                                  // or waiting; more are refused at once as busy
     double checksPerMinute = 30;  // password checks per client address (0: no limit)
     int checkBurst = 10;
     double registrationsPerMinute = 2;  // registrations per client address (0: no limit)
@@ -67,6 +68,10 @@ class Service {
 public:
     // A request body longer than this is refused as it arrives.
     static constexpr size_t BODY_LIMIT = 64 * 1024;
+    // The reply to an exchange whose password check found no place in the queue, sent with
+    // 503 as the front's refusal of a busy server is: the game takes it as no answer, which it
+    // tells as a failed exchange, never as a wrong password.
+    static constexpr std::string_view BUSY = "too many password checks\n";
     // A password that passed the Argon2id check is taken again without it for this long, by
     // every process that shares the database and the secret, so a player's next exchanges cost
     // no more hashing.
@@ -100,13 +105,16 @@ public:
     std::string clientAddress(const httplib::Request& req) const;
 
 private:
-    // The account when the password is its own and the ID is not locked for the address;
-    // every failure counts towards the lock.
-    std::optional<Account> login(std::string_view id, std::string_view pass,
-                                 const std::string& address);
-    // The Argon2id hash string of a password; empty when hashing failed or no slot came free.
-    std::string hashPassword(const std::string& pass);
-    bool verifyPassword(const std::string& hash, const std::string& pass);
+    // What a login came to: the account when the password is its own and the ID is not locked
+    // for the address, or busy when the check found no place in the queue.
+    struct Login {
+        std::optional<Account> account;
+        bool busy = false;
+    };
+    // Every failure counts towards the lock.
+    Login login(std::string_view id, std::string_view pass, const std::string& address);
+    // The Argon2id hash string of a password; empty when hashing failed or the queue was full.
+    std::string hashPassword(const std::string& pass, const std::string& address);
     std::string credentialDigest(const Account& account, const std::string& pass) const;
     bool recentlyVerified(const std::string& digest);
     void rememberVerified(const std::string& digest);
@@ -117,7 +125,7 @@ private:
     PasswordLimits m_limits;
     Log* m_access = nullptr;
     Log* m_errors = nullptr;
-    std::counting_semaphore<1024> m_hashSlots;
+    HashQueue m_hashes;
     AddressBudget m_checks, m_registrations;
     std::string m_unknownHash;                    // checked against when the ID has no account
     std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace server {
@@ -86,6 +87,27 @@ CREATE TABLE checked_passwords (
 ) WITHOUT ROWID;
 )";
 
+// Version 4: players who share a score are counted too, by the time they sent it and then by
+// their id (the order they are ranked in), so a page deep inside a crowd of equal scores is
+// found without stepping over the players before it.
+const char* const kFourthSchema = R"(
+CREATE TABLE tie_times (
+    score INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    prefix INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (score, level, prefix)
+) WITHOUT ROWID;
+CREATE TABLE tie_ids (
+    score INTEGER NOT NULL,
+    sent_at INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    prefix INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (score, sent_at, level, prefix)
+) WITHOUT ROWID;
+)";
+
 // The same tables in PostgreSQL, made at once at the latest version. A login is unique
 // without regard to case in an index, so parallel registrations cannot slip past each other.
 const char* const kPostgresSchema = R"(
@@ -145,6 +167,24 @@ CREATE TABLE checked_passwords (
     expires_at BIGINT NOT NULL
 );
 )";
+// Version 4 in PostgreSQL: the counts of players who share a score.
+const char* const kPostgresTies = R"(
+CREATE TABLE tie_times (
+    score BIGINT NOT NULL,
+    level INTEGER NOT NULL,
+    prefix BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (score, level, prefix)
+);
+CREATE TABLE tie_ids (
+    score BIGINT NOT NULL,
+    sent_at BIGINT NOT NULL,
+    level INTEGER NOT NULL,
+    prefix BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (score, sent_at, level, prefix)
+);
+)";
 constexpr int64_t kSchemaVersion = Store::SCHEMA_VERSION;
 
 // The counts of the rank tree (below) made again from the best scores.
@@ -156,14 +196,29 @@ INSERT INTO rank_counts SELECT 32, (score + 2251799813685248) >> 32, COUNT(*) FR
 INSERT INTO rank_counts SELECT 24, (score + 2251799813685248) >> 24, COUNT(*) FROM best_scores GROUP BY 2;
 INSERT INTO rank_counts SELECT 16, (score + 2251799813685248) >> 16, COUNT(*) FROM best_scores GROUP BY 2;
 INSERT INTO rank_counts SELECT 8, (score + 2251799813685248) >> 8, COUNT(*) FROM best_scores GROUP BY 2;
+INSERT INTO rank_counts SELECT 0, score + 2251799813685248, COUNT(*) FROM best_scores GROUP BY 2;
+DELETE FROM tie_times;
+INSERT INTO tie_times SELECT score, 24, sent_at >> 24, COUNT(*) FROM best_scores GROUP BY 1, 3;
+INSERT INTO tie_times SELECT score, 16, sent_at >> 16, COUNT(*) FROM best_scores GROUP BY 1, 3;
+INSERT INTO tie_times SELECT score, 8, sent_at >> 8, COUNT(*) FROM best_scores GROUP BY 1, 3;
+INSERT INTO tie_times SELECT score, 0, sent_at, COUNT(*) FROM best_scores GROUP BY 1, 3;
+DELETE FROM tie_ids;
+INSERT INTO tie_ids SELECT score, sent_at, 24, account_id >> 24, COUNT(*) FROM best_scores GROUP BY 1, 2, 4;
+INSERT INTO tie_ids SELECT score, sent_at, 16, account_id >> 16, COUNT(*) FROM best_scores GROUP BY 1, 2, 4;
+INSERT INTO tie_ids SELECT score, sent_at, 8, account_id >> 8, COUNT(*) FROM best_scores GROUP BY 1, 2, 4;
 )";
 
 // Ranks are counted in a tree of score ranges: the score moved to 0..2^52 and cut into
-// 8-bit digits; each level counts the players under each prefix. A rank or a position then
-// costs at most 255 rows per level, however many players there are.
+// 8-bit digits; each level counts the players under each prefix, down to single scores. A rank
+// or a position then costs at most 255 rows per level, however many players there are.
 constexpr int64_t kScoreBase = int64_t{1} << 51;
-constexpr std::array<int, 6> kLevels = {48, 40, 32, 24, 16, 8};
+constexpr std::array<int, 7> kLevels = {48, 40, 32, 24, 16, 8, 0};
 constexpr int64_t kFanout = 256;
+// Players who share a score are ranked by the time they sent it, then by account id; a tree
+// of the same kind counts them under each score by time down to the second, then under each
+// second by id down to ranges of 256 ids. Its top levels take any prefix.
+constexpr std::array<int, 4> kTimeLevels = {24, 16, 8, 0};
+constexpr std::array<int, 3> kIdLevels = {24, 16, 8};
 
 int64_t lifted(int64_t score) {
     return score + kScoreBase;
@@ -191,9 +246,11 @@ struct Reset {
 struct Store::Connection {
     std::unique_ptr<SqlDatabase> db;
     std::unique_ptr<SqlStatement> findAccount, foldedTaken, addAccount, lockAccount, addScore, best,
-        newBest, raiseBest, countSent, prune, bump, above, children, players, page, sentAll, kept,
-        putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut, healthGet,
-        budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut, checkedSweep;
+        newBest, raiseBest, countSent, prune, bump, drain, timeBump, timeDrain, idBump, idDrain,
+        above, children, timeChildren, idChildren, players, pageSecond, pageLater, pageBelow,
+        sentAll, kept, putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut,
+        healthGet, budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut,
+        checkedSweep;
     int triesSinceSweep = 0, budgetsSinceSweep = 0, checkedSinceSweep = 0;
     std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
     // What the database said when the last transaction failed, before its rollback spoke.
@@ -214,7 +271,7 @@ struct Store::Connection {
         lockAccount = d.prepare("SELECT id FROM accounts WHERE id = ?" + forUpdate);
         addScore = d.prepare(
             "INSERT INTO scores (account_id, score, comment, sent_at) VALUES (?, ?, ?, ?)");
-        best = d.prepare("SELECT score FROM best_scores WHERE account_id = ?");
+        best = d.prepare("SELECT score, sent_at FROM best_scores WHERE account_id = ?");
         newBest = d.prepare(
             "INSERT INTO best_scores (account_id, score, comment, sent_at, sent) "
             "VALUES (?, ?, ?, ?, 1)");
@@ -229,24 +286,56 @@ struct Store::Connection {
             "INSERT INTO rank_counts (level, prefix, players) VALUES (?, ?, ?) "
             "ON CONFLICT (level, prefix) DO UPDATE SET players = rank_counts.players + "
             "excluded.players");
-        // The ranges above a score on every level, and the players above it in its own
-        // smallest range, in one statement (see aboveScore).
+        // Counts that fall to nothing go, so ranges nobody holds any more take no room.
+        drain = d.prepare("DELETE FROM rank_counts WHERE level = ? AND prefix = ? AND players = 0");
+        timeBump = d.prepare(
+            "INSERT INTO tie_times (score, level, prefix, players) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (score, level, prefix) DO UPDATE SET players = tie_times.players + "
+            "excluded.players");
+        timeDrain = d.prepare(
+            "DELETE FROM tie_times WHERE score = ? AND level = ? AND prefix = ? AND players = 0");
+        idBump = d.prepare(
+            "INSERT INTO tie_ids (score, sent_at, level, prefix, players) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (score, sent_at, level, prefix) DO UPDATE SET players = "
+            "tie_ids.players + excluded.players");
+        idDrain = d.prepare(
+            "DELETE FROM tie_ids WHERE score = ? AND sent_at = ? AND level = ? AND prefix = ? "
+            "AND players = 0");
+        // The ranges above a score on every level, down to the single scores above it in its
+        // own smallest range, in one statement (see aboveScore).
         std::string ranges;
         for (int level : kLevels) {
             ranges += std::string(ranges.empty() ? "" : " OR ") +
                       "(level = " + std::to_string(level) + " AND prefix > ? AND prefix <= ?)";
         }
-        above =
-            d.prepare("SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE " + ranges +
-                      ") + (SELECT COUNT(*) FROM best_scores WHERE score > ? AND score <= ?)");
+        above = d.prepare("SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE " + ranges);
         children = d.prepare(
             "SELECT prefix, players FROM rank_counts WHERE level = ? AND prefix BETWEEN ? AND ? "
             "ORDER BY prefix DESC");
+        timeChildren = d.prepare(
+            "SELECT prefix, players FROM tie_times WHERE score = ? AND level = ? AND prefix "
+            "BETWEEN ? AND ? ORDER BY prefix");
+        idChildren = d.prepare(
+            "SELECT prefix, players FROM tie_ids WHERE score = ? AND sent_at = ? AND level = ? "
+            "AND prefix BETWEEN ? AND ? ORDER BY prefix");
         players = d.prepare("SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE level = 48");
-        page = d.prepare(
+        // A page starts with a seek to its first line's place in the ranking order: the rest
+        // of that line's second from its id on, the later seconds of its score, then the
+        // lower scores. Each is a seek of its own on the ranking's index.
+        pageSecond = d.prepare(
             "SELECT a.nickname, b.score, b.comment, b.sent_at "
-            "FROM best_scores b JOIN accounts a ON a.id = b.account_id WHERE b.score <= ? "
+            "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
+            "WHERE b.score = ? AND b.sent_at = ? AND b.account_id >= ? "
             "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ? OFFSET ?");
+        pageLater = d.prepare(
+            "SELECT a.nickname, b.score, b.comment, b.sent_at "
+            "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
+            "WHERE b.score = ? AND b.sent_at > ? "
+            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?");
+        pageBelow = d.prepare(
+            "SELECT a.nickname, b.score, b.comment, b.sent_at "
+            "FROM best_scores b JOIN accounts a ON a.id = b.account_id WHERE b.score < ? "
+            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?");
         sentAll = d.prepare("SELECT COALESCE(SUM(sent), 0) FROM best_scores");
         kept = d.prepare("SELECT COUNT(*) FROM scores WHERE account_id = ?");
         putSave = d.prepare(
@@ -287,13 +376,15 @@ struct Store::Connection {
             "INSERT INTO checked_passwords (digest, expires_at) VALUES (?, ?) "
             "ON CONFLICT (digest) DO UPDATE SET expires_at = excluded.expires_at");
         checkedSweep = d.prepare("DELETE FROM checked_passwords WHERE expires_at <= ?");
-        for (auto* s :
-             {&findAccount, &foldedTaken, &addAccount,  &lockAccount, &addScore,  &best,
-              &newBest,     &raiseBest,   &countSent,   &prune,       &bump,      &above,
-              &children,    &players,     &page,        &sentAll,     &kept,      &putSave,
-              &getSave,     &trySeed,     &tryGet,      &tryPut,      &tryClear,  &trySweep,
-              &healthPut,   &healthGet,   &budgetSeed,  &budgetGet,   &budgetPut, &budgetSweep,
-              &checkedGet,  &checkedPut,  &checkedSweep}) {
+        for (auto* s : {&findAccount, &foldedTaken, &addAccount, &lockAccount,  &addScore,
+                        &best,        &newBest,     &raiseBest,  &countSent,    &prune,
+                        &bump,        &drain,       &timeBump,   &timeDrain,    &idBump,
+                        &idDrain,     &above,       &children,   &timeChildren, &idChildren,
+                        &players,     &pageSecond,  &pageLater,  &pageBelow,    &sentAll,
+                        &kept,        &putSave,     &getSave,    &trySeed,      &tryGet,
+                        &tryPut,      &tryClear,    &trySweep,   &healthPut,    &healthGet,
+                        &budgetSeed,  &budgetGet,   &budgetPut,  &budgetSweep,  &checkedGet,
+                        &checkedPut,  &checkedSweep}) {
             if (!*s) return false;
         }
         return true;
@@ -420,11 +511,14 @@ bool Store::migrate(SqlDatabase& db, std::string& error) {
     }
     ok = ok && v >= 0;
     if (isPostgresUri(m_path)) {
-        if (ok && v == 0) ok = db.exec(kPostgresSchema);
+        if (ok && v == 0) ok = db.exec(kPostgresSchema) && db.exec(kPostgresTies);
+        if (ok && v > 0 && v < 4) ok = db.exec(kPostgresTies) && db.exec(kRecount);
     } else {
         ok = ok && db.exec(kFirstSchema);
-        if (ok && v < 2) ok = db.exec(kSecondSchema) && db.exec(kRecount);
+        if (ok && v < 2) ok = db.exec(kSecondSchema);
         if (ok && v < 3) ok = db.exec(kThirdSchema);
+        // The counts, made again with the tables of every version in place.
+        if (ok && v < 4) ok = db.exec(kFourthSchema) && db.exec(kRecount);
     }
     if (ok && v < kSchemaVersion) ok = db.setSchemaVersion(kSchemaVersion);
     if (ok && db.exec("COMMIT")) return true;
@@ -549,7 +643,7 @@ std::optional<Account> Store::findAccount(const std::string& login) {
 }
 
 // Players whose best is higher than the score: the ranges above it on every level of the
-// tree, then the few players in its own smallest range.
+// tree, down to the single scores above it in its own smallest range.
 int64_t Store::aboveScore(Connection& c, int64_t score) {
     const int64_t u = lifted(score);
     int i = 1;
@@ -559,26 +653,66 @@ int64_t Store::aboveScore(Connection& c, int64_t score) {
         c.above->bind(i++, u >> level);
         c.above->bind(i++, parentLast);
     }
-    c.above->bind(i++, score);
-    c.above->bind(i, (((u >> 8) << 8) | (kFanout - 1)) - kScoreBase);
     return Connection::numberOf(*c.above);
 }
 
-// Moves one player's best from one score to another on every level of the tree; either may
-// be missing (a new player). The counts are changed in one order for all writers, so two of
-// them never wait for each other's rows.
-bool Store::countPlayer(Connection& c, std::optional<int64_t> from, int64_t to) {
-    std::map<std::pair<int, int64_t>, int64_t> changes;
-    for (int level : kLevels) {
-        if (from) changes[{level, lifted(*from) >> level}] -= 1;
-        changes[{level, lifted(to) >> level}] += 1;
-    }
-    for (const auto& [range, change] : changes) {
+// Moves one player's best from one place in the ranking to another on every level of the
+// trees; the old one may be missing (a new player). The counts are changed in one order for
+// all writers, table by table and row by row, so two of them never wait for each other's rows.
+bool Store::countPlayer(Connection& c, int64_t account, std::optional<Standing> from, Standing to) {
+    std::map<std::pair<int, int64_t>, int64_t> ranks;
+    std::map<std::tuple<int64_t, int, int64_t>, int64_t> times;
+    std::map<std::tuple<int64_t, int64_t, int, int64_t>, int64_t> ids;
+    const auto count = [&](const Standing& at, int64_t change) {
+        for (int level : kLevels)
+            ranks[{level, lifted(at.score) >> level}] += change;
+        for (int level : kTimeLevels)
+            times[{at.score, level, at.sentAt >> level}] += change;
+        for (int level : kIdLevels)
+            ids[{at.score, at.sentAt, level, account >> level}] += change;
+    };
+    if (from) count(*from, -1);
+    count(to, 1);
+    for (const auto& [range, change] : ranks) {
         if (change == 0) continue;
         c.bump->bind(1, range.first);
         c.bump->bind(2, range.second);
         c.bump->bind(3, change);
         if (!Connection::run(*c.bump)) return false;
+        if (change > 0) continue;
+        c.drain->bind(1, range.first);
+        c.drain->bind(2, range.second);
+        if (!Connection::run(*c.drain)) return false;
+    }
+    for (const auto& [range, change] : times) {
+        if (change == 0) continue;
+        const auto& [score, level, prefix] = range;
+        c.timeBump->bind(1, score);
+        c.timeBump->bind(2, level);
+        c.timeBump->bind(3, prefix);
+        c.timeBump->bind(4, change);
+        if (!Connection::run(*c.timeBump)) return false;
+        if (change > 0) continue;
+        c.timeDrain->bind(1, score);
+        c.timeDrain->bind(2, level);
+        c.timeDrain->bind(3, prefix);
+        if (!Connection::run(*c.timeDrain)) return false;
+    }
+    for (const auto& [range, change] : ids) {
+        if (change == 0) continue;
+        const auto& [score, sentAt, level, prefix] = range;
+        c.idBump->bind(1, score);
+        c.idBump->bind(2, sentAt);
+        c.idBump->bind(3, level);
+        c.idBump->bind(4, prefix);
+        c.idBump->bind(5, change);
+        if (!Connection::run(*c.idBump)) return false;
+        if (change > 0) continue;
+        c.idDrain->bind(1, score);
+        c.idDrain->bind(2, sentAt);
+        c.idDrain->bind(3, level);
+        c.idDrain->bind(4, prefix);
+        if (!Connection::run(*c.idDrain)) return false;
     }
     return true;
 }
@@ -600,12 +734,13 @@ std::optional<Placing> Store::addScore(int64_t accountId, int64_t score, const s
         c->addScore->bind(4, now);
         if (!Connection::run(*c->addScore)) return false;
         c->best->bind(1, accountId);
-        std::optional<int64_t> old;
+        std::optional<Standing> old;
         {
             Reset r{*c->best};
             const SqlStatement::Step s = c->best->step();
             if (s == SqlStatement::Step::Error) return false;
-            if (s == SqlStatement::Step::Row) old = c->best->columnInt(0);
+            if (s == SqlStatement::Step::Row)
+                old = Standing{c->best->columnInt(0), c->best->columnInt(1)};
         }
         int64_t best = score;
         if (!old) {
@@ -613,16 +748,19 @@ std::optional<Placing> Store::addScore(int64_t accountId, int64_t score, const s
             c->newBest->bind(2, score);
             c->newBest->bindBlob(3, comment);
             c->newBest->bind(4, now);
-            if (!Connection::run(*c->newBest) || !countPlayer(*c, std::nullopt, score))
+            if (!Connection::run(*c->newBest) ||
+                !countPlayer(*c, accountId, std::nullopt, Standing{score, now}))
                 return false;
-        } else if (score > *old) {
+        } else if (score > old->score) {
             c->raiseBest->bind(1, accountId);
             c->raiseBest->bind(2, score);
             c->raiseBest->bindBlob(3, comment);
             c->raiseBest->bind(4, now);
-            if (!Connection::run(*c->raiseBest) || !countPlayer(*c, old, score)) return false;
+            if (!Connection::run(*c->raiseBest) ||
+                !countPlayer(*c, accountId, old, Standing{score, now}))
+                return false;
         } else {
-            best = *old;
+            best = old->score;
             c->countSent->bind(1, accountId);
             if (!Connection::run(*c->countSent)) return false;
         }
@@ -677,48 +815,96 @@ std::vector<RankRow> Store::ranking(int64_t offset, int64_t count) {
     if (!c) return rows;
     // One read transaction, so the counts and the rows agree.
     const bool ok = c->transaction(false, [&] {
+        rows.clear();
         const int64_t players = Connection::numberOf(*c->players);
         // A page past the end costs one small sum.
         if (players < 0 || offset >= players) return players >= 0;
-        // Down the tree to the smallest score range that holds the line at the offset.
-        int64_t before = 0;  // players ranked above the range
-        int64_t first = 0, last = kFanout - 1;
-        for (int level : kLevels) {
-            SqlStatement& s = *c->children;
-            Reset r{s};
-            s.bind(1, level);
-            s.bind(2, first);
-            s.bind(3, last);
-            bool found = false;
+        int64_t before = 0;  // players ranked above the range found so far
+        // Down a tree, level by level, to the smallest range that holds the line at the
+        // offset; its prefix in `prefix`. The statement lists a level's ranges in ranking
+        // order from the `first`-th parameter on, after the parameters `bind` gives it.
+        int64_t prefix = 0;
+        const auto descend = [&](SqlStatement& s, const auto& levels, int first, int64_t low,
+                                 int64_t high, const auto& bind) {
+            for (size_t i = 0; i < levels.size(); i++) {
+                Reset r{s};
+                bind(s);
+                s.bind(first, levels[i]);
+                s.bind(first + 1, low);
+                s.bind(first + 2, high);
+                bool found = false;
+                SqlStatement::Step step = SqlStatement::Step::Done;
+                while (!found && (step = s.step()) == SqlStatement::Step::Row) {
+                    const int64_t n = s.columnInt(1);
+                    found = before + n > offset;
+                    if (found) {
+                        prefix = s.columnInt(0);
+                    } else {
+                        before += n;
+                    }
+                }
+                if (!found) return step == SqlStatement::Step::Error ? -1 : 0;
+                if (i + 1 < levels.size()) {
+                    low = prefix * kFanout;
+                    high = low + kFanout - 1;
+                }
+            }
+            return 1;
+        };
+        // The single score that holds the line, then the second among that score's players,
+        // then the range of 256 account ids among those who sent it in that second.
+        int found = descend(*c->children, kLevels, 1, 0, kFanout - 1, [](SqlStatement&) {});
+        if (found <= 0) return found == 0;
+        const int64_t score = prefix - kScoreBase;
+        found = descend(*c->timeChildren, kTimeLevels, 2, INT64_MIN, INT64_MAX,
+                        [score](SqlStatement& s) { s.bind(1, score); });
+        if (found <= 0) return found == 0;
+        const int64_t sentAt = prefix;
+        found = descend(*c->idChildren, kIdLevels, 3, INT64_MIN, INT64_MAX,
+                        [score, sentAt](SqlStatement& s) {
+                            s.bind(1, score);
+                            s.bind(2, sentAt);
+                        });
+        if (found <= 0) return found == 0;
+        // The lines from the offset on, sought from the first player of that range: at most
+        // 255 of its players are passed over.
+        const auto read = [&rows](SqlStatement& s) {
             SqlStatement::Step step;
             while ((step = s.step()) == SqlStatement::Step::Row) {
-                const int64_t n = s.columnInt(1);
-                if (before + n > offset) {
-                    first = s.columnInt(0) << 8;
-                    last = first + kFanout - 1;
-                    found = true;
-                    break;
-                }
-                before += n;
+                RankRow row;
+                row.nickname = s.columnText(0);
+                row.score = s.columnInt(1);
+                row.comment = s.columnBlob(2);
+                row.sentAt = s.columnInt(3);
+                rows.push_back(std::move(row));
             }
-            if (!found) return step != SqlStatement::Step::Error;
+            return step != SqlStatement::Step::Error;
+        };
+        {
+            SqlStatement& s = *c->pageSecond;
+            Reset r{s};
+            s.bind(1, score);
+            s.bind(2, sentAt);
+            s.bind(3, prefix * kFanout);
+            s.bind(4, count);
+            s.bind(5, offset - before);
+            if (!read(s)) return false;
         }
-        // The lines from the offset on: the range's top is the highest score they can have.
-        SqlStatement& s = *c->page;
-        Reset r{s};
-        s.bind(1, last - kScoreBase);
-        s.bind(2, count);
-        s.bind(3, offset - before);
-        SqlStatement::Step step;
-        while ((step = s.step()) == SqlStatement::Step::Row) {
-            RankRow row;
-            row.nickname = s.columnText(0);
-            row.score = s.columnInt(1);
-            row.comment = s.columnBlob(2);
-            row.sentAt = s.columnInt(3);
-            rows.push_back(std::move(row));
+        if (static_cast<int64_t>(rows.size()) < count) {
+            SqlStatement& s = *c->pageLater;
+            Reset r{s};
+            s.bind(1, score);
+            s.bind(2, sentAt);
+            s.bind(3, count - static_cast<int64_t>(rows.size()));
+            if (!read(s)) return false;
         }
-        if (step == SqlStatement::Step::Error) return false;
+        if (static_cast<int64_t>(rows.size()) < count) {
+            SqlStatement& s = *c->pageBelow;
+            Reset r{s};
+            s.bind(1, score);
+            s.bind(2, count - static_cast<int64_t>(rows.size()));
+            if (!read(s)) return false;
+        }
         // Players with the same best share the place of the first of them.
         for (size_t i = 0; i < rows.size(); i++) {
             if (i > 0 && rows[i].score == rows[i - 1].score) {

@@ -63,7 +63,7 @@ public:
     static constexpr int64_t KEPT_SUBMISSIONS = 100;
 
     // The version of the tables this server makes and reads.
-    static constexpr int64_t SCHEMA_VERSION = 3;
+    static constexpr int64_t SCHEMA_VERSION = 4;
 
     // Opens (and makes, or brings up to date) the database, a SQLite file or a PostgreSQL
     // URI, lending at most this many connections at once. Null with the reason when it
@@ -88,8 +88,9 @@ public:
     // Replaces the player's saved game; false when it was not stored.
     bool putSave(int64_t accountId, const std::string& record, int64_t now);
     std::optional<std::string> getSave(int64_t accountId);
-    // Lines of the ranking from the best score down, starting at the offset (from 0). Its cost
-    // does not grow with the offset.
+    // Lines of the ranking from the best score down, starting at the offset (from 0); players
+    // with equal scores in the order they sent them, then by account id. Its cost grows
+    // neither with the offset nor with the players who share a score.
     std::vector<RankRow> ranking(int64_t offset, int64_t count);
     int64_t rankedPlayers();
     // Scores sent over all time, the pruned ones included.
@@ -137,7 +138,12 @@ private:
     bool writeOne(Connection& c, SqlStatement& s);
     void logError(Connection& c, const char* what);
     int64_t aboveScore(Connection& c, int64_t score);
-    bool countPlayer(Connection& c, std::optional<int64_t> from, int64_t to);
+    // Where a player's best stands in the ranking order, before the account id decides.
+    struct Standing {
+        int64_t score = 0;
+        int64_t sentAt = 0;
+    };
+    bool countPlayer(Connection& c, int64_t account, std::optional<Standing> from, Standing to);
 
     std::string m_path;
     int m_limit;

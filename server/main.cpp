@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@ struct Options {
     int loginChecks = 30;
     int registrations = 2;
     int lockTries = 10, lockWindow = 60, lockTime = 60;
+    int hashQueue = 0;  // 0: half the workers
 };
 
 bool parseListen(const std::string& text, Options& o) {
@@ -97,6 +99,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         {"--lock-window", 1, 86400 * 30, &Options::lockWindow, nullptr},
         {"--lock-time", 1, 86400 * 30, &Options::lockTime, nullptr},
         {"--db-connections", 1, 1024, &Options::connections, nullptr},
+        {"--hash-queue", 1, 1024, &Options::hashQueue, nullptr},
     };
     for (int i = 1; i < argc; i++) {
         if (i + 1 >= argc) return false;
@@ -136,6 +139,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
     o.passwords.checksPerMinute = o.loginChecks;
     o.passwords.registrationsPerMinute = o.registrations;
     o.passwords.lock = {o.lockTries, o.lockWindow, o.lockTime};
+    // Password checks hold a worker each while they wait, so by default half the workers stay
+    // free for everything else whatever the flood of passwords.
+    o.passwords.hashQueue = o.hashQueue > 0 ? o.hashQueue : std::max(1, o.front.threads / 2);
     return true;
 }
 
@@ -144,7 +150,8 @@ const char* const kUsage =
     "         [--secret FILE] [--db-connections N]\n"
     "         [--threads N] [--per-address N] [--backlog N] [--header-bytes N]\n"
     "         [--header-lines N] [--io-timeout MS] [--request-timeout MS] [--keep-alive MS]\n"
-    "         [--keep-alive-requests N] [--hash-slots N] [--login-checks PER-MINUTE]\n"
+    "         [--keep-alive-requests N] [--hash-slots N] [--hash-queue N]\n"
+    "         [--login-checks PER-MINUTE]\n"
     "         [--registrations PER-MINUTE] [--lock-tries N] [--lock-window S] [--lock-time S]\n"
     "       valmore-server --db FILE --backup COPY\n"
     "       valmore-server --db URI --migrate-from FILE\n";

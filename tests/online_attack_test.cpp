@@ -184,6 +184,81 @@ TEST(Attacks, ABusyKeptAliveConnectionDoesNotStarveTheQueue) {
     busy.join();
 }
 
+// Wrong passwords from many addresses at once, each within its budget of checks, as fast as
+// they are answered: the checks wait in a queue of their own, so ranking pages and a player whose
+// password passed lately are answered meanwhile, and a new login still gets its turn. Checks
+// with no place in the queue are refused at once as a busy server is.
+TEST(Attacks, AFloodOfWrongPasswordsDoesNotHoldTheService) {
+    ServerProcess server({"--login-checks", "6"});
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    httplib::Client c("127.0.0.1", server.port);
+    c.set_read_timeout(30, 0);
+    for (const char* account :
+         {"id=alice&pass=secret1&nick=Alice", "id=bob&pass=secret2&nick=Bob"}) {
+        auto res = c.Post("/personal/entry.php", account, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200);
+    }
+    const auto login = [&server](const std::string& body, const char* from = "127.0.0.1") {
+        RawClient client(server.port, from);
+        return client.request("POST /personal/auth.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                  body,
+                              30s);
+    };
+    const auto bodyOf = [](const std::string& reply) {
+        const size_t head = reply.find("\r\n\r\n");
+        return head == std::string::npos ? std::string() : reply.substr(head + 4);
+    };
+    ASSERT_EQ(bodyOf(login("id=alice&pass=secret1&apl=tarvo")), "0\nAlice");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> refused{0}, busy{0}, other{0};
+    std::vector<std::thread> flood;
+    for (int a = 1; a <= 200; a++) {
+        flood.emplace_back([&, a] {
+            const std::string from = "127.0.1." + std::to_string(a);
+            for (int n = 0; !stop; n++) {
+                // A new ID each time, so no lock spares the server the hash.
+                const std::string reply = login("id=guess" + std::to_string(a) + "x" +
+                                                    std::to_string(n) + "&pass=wrong&apl=tarvo",
+                                                from.c_str());
+                const std::string body = bodyOf(reply);
+                if (statusOf(reply) == 200 && body == "1\n") {
+                    refused++;
+                } else if (statusOf(reply) == 503 && body == "too many password checks\n") {
+                    busy++;
+                } else if (!stop) {
+                    other++;
+                }
+            }
+        });
+    }
+    // Until every address has spent its first burst and checks wait in the queue.
+    while (busy < 200 && refused < 400)
+        std::this_thread::sleep_for(10ms);
+    for (int k = 0; k < 20; k++) {
+        RawClient page(server.port, "127.0.0.9");
+        const std::string reply =
+            page.request("GET /personal/putrank.php?ap=tarvo HTTP/1.1\r\nHost: x\r\n\r\n", 30s);
+        EXPECT_EQ(statusOf(reply), 200) << "page " << k;
+        EXPECT_EQ(bodyOf(login("id=alice&pass=secret1&apl=tarvo", "127.0.0.9")), "0\nAlice")
+            << "login " << k;
+    }
+    // A new login takes its turn among the flood's checks; a busy refusal tells the player to
+    // try again, as the game does.
+    std::string honest;
+    for (int tries = 0; tries < 5 && honest != "0\nBob"; tries++)
+        honest = bodyOf(login("id=bob&pass=secret2&apl=tarvo", "127.0.0.8"));
+    EXPECT_EQ(honest, "0\nBob");
+    stop = true;
+    for (std::thread& t : flood)
+        t.join();
+    EXPECT_GT(busy, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(other, 0);
+}
+
 // Requests sent together on one connection are answered in order.
 TEST(Attacks, PipelinedRequestsAreAnsweredInOrder) {
     ServerProcess server(smallServer());

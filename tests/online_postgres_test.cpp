@@ -201,9 +201,12 @@ TEST(PostgresFront, LosesNoAcknowledgedScoreWhenAProcessIsKilled) {
         out << std::string(32, 'k');
     }
     chmod(secret.c_str(), 0600);
+    // The fifty players' first scores each need a password check, all at once: the queue of
+    // checks holds them all rather than refusing those beyond half the workers as busy.
     const std::vector<std::string> options = {
         "--db",           uri, "--proxy",         "127.0.0.1", "--secret",  secret,
-        "--login-checks", "0", "--registrations", "0",         "--threads", "8"};
+        "--login-checks", "0", "--registrations", "0",         "--threads", "8",
+        "--hash-queue",   "64"};
     std::filesystem::create_directories(dir.path / "a");
     std::filesystem::create_directories(dir.path / "b");
     auto a = std::make_unique<ServerProcess>(options, dir.path / "a");

@@ -117,6 +117,93 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
     EXPECT_TRUE(store->ranking(INT32_MAX * int64_t{100}, 100).empty());
 }
 
+// Crowds of players on one score, who sent it in the same second or far apart, with account
+// ids and times on every level of the counts: every page, and lines at odd offsets, hold
+// exactly what the plain query over the same rows gives (ordered by score, time and id, with
+// an OFFSET), in a database of the previous version whose counts were made as it was brought
+// up to date, and after bests moved in and out of the crowds.
+TEST_P(StoreTest, CrowdsOnOneScorePageLikeThePlainQuery) {
+    store.reset();
+    std::string error;
+    std::unique_ptr<server::SqlDatabase> db = server::openDatabase(database, error);
+    ASSERT_TRUE(db) << error;
+    // The tables of version 3, which counted no equal scores.
+    ASSERT_TRUE(db->exec("DROP TABLE tie_times; DROP TABLE tie_ids") && db->setSchemaVersion(3))
+        << db->error();
+    constexpr int kPlayers = 1500;
+    const auto idOf = [](int i) -> int64_t {
+        return i < 1200 ? i + 1 : i < 1350 ? 70'000 + i : (int64_t{1} << 24) + i;
+    };
+    ASSERT_TRUE(db->exec(db->dialect().beginWrite)) << db->error();
+    auto account = db->prepare(
+        "INSERT INTO accounts (id, login, pass_hash, nickname, created_at) VALUES (?, ?, 'h', ?, "
+        "0)");
+    auto best = db->prepare(
+        "INSERT INTO best_scores (account_id, score, comment, sent_at, sent) VALUES (?, ?, 'c', ?, "
+        "1)");
+    ASSERT_TRUE(account && best) << db->error();
+    for (int i = 0; i < kPlayers; i++) {
+        account->bind(1, idOf(i));
+        account->bindText(2, "p" + std::to_string(i));
+        account->bindText(3, "N" + std::to_string(i));
+        ASSERT_EQ(account->step(), server::SqlStatement::Step::Done) << db->error();
+        account->reset();
+        // The last hundred have no score yet; they join the crowds later.
+        if (i >= kPlayers - 100) continue;
+        const int64_t score = i % 10 < 8 ? 5000 : i % 10 == 8 ? 0 : 7 * i;
+        const int64_t times[] = {1000, 1000, 1300, 70'000, (int64_t{1} << 25) + i % 3, -7};
+        best->bind(1, idOf(i));
+        best->bind(2, score);
+        best->bind(3, times[i % 6]);
+        ASSERT_EQ(best->step(), server::SqlStatement::Step::Done) << db->error();
+        best->reset();
+    }
+    ASSERT_TRUE(db->exec("COMMIT")) << db->error();
+    ASSERT_TRUE(db->idsFollowCopiedRows("accounts")) << db->error();
+    store = server::Store::open(database, error);
+    ASSERT_TRUE(store) << error;
+
+    auto plain = db->prepare(
+        "SELECT a.nickname, b.score, b.sent_at, "
+        "(SELECT COUNT(*) FROM best_scores o WHERE o.score > b.score) "
+        "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
+        "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ? OFFSET ?");
+    ASSERT_TRUE(plain) << db->error();
+    const auto samePages = [&](const char* when) {
+        const int64_t players = store->rankedPlayers();
+        std::vector<int64_t> offsets = {1, 99, 255, 256, 257, 511, 777, 1111, players - 1};
+        for (int64_t o = 0; o <= players; o += 100)
+            offsets.push_back(o);
+        for (int64_t offset : offsets) {
+            const std::vector<server::RankRow> rows = store->ranking(offset, 100);
+            plain->bind(1, 100);
+            plain->bind(2, offset);
+            size_t k = 0;
+            while (plain->step() == server::SqlStatement::Step::Row) {
+                ASSERT_LT(k, rows.size()) << when << ", offset " << offset;
+                EXPECT_EQ(rows[k].nickname, plain->columnText(0)) << when << ", " << offset + k;
+                EXPECT_EQ(rows[k].score, plain->columnInt(1)) << when << ", " << offset + k;
+                EXPECT_EQ(rows[k].sentAt, plain->columnInt(2)) << when << ", " << offset + k;
+                EXPECT_EQ(rows[k].rank, plain->columnInt(3) + 1) << when << ", " << offset + k;
+                k++;
+            }
+            plain->reset();
+            EXPECT_EQ(k, rows.size()) << when << ", offset " << offset;
+        }
+    };
+    samePages("brought up to date");
+    // Some of the crowd rise to a score of their own or into another crowd; newcomers join
+    // the crowd in seconds others sent theirs in; lower scores leave the bests as they were.
+    for (int i = 0; i < 300; i += 7)
+        ASSERT_TRUE(store->addScore(idOf(i), i % 2 == 0 ? 6000 : 9000 + i, "c", 1000));
+    for (int i = kPlayers - 100; i < kPlayers; i++)
+        ASSERT_TRUE(store->addScore(idOf(i), 5000, "c", i % 2 == 0 ? 1000 : 70'000));
+    for (int i = 0; i < 50; i++)
+        ASSERT_TRUE(store->addScore(idOf(i), 1, "c", 5));
+    EXPECT_EQ(store->rankedPlayers(), kPlayers);
+    samePages("after bests moved");
+}
+
 TEST_P(StoreTest, WhatAPlayerStoresIsBounded) {
     const int64_t id = player("alice");
     const int64_t limit = server::Store::SCORE_LIMIT;

@@ -73,11 +73,13 @@ private:
     std::thread thread;
 };
 
-// Password limits for tests that make many accounts and logins from one address.
+// Password limits for tests that make many accounts and logins from one address, many of them
+// at once: every check waits for its turn rather than being refused as busy.
 inline server::PasswordLimits unlimitedPasswords() {
     server::PasswordLimits p;
     p.checksPerMinute = 0;
     p.registrationsPerMinute = 0;
+    p.hashQueue = 1024;
     return p;
 }
 
