@@ -51,7 +51,7 @@ struct Nginx {
         std::string upstream = "upstream valmore {\n";
         for (int p : serverPorts)
             upstream += "server 127.0.0.1:" + std::to_string(p) + ";\n";
-        upstream += "keepalive 16;\n}\n";
+        upstream += "}\n";
         if (deployedUpstream) upstream = withPorts(deploy + "valmore-upstream.conf", serverPorts);
         std::ofstream conf(dir / "nginx.conf");
         conf << "daemon off;\nworker_processes 1;\n"
