@@ -276,8 +276,16 @@ void MainCanvas::putTrainMoney() {
     m_tuw.setString(w, 0,
                     jformat(Text::MoneyTrainsPage,
                             {IntToString(page + 1, 0, ' '), IntToString(pages, 0, ' ')}));
-    m_tuw.setString(w, 1, jtext(Text::MoneyThisMonth));
-    m_tuw.setString(w, 2, jtext(Text::MoneyLastMonth));
+    // The months' names stand right-aligned over their figures.
+    const Text months[] = {Text::MoneyThisMonth, Text::MoneyLastMonth};
+    for (int c = 0; c < kHistoryFigures; c++) {
+        const J_String name = jtext(months[c]);
+        J_String header;
+        for (int k = name.byteLength(); k < kHistoryDigits; k++)
+            header += ' ';
+        header += name;
+        m_tuw.setString(w, 1 + c, header);
+    }
     for (int c = 0; c < kHistoryFigures; c++)
         m_tuw.setTextFC(w, 1 + c, kWhite);
     for (int r = 0; r < kHistoryMonths; r++) {
