@@ -383,6 +383,9 @@ public:
     // The panel the money key shows after the one shown now.
     int nextMoneyPanel() const;
     int m_bMoney = MONEY_OFF;
+    // Whether no window the player uses is open (a menu, a train's window, a timetable, the
+    // purchase, a question, a message, the first steps): the panels over the map show only then.
+    bool panelsHaveRoom() const;
     // Whether a money panel is asked for: its key has one on and nothing else is open.
     bool moneyAsked() const;
     // Whether this frame draws it: asked for, and not crowded out by the legend.

@@ -22,14 +22,17 @@ J_String slotTime(int slot) {
     return s;
 }
 
+// Whether cell (y, x) is a junction: track with three ways.
+bool isJunction(const World& w, int y, int x) {
+    return w.getMapTyp(y, x) == CELL_TRACK && World::countBitByte(w.getMapPrm(y, x) & 0xFF) == 3;
+}
+
 // The name the legend gives the cell's kind; track, junctions and stations have short names of
 // their own.
 J_String kindName(const World& w, int y, int x) {
     const int kind = w.getMapTyp(y, x);
-    if (kind == CELL_TRACK) {
-        const bool junction = World::countBitByte(w.getMapPrm(y, x) & 0xFF) == 3;
-        return jtext(junction ? Text::InfoJunction : Text::InfoTrack);
-    }
+    if (kind == CELL_TRACK)
+        return jtext(isJunction(w, y, x) ? Text::InfoJunction : Text::InfoTrack);
     if (kind == CELL_STATION) return jtext(Text::InfoStation);
     for (const LegendRow& row : kLegend) {
         if (row.firstKind != kNoKind && kind >= row.firstKind && kind <= row.lastKind) {
@@ -130,10 +133,8 @@ std::vector<J_String> cellInfo(const World& w, int y, int x) {
     lines.push_back(jformat(Text::InfoCell, {kindName(w, y, x), MainCanvas::IntToString(x, 0, ' '),
                                              MainCanvas::IntToString(y, 0, ' ')}));
     lines.push_back(landLine(w, y, x));
-    const int kind = w.getMapTyp(y, x);
-    if (kind == CELL_TRACK && World::countBitByte(w.getMapPrm(y, x) & 0xFF) == 3)
-        lines.push_back(junctionLine(w, y, x));
-    if (kind == CELL_STATION) stationLines(w, y, x, lines);
+    if (isJunction(w, y, x)) lines.push_back(junctionLine(w, y, x));
+    if (w.getMapTyp(y, x) == CELL_STATION) stationLines(w, y, x, lines);
     const int n = w.getMapTrain(y, x);
     if (n >= 0) trainLines(w, n, lines);
     return lines;

@@ -7,9 +7,7 @@
 #include "screens/ui.h"
 
 bool MainCanvas::infoRoom() const {
-    return m_iState == SCREEN_GAME && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 &&
-           m_bPointDia == 0 && m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 &&
-           m_iMsgWait == 0 && m_bQuitAsk == 0 && m_bGuide == 0;
+    return m_iState == SCREEN_GAME && m_bQuitAsk == 0 && panelsHaveRoom();
 }
 
 bool MainCanvas::infoCell(int& y, int& x, int& px, int& py) const {
@@ -69,7 +67,7 @@ void MainCanvas::putInfo() {
         m_tuw.m_t.m_iaX[item] = t / 4;
         m_tuw.m_t.m_iaY[item] = t / 6 + rows * t;
         m_tuw.m_t.m_iaV[item] = inner;
-        if (used) rows += std::max(1, (lines[i].byteLength() * t / 2 + inner - 1) / inner);
+        if (used) rows += UxGrph::countLines(lines[i], inner, t);
     }
     const int w = inner + t / 2;
     const int h = rows * t + t / 3;

@@ -90,9 +90,7 @@ int MainCanvas::legendColumnWidth() const {
 }
 
 bool MainCanvas::legendShown() const {
-    return m_bLegend == 1 && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
-           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0 &&
-           m_bGuide == 0;
+    return m_bLegend == 1 && panelsHaveRoom();
 }
 
 int MainCanvas::legendColumns() const {

@@ -179,10 +179,14 @@ void MainCanvas::keepQuestionOffPlan(int& y, int& yesNoY, int foot) {
     yesNoY = places[best][1];
 }
 
+bool MainCanvas::panelsHaveRoom() const {
+    return m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 && m_bPointDia == 0 &&
+           m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 && m_iMsgWait == 0 &&
+           m_bGuide == 0;
+}
+
 bool MainCanvas::moneyAsked() const {
-    return m_bMoney != MONEY_OFF && m_bCmd == 0 && m_bTrain == 0 && m_bTrainCmd == 0 &&
-           m_bPointDia == 0 && m_bStationDia == 0 && m_bBuyTrain == 0 && m_bYesNo == 0 &&
-           m_iMsgWait == 0 && m_bGuide == 0;
+    return m_bMoney != MONEY_OFF && panelsHaveRoom();
 }
 
 bool MainCanvas::moneyShown() const {
