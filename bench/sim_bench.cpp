@@ -116,7 +116,7 @@ void BM_AdvanceTrainHour(benchmark::State& state, const char* at) {
         state.PauseTiming();
         if (!restore(*g, m)) state.SkipWithError("the busy world was not restored");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(g->m_world.advanceTrain(World::HOUR_MS, timeGetTime()));
+        benchmark::DoNotOptimize(g->m_world.advanceTrain(World::HOUR_MS));
     }
 }
 BENCHMARK_CAPTURE(BM_AdvanceTrainHour, morning_rush, "07:00")->Unit(benchmark::kMicrosecond);

@@ -6,14 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device/Platform.h"
 #include "game/World.h"
 #include "record_check.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    device::setClock(record_check::stillClock);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Made once: building a game object costs far more than checking a record.

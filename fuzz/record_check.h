@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "device/Platform.h"
 #include "game/World.h"
 
 namespace record_check {
@@ -18,11 +17,6 @@ namespace record_check {
 // Game hours a continued record is played: each crosses an hour's passenger renewal and
 // development, and lets every train run, stop and board.
 constexpr int kHours = 1;
-
-// The real-time clock stands still while a record plays, so no movement budget runs out.
-inline uint32_t stillClock() {
-    return 1000;
-}
 
 // Calls f on every array of the world that a save record holds.
 template <class F>
@@ -62,7 +56,6 @@ private:
 };
 
 // Takes the bytes as a save record and plays what it continues; the rule that broke, or nullptr.
-// The caller binds stillClock first.
 inline const char* takeAndPlay(World& g, const uint8_t* data, size_t size) {
     const auto* first = reinterpret_cast<const int8_t*>(data);
     const std::vector<int8_t> bytes(first, first + size);
@@ -90,7 +83,7 @@ inline const char* takeAndPlay(World& g, const uint8_t* data, size_t size) {
     // Play on from the record, as a player who releases the pause would.
     g.m_sba[SB_HOLD] = 0;
     for (int h = 0; h < kHours; h++)
-        g.runClock(World::HOUR_MS, timeGetTime());
+        g.runClock(World::HOUR_MS);
 
     // Whatever the game made of it saves as a whole record that continues.
     g.m_sba[SB_SAVED] = 1;

@@ -36,6 +36,16 @@ public:
     virtual void trainMoved() = 0;
 };
 
+// The real time one frame may spend moving trains, counted from the frame's start on the clock
+// the caller gives, modulo 2^32 like the platform's. The world reads no clock of its own: the
+// game passes the platform's, a tool or a test passes none and never runs out.
+struct FrameBudget {
+    static constexpr uint32_t MS = 50;
+    uint32_t (*clock)() = nullptr;
+    uint32_t start = 0;
+    bool spent() const { return clock != nullptr && clock() - start >= MS; }
+};
+
 class World {
 public:
     // ---- World: map layers (row y, column x; cell index y * 64 + x) ----
@@ -183,9 +193,9 @@ public:
     int getHour(int ms) const;
     int getHour() const { return getHour(0); }
     // Runs the clock on by up to ms game milliseconds, the hourly work at each hour boundary
-    // before the trains move; ts is the real time the frame began. False, and nothing done,
+    // before the trains move, within the frame's budget of real time. False, and nothing done,
     // when ms is not positive or the clock is held.
-    bool runClock(int ms, int64_t ts);
+    bool runClock(int ms, FrameBudget budget = {});
     // The month the clock was last seen in (0 before a game's first frame).
     int m_iBeforeMonth = 0;
     void turnMonth();
@@ -310,6 +320,9 @@ public:
     // Record sizes: the header alone, and the whole world.
     static constexpr int SAVE_HEADER_BYTES = 37;
     static constexpr int SAVE_RECORD_BYTES = 35081;
+    // Where the header holds the password, which the ranking server blanks in a record it keeps.
+    static constexpr int SAVE_PASS_OFFSET = 22;
+    static constexpr int SAVE_PASS_BYTES = 15;
     // Sets the flags every save writes: only the player's pause survives, a save is present,
     // and whether it is whole (all = 1) or the header alone.
     void markSaved(int all);
@@ -349,7 +362,7 @@ public:
     static int64_t getTrainRunningCostPerHour(int t);
     static int getTrainCellsPerHour(int t);
     static int advanceTrain_timeRequired(int v, int s);
-    int advanceTrain(int ms, int64_t ls);
+    int advanceTrain(int ms, FrameBudget budget = {});
     bool buyTrain(int n, int t);
     int sellTrain(int n);
     int placeTrain(int n, int y, int x, int v);

@@ -11,8 +11,9 @@ int World::getHour(int ms) const {
 }
 
 // Advances the game clock by up to ms game milliseconds in steps that never cross an hour,
-// running the hourly work at each boundary before the trains move.
-bool World::runClock(int ms, int64_t ts) {
+// running the hourly work at each boundary before the trains move, until the frame's budget of
+// real time is spent.
+bool World::runClock(int ms, FrameBudget budget) {
     if (ms <= 0 || m_sba[SB_HOLD] > 0) return false;
     int64_t left = ms;
     for (;;) {
@@ -23,7 +24,7 @@ bool World::runClock(int ms, int64_t ts) {
             renewPassenger(h % 24);
             develop();
         }
-        int64_t adv = advanceTrain(step, ts);
+        int64_t adv = advanceTrain(step, budget);
         m_la[LA_CLOCK] += adv;
         left -= adv;
         if (m_la[LA_CLOCK] == GAME_END || adv != step || left <= 0) break;

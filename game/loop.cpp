@@ -368,12 +368,12 @@ void MainCanvas::startGame(int bNet) {
 // The clock routine of a frame: a timed message counts down, the world's clock runs on by up
 // to ms game milliseconds, and the date and time windows follow it.
 void MainCanvas::nextFrame(int ms) {
-    int64_t ts = timeGetTime();
+    const FrameBudget budget{timeGetTime, timeGetTime()};
     if (m_iMsgWait > 0) {
         m_iMsgWait--;
         if (m_iMsgWait == 0) m_bRepaint = 1;
     }
-    if (!m_world.runClock(ms, ts)) return;
+    if (!m_world.runClock(ms, budget)) return;
     putDT();
 }
 

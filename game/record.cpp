@@ -67,6 +67,10 @@ struct SaveRecord {
     std::array<int32_t, World::MODELS> BuyTrainClr{};
 };
 
+static_assert(sizeof(SaveRecord::m_sba) + sizeof(SaveRecord::LoginID) == World::SAVE_PASS_OFFSET &&
+                  sizeof(SaveRecord::LoginPass) == World::SAVE_PASS_BYTES,
+              "the password follows the flags and the login in the header");
+
 // Calls f on each header field in record order; with two worlds, on each pair of fields.
 template <class F, class... W>
 void forHeader(F&& f, W&... w) {
@@ -125,7 +129,7 @@ bool isWhole(const SaveRecord& r) {
 // bit) and the 3D view flag 0 or 1, and a speed 1..25. The fund window slot is read by its bit
 // 0 alone; the login fields are text the player typed and may hold any bytes.
 bool checkHeader(const SaveRecord& r) {
-    for (int i : {0, 1, 2, 3, 6}) {
+    for (int i : {SB_SAVED, SB_WHOLE, SB_RANK_SENT, SB_HOLD, SB_3D}) {
         if (!within(r.m_sba[i], 0, 1)) return false;
     }
     return within(r.m_sba[SB_SPEED], 1, 25);
@@ -136,9 +140,11 @@ bool checkHeader(const SaveRecord& r) {
 // offset; the 3D view recentres those when it is left, so there they may be stale.
 bool checkSlots(const SaveRecord& r) {
     const auto& s = r.m_swa;
-    const bool cursor2D = r.m_sba[SB_3D] != 0 || (onMap(s[4] + s[8]) && onMap(s[5] + s[9]));
-    return within(s[0], 0, World::CELLS - 1) && within(s[1], 3, 48) && within(s[2], 0, 1023) &&
-           within(s[3], 0, 1023) && onMap(s[6]) && onMap(s[7]) && cursor2D;
+    const bool cursor2D = r.m_sba[SB_3D] != 0 || (onMap(s[SW_SCREEN_Y] + s[SW_SCROLL_Y]) &&
+                                                  onMap(s[SW_SCREEN_X] + s[SW_SCROLL_X]));
+    return within(s[SW_SWEEP], 0, World::CELLS - 1) && within(s[SW_SCALE], 3, 48) &&
+           within(s[SW_FINE_Y], 0, 1023) && within(s[SW_FINE_X], 0, 1023) &&
+           onMap(s[SW_CURSOR_Y]) && onMap(s[SW_CURSOR_X]) && cursor2D;
 }
 
 // The clock never runs back before the start of a game; funds, assets and the score sent stay
@@ -146,10 +152,10 @@ bool checkSlots(const SaveRecord& r) {
 // keeps only what is left below one whole unit.
 bool checkMoneyAndClock(const SaveRecord& r) {
     const auto& l = r.m_la;
-    for (int i : {1, 3, 4}) {
+    for (int i : {LA_FUNDS, LA_ASSETS, LA_SENT}) {
         if (!within(l[i], -World::MONEY_LIMIT, World::MONEY_LIMIT)) return false;
     }
-    return within(l[0], World::GAME_START, kLastClock) && within(l[2], 0, 99999);
+    return within(l[LA_CLOCK], World::GAME_START, kLastClock) && within(l[LA_RUNNING], 0, 99999);
 }
 
 // A track mask as track building leaves it: one to three bits, and three bits only as an

@@ -4,12 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include "device/Platform.h"
 #include "game/World.h"
 
 namespace {
 
-constexpr uint32_t kBudgetMs = 50;  // real time one frame may spend moving trains
 constexpr int64_t kNever = INT64_MAX;
 constexpr int kStraightCell = 576000;
 constexpr int kDiagonalCell = 814587;           // 576,000 x sqrt(2), rounded
@@ -294,16 +292,15 @@ int World::advanceTrain_timeRequired(int v, int s) {
 }
 
 // Moves every train on the map through up to ms game milliseconds, from one train event to the
-// next, and charges the running cost. Stops early once 50 ms of real time have passed since ls
-// (read at the start of the frame) or after a collision. Returns the game time covered.
-int World::advanceTrain(int ms, int64_t ls) {
+// next, and charges the running cost. Stops early once the frame's budget of real time is spent
+// (checked before each sub-step) or after a collision. Returns the game time covered.
+int World::advanceTrain(int ms, FrameBudget budget) {
     TrainPass pass(*this);
     int t = 0;
     int end = ms;
     int64_t next = pass.nextEvent();
     while (t < end) {
-        // Measured modulo 2^32 like the platform clock, so its wrap-around cannot stall a frame.
-        if (timeGetTime() - static_cast<uint32_t>(ls) >= kBudgetMs) break;
+        if (budget.spent()) break;
         int64_t d = next - t;
         // A train turned onto a shorter cell time than it has already spent leaves at once.
         if (d < 0) d = 0;

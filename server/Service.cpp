@@ -24,8 +24,8 @@ const char* const kRefused = "1\n";
 const char* const kGameText = "text/plain; charset=Shift_JIS";
 const char* const kPage = "text/html; charset=UTF-8";
 // Where the password sits in a save record: the service keeps no password.
-constexpr size_t kPassOffset = 22;
-constexpr size_t kPassBytes = 15;
+constexpr size_t kPassOffset = World::SAVE_PASS_OFFSET;
+constexpr size_t kPassBytes = World::SAVE_PASS_BYTES;
 // The budgets an address has, as the database names them.
 constexpr int kCheckBudget = 1;
 constexpr int kRegistrationBudget = 2;

@@ -17,19 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "device/Platform.h"
 #include "game/World.h"
 #include "texts/Texts.h"
 #include "tools/sim/Scenario.h"
-
-namespace {
-
-// The real-time clock stands still, so the trains' real-time budget never runs out.
-uint32_t stillClock() {
-    return 1000;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // --lang ja|en names the language of the game's texts; the figures are the same in both.
@@ -60,7 +50,6 @@ int main(int argc, char** argv) {
     }
     fs::current_path(work);
 
-    device::setClock(stillClock);
     auto game = std::make_unique<World>();
     const int refused = Scenario::run(*game, script, std::cerr, home.string());
     Scenario::report(*game, std::cout);

@@ -15,7 +15,6 @@
 #include <tuple>
 #include <vector>
 
-#include "device/Platform.h"
 #include "fuzz/record_check.h"
 #include "tests/world/record_world.h"
 #include "tools/sim/Scenario.h"
@@ -379,7 +378,6 @@ TEST_F(SavedRecord, PlayedGameAlwaysContinues) {
 TEST_F(SavedRecord, FuzzCorpusReplays) {
     const fs::path corpus = fs::path(VALMORE_SOURCE_DIR) / "tests" / "fuzz-corpus";
     ASSERT_TRUE(fs::is_directory(corpus));
-    device::setClock(record_check::stillClock);
     auto reused = std::make_unique<World>();
     int files = 0, loaded = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
@@ -401,7 +399,6 @@ TEST_F(SavedRecord, FuzzCorpusReplays) {
             EXPECT_EQ(save(*h, 1), Bytes(bytes.begin(), bytes.begin() + kWhole)) << entry.path();
         }
     }
-    device::setClock(nullptr);
     EXPECT_GE(files, 15);
     EXPECT_GE(loaded, 9);
 }

@@ -11,23 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "device/Platform.h"
 #include "tests/world/scenario_script.h"
 
 namespace {
 
 using Bytes = std::vector<int8_t>;
 
-// A fresh world with a real-time clock that stands still, so that the trains' budget of real
-// time never runs out.
+// A fresh world, run as the simulation tool runs it: with no budget of real time.
 class ScenarioTest : public ::testing::Test {
 protected:
     std::unique_ptr<World> g = std::make_unique<World>();
     std::string refusals;
-
-    static uint32_t stillClock() { return 1000; }
-    void SetUp() override { device::setClock(stillClock); }
-    void TearDown() override { device::setClock(nullptr); }
 
     // Runs script text on the world; returns the number of commands refused.
     int run(const std::string& text) { return runScript(*g, text, ::testing::TempDir(), refusals); }

@@ -1,34 +1,21 @@
 #pragma once
-// A plain world (every cell a field) with a frozen real-time clock, where tests lay track,
-// stations, buildings and trains directly in the arrays and run the movement step.
+// A plain world (every cell a field) where tests lay track, stations, buildings and trains
+// directly in the arrays and run the movement step with no budget of real time.
 
 #include <gtest/gtest.h>
 
 #include "blank_world.h"
-#include "device/Platform.h"
-
-namespace trainclock {
-inline uint32_t now = 5000;
-inline uint32_t read() {
-    return now;
-}
-}  // namespace trainclock
-
 template <class Base>
 class TrainWorldOn : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
         World& g = this->w();
-        trainclock::now = 5000;
-        device::setClock(trainclock::read);
         g.m_sbaMapPr2.fill(0);
         g.m_la[LA_CLOCK] = World::GAME_START;
         g.m_la[LA_RUNNING] = 0;
         g.m_sba[SB_HOLD] = 0;
     }
-
-    void TearDown() override { device::setClock(nullptr); }
 
     // Game time of a time of day on the first day of the game.
     static int64_t at(int h, int m, int s = 0) {
@@ -88,7 +75,7 @@ protected:
     }
 
     // Runs the trains for ms game milliseconds in one movement step with time to spare.
-    int run(int ms) { return this->w().advanceTrain(ms, trainclock::now); }
+    int run(int ms) { return this->w().advanceTrain(ms); }
 
     // Runs ms more and moves the clock on by what was covered.
     int runClock(int ms) {

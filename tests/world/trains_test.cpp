@@ -26,20 +26,37 @@ TEST(TrainModels, CellTimesPricesAndColours) {
     EXPECT_EQ(World::getTrainRefund(27), 203000);
 }
 
+// A frame's clock that stands where the test puts it.
+uint32_t g_frameNow = 0;
+uint32_t frameClock() {
+    return g_frameNow;
+}
+
 TEST_F(Trains, EmptyMapCoversTheWholeSpanUnlessTheBudgetIsSpent) {
     EXPECT_EQ(reference::advanceTrain_nextCount(*g), 2147483647);
     EXPECT_EQ(run(3600000), 3600000);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
-    trainclock::now = 5050;
-    EXPECT_EQ(g->advanceTrain(3600000, 5000), 0);
-    EXPECT_EQ(g->advanceTrain(3600000, 5001), 3600000);
+    g_frameNow = 5050;
+    EXPECT_EQ(g->advanceTrain(3600000, {frameClock, 5000}), 0);
+    EXPECT_EQ(g->advanceTrain(3600000, {frameClock, 5001}), 3600000);
 }
 
 TEST_F(Trains, BudgetIsMeasuredAcrossTheClockWrap) {
-    trainclock::now = 0x10;  // 32 ms after 0xFFFFFFF0
-    EXPECT_EQ(g->advanceTrain(1000, 0xFFFFFFF0LL), 1000);
-    trainclock::now = 0x30;  // 64 ms after
-    EXPECT_EQ(g->advanceTrain(1000, 0xFFFFFFF0LL), 0);
+    g_frameNow = 0x10;  // 32 ms after 0xFFFFFFF0
+    EXPECT_EQ(g->advanceTrain(1000, {frameClock, 0xFFFFFFF0u}), 1000);
+    g_frameNow = 0x30;  // 64 ms after
+    EXPECT_EQ(g->advanceTrain(1000, {frameClock, 0xFFFFFFF0u}), 0);
+}
+
+// The clock routine hands its frame's budget to the movement step: once it is spent the clock
+// stands, the hour's work having run at the boundary it reached first.
+TEST_F(Trains, ClockStandsOnceTheFrameBudgetIsSpent) {
+    const int64_t before = g->m_la[LA_CLOCK];
+    g_frameNow = 100;
+    EXPECT_TRUE(g->runClock(World::HOUR_MS, {frameClock, 50}));
+    EXPECT_EQ(g->m_la[LA_CLOCK], before);
+    EXPECT_TRUE(g->runClock(World::HOUR_MS, {frameClock, 51}));
+    EXPECT_EQ(g->m_la[LA_CLOCK], before + World::HOUR_MS);
 }
 
 // A clock that moves on by 1 ms at every read lets a known number of sub-steps run.
@@ -51,10 +68,9 @@ uint32_t tickingClock() {
 TEST_F(Trains, BudgetStopsBetweenSubSteps) {
     line(10, 0, 2, 64);
     const int n = train(10, 1, 2, 27);  // a cell every 19,200 ms
-    device::setClock(tickingClock);
     g_ticking = 0;
     // Reads 0..49 allow 50 sub-steps, each one cell long; the 51st read is 50 ms on.
-    EXPECT_EQ(g->advanceTrain(3600000, 0), 50 * 19200);
+    EXPECT_EQ(g->advanceTrain(3600000, {tickingClock, 0}), 50 * 19200);
     EXPECT_EQ(g->TrainX[n], 51);
     EXPECT_EQ(g->TrainC[n], 0);
 }
@@ -490,7 +506,6 @@ void makeNetwork(World& w, uint32_t seed) {
 #define EXPECT_SAME(field) EXPECT_TRUE(a->field == b->field) << #field << " after call " << call
 
 TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
-    device::setClock(trainclock::read);
     int collisions = 0;
     int boarded = 0;
     int turns = 0;
@@ -503,7 +518,7 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
         for (int call = 0; call < 60; call++) {
             const int ms = call % 3 == 0 ? 3600000 : 1 + static_cast<int>(rng() % 900000);
             a->m_sba[SB_HOLD] = b->m_sba[SB_HOLD] = 0;
-            const int ra = a->advanceTrain(ms, trainclock::now);
+            const int ra = a->advanceTrain(ms);
             const int rb = referenceAdvance(*b, ms);
             ASSERT_EQ(ra, rb) << "seed " << seed << " call " << call;
             collisions += a->m_sba[SB_HOLD];
@@ -543,7 +558,6 @@ TEST(MovementAgainstTheRules, EveryFieldMatchesASubStepBySubStepRun) {
         for (int n = 0; n < World::TRAINS; n++)
             boarded += a->getTrainP(n);
     }
-    device::setClock(nullptr);
     // The runs did meet the events that matter.
     EXPECT_GT(collisions, 0);
     EXPECT_GT(boarded, 0);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "device/Calendar.h"
-#include "device/Platform.h"
 #include "game/World.h"
 
 namespace {
@@ -51,7 +50,7 @@ void cursor(World& g, int y, int x) {
 // One clock-routine frame of one game hour, as a player who releases any pause would see it.
 void runHour(World& g) {
     g.m_sba[SB_HOLD] = 0;
-    g.runClock(World::HOUR_MS, timeGetTime());
+    g.runClock(World::HOUR_MS);
 }
 
 // The train commands; false when cmd is not one of them.
