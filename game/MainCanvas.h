@@ -191,6 +191,8 @@ public:
     int chartUnit() const;
     static int chartStripTop(int D, int h);
     static int chartHeight(int D, int h, int s);
+    // The height of a line of the windows' text, 0 before the fonts are made.
+    int fontHeight() const { return m_fontM ? m_fontM->getHeight() : 0; }
     // Sizes the message window for the text it shows and draws it with its top at row y.
     void putMsgWindow(int y);
     void placeMsgWindow(int y);
@@ -456,8 +458,8 @@ public:
     static bool guideDue();
     // Opens the guide; from the menu it takes over the menu's hold on the clock.
     void openGuide(bool fromMenu);
-    // Closes the guide on select or cancel; true while it has the keys.
-    bool guideFrame();
+    // The guide's frame while it is open: select or cancel closes it.
+    void guideFrame();
     // The guide's widest line in the language on screen, in half-width cells.
     static int guideCells();
 
@@ -490,9 +492,9 @@ public:
     // Counts the frames the pointer rests on a button: the tooltip shows after half a second.
     void restOnToolbar();
     bool toolTipDue() const;
-    // Opens the quit question; answers it with the yes/no keys. Returns whether it took the frame.
+    // Opens the quit question; its frame while it waits answers it with the yes/no keys.
     void askQuit();
-    bool quitQuestionFrame();
+    void quitQuestionFrame();
 
     // ---- Information panels (screens/panels.cpp) ----
     void putTrainList();

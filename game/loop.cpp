@@ -1,10 +1,11 @@
-// The tick, the frame gate, the clock routine and the screen states of the game.
+// The tick, the frame gate and the clock routine of the game; what a frame does in each screen
+// state is that state's row in the table of screens (screens/screens.h).
 #include <string>
 
 #include "device/Http.h"
 #include "device/Platform.h"
-#include "device/TextEntry.h"
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
 
@@ -33,14 +34,14 @@ void MainCanvas::wm_timer() {
         boot();
         return;
     }
-    if (m_iState < SCREEN_TITLE) return;
+    if (!screenRow(m_iState).shown) return;
     if (m_bRepaint == 1 && m_bPaint == 0) repaint();
     if (m_sbaKey[kQuit] == 1) {
         // An exchange under way ends first, as a failure.
         abandonExchange();
         // A game that cannot be saved is not ended: the player is told, can make room and quit
         // again.
-        const bool saved = m_iState < SCREEN_GAME || saveWhilePlaying() != 0;
+        const bool saved = !screenRow(m_iState).inGame || saveWhilePlaying() != 0;
         if (saved && m_onQuit) m_onQuit();
     }
 
@@ -61,254 +62,18 @@ void MainCanvas::wm_timer() {
     }
     // Outside the game screen nothing else counts a timed message down.
     if (m_iState != SCREEN_GAME && m_iMsgWait > 0 && --m_iMsgWait == 0) repaint();
-    const bool playing = m_iState >= SCREEN_GAME;
-    // While the service is asked, its flow's screen stays as it is, only cancel counts and no
-    // state's handler runs (the switch has none for SCREEN_UNSTARTED).
+    const bool playing = screenRow(m_iState).inGame;
     const bool asking = exchangeBusy();
     if (asking) exchangeFrame();
-    switch (asking ? SCREEN_UNSTARTED : m_iState) {
-        case SCREEN_TITLE: {
-            if (m_iMsgWait != 0 && (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1 ||
-                                    m_sbaKey[kUp] == 1 || m_sbaKey[kDown] == 1)) {
-                m_iMsgWait = 0;  // the note about the saved game is read
-                repaint();
-            }
-            int r = checkWndKey(m_iWndTitleMenu);
-            if (r == 1 || r == 2) {
-                m_iState = SCREEN_STARTING;
-                m_tuw.endCmd(m_iWndTitleMenu);
-                repaint();
-            } else if (r == 3) {
-                m_iState = m_bLogin == 1 ? SCREEN_MORE_LOGGED_IN : SCREEN_MORE;
-                repaint();
-            }
-            break;
-        }
-        case SCREEN_MORE: {
-            int r = checkWndKey(m_iWndTitleSonotaA);
-            if (r < 0) {
-                m_iState = SCREEN_TITLE;
-                repaint();
-            } else if (r == 1) {
-                m_iState = SCREEN_LOGIN;
-                openYesNo();
-                repaint();
-            } else if (r == 2) {
-                openBrowser("personal/entry.php");
-            } else if (r == 3) {
-                openBrowser("personal/");
-            } else if (r == 4) {
-                switchLanguage();
-            }
-            break;
-        }
-        case SCREEN_LOGIN: {
-            if (m_b2IME == 3) {
-                J_String s = m_sIME.trim();
-                if (m_iYesNoY == -1) {
-                    setSByteA(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()),
-                              s);
-                } else {
-                    setSByteA(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()), s);
-                }
-                m_b2IME = 0;
-                repaint();
-                break;
-            }
-            if (m_iMsgWait != 0) {
-                // A login result is on screen until the player dismisses it.
-                if (m_sbaKey[kSelect] == 1) {
-                    m_iMsgWait = 0;
-                    // Logged in, the menu follows; otherwise the form asks again.
-                    if (m_bLogin == 1) {
-                        m_iState = SCREEN_MORE_LOGGED_IN;
-                    } else {
-                        openYesNo();
-                    }
-                    repaint();
-                }
-                break;
-            }
-            int r = checkYesNoKey(m_iWndTitleLogin, 0);
-            if (r < 0 || r == 2) {
-                m_iState = SCREEN_MORE;
-                m_bYesNo = 0;
-                repaint();
-            } else if (r == 1 && m_iYesNoY == -2) {
-                m_b2IME = 1;
-                m_iIMEDisplay = ENTRY_PLAIN;
-                m_iIMEInput = device::ENTRY_LOGIN_ID;
-                m_sIME = J_String(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size()));
-            } else if (r == 1 && m_iYesNoY == -1) {
-                // The password is not shown while it is typed either.
-                m_b2IME = 1;
-                m_iIMEDisplay = ENTRY_SECRET;
-                m_iIMEInput = device::ENTRY_PASSWORD;
-                m_sIME =
-                    J_String(m_world.LoginPass.data(), static_cast<int>(m_world.LoginPass.size()));
-            } else if (r == 1) {
-                putMsg(Text::MsgLoggingIn, -1);
-                m_iState = SCREEN_LOGGING_IN;
-                repaint();
-            }
-            break;
-        }
-        case SCREEN_LOGGING_IN:
-            // The form and "logging in" stay up until the reply (exchangeDone).
-            auth();
-            break;
-        case SCREEN_MORE_LOGGED_IN: {
-            if (m_iAskTransfer != ASK_NONE) {
-                // Upload takes the game off this machine and download replaces the game on
-                // it: either goes on only once the player said yes.
-                const int r = checkYesNoKey(0, 0);
-                if (r == 0) break;
-                const int which = m_iAskTransfer;
-                m_iAskTransfer = ASK_NONE;
-                m_iMsgWait = 0;
-                if (r == 1) {
-                    const bool up = which == ASK_UPLOAD;
-                    putMsg(up ? Text::MsgSending : Text::MsgReceiving, -1);
-                    m_iState = up ? SCREEN_SENDING_DATA : SCREEN_RECEIVING_DATA;
-                }
-                repaint();
-                break;
-            }
-            if (m_iMsgWait != 0) {
-                // How a transfer went is on screen until the player dismisses it.
-                if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
-                    m_iMsgWait = 0;
-                    repaint();
-                }
-                break;
-            }
-            int r = checkWndKey(m_iWndTitleSonotaB);
-            if (r < 0) {
-                m_iState = SCREEN_TITLE;
-                repaint();
-            } else if (r == 1) {
-                askTransfer(ASK_UPLOAD, Text::AskUpload);
-            } else if (r == 2 && hasLocalGame()) {
-                askTransfer(ASK_DOWNLOAD, Text::AskDownload);
-            } else if (r == 2) {
-                putMsg(Text::MsgReceiving, -1);
-                m_iState = SCREEN_RECEIVING_DATA;
-                repaint();
-            } else if (r == 3) {
-                openBrowser("personal/");
-            } else if (r == 4) {
-                switchLanguage();
-            }
-            break;
-        }
-        case SCREEN_SENDING_DATA:
-            // Upload moves the saved game to the service (uploadDone takes the reply). Without
-            // a whole local save nothing is sent, so the copy on the service is never replaced
-            // by whatever happens to be in memory.
-            if (readLocalSave(1)) {
-                saveGame(1, 1);
-            } else {
-                // Nothing is sent; the menu says why.
-                putNoGameMsg();
-                m_iState = SCREEN_MORE_LOGGED_IN;
-                repaint();
-            }
-            break;
-        case SCREEN_RECEIVING_DATA:
-            // Download replaces the local save only with a game that really arrived
-            // (downloadDone takes the reply).
-            loadGame(1, 1);
-            break;
-        case SCREEN_STARTING:
-            startGame(0);
-            break;
-        case SCREEN_GAME:
-            // The commands take the keys first; the clock moves only on the paths that let
-            // it, and the end of the game is found after it moved.
-            if (gameFrame()) {
-                nextFrame(d * World::pow_2(m_world.m_sba[SB_SPEED] - 1));
-                if (m_world.m_la[LA_CLOCK] == World::GAME_END) {
-                    saveInBackground();
-                    drawRank();
-                    m_iState = SCREEN_GAME_OVER;
-                    repaint();
-                }
-            }
-            break;
-        case SCREEN_GAME_OVER:
-            if (m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS] > m_world.m_la[LA_SENT]) {
-                int r = checkYesNoKey(0, 0);
-                if (r == 1 && !m_sNickName && m_world.LoginID[0] != 0) {
-                    // The entry screen shows the nickname: a login fetches it first.
-                    m_tuw.setString(m_iWndRank, 5, jtext(Text::LoggingIn));
-                    startExchange(Exchange::Nickname, "personal/auth.php", getPostHed().getBytes());
-                    repaint();
-                } else if (r == 1) {
-                    openScoreEntry();
-                } else if (r == 2) {
-                    m_tuw.startCmd(m_iWndTitleMenu);
-                    m_iState = SCREEN_TITLE;
-                    repaint();
-                }
-            } else if (m_sbaKey[kSelect] == 1 || m_sbaKey[kCancel] == 1) {
-                m_tuw.startCmd(m_iWndTitleMenu);
-                m_iState = SCREEN_TITLE;
-                repaint();
-            }
-            break;
-        case SCREEN_SCORE_ENTRY: {
-            if (m_b2IME == 3) {
-                m_tuw.setString(m_iWndEntryMain, 1, m_sIME);
-                m_b2IME = 0;
-                repaint();
-                break;
-            }
-            int r = checkWndKey(m_iWndEntryCmd);
-            if (r == 1) {
-                m_b2IME = 1;
-                m_iIMEDisplay = ENTRY_PLAIN;
-                m_iIMEInput = device::ENTRY_TEXT;
-            } else if (r == 2) {
-                m_tuw.setString(m_iWndRank, 5, jtext(Text::Sending));
-                m_iState = SCREEN_SENDING_SCORE;
-                repaint();
-            } else if (r == 3 || r < 0) {
-                m_tuw.startCmd(m_iWndEntryCmd);
-                m_iState = SCREEN_GAME_OVER;
-                openYesNo();
-                repaint();
-            }
-            break;
-        }
-        case SCREEN_SENDING_SCORE:
-            // The result screen follows the reply (rankDone).
-            sendRank();
-            break;
-        case SCREEN_RANK_RESULT: {
-            int r = checkWndKey(m_iWndRankResultCmd);
-            if (r == 1) {
-                m_iState = SCREEN_GAME;
-                m_tuw.endCmd(m_iWndRankResultCmd);
-                repaint();
-            } else if (r == 2) {
-                openBrowser("personal/putrank.php?ap=tarvo");
-            } else if (r == 3) {
-                m_iState = SCREEN_TITLE;
-                m_tuw.startCmd(m_iWndTitleMenu);
-                m_tuw.endCmd(m_iWndRankResultCmd);
-                repaint();
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    // The state's own frame; while the service is asked, its flow's screen stays as it is and
+    // only cancel counts.
+    if (!asking) screenRow(m_iState).tick(*this, d);
     // A save the writer thread could not write is told where the message window shows: on the
     // map, or on the title when the game was left for it.
     if ((m_iState == SCREEN_TITLE || m_iState == SCREEN_GAME) && takeSaveError())
         putSaveFailMsg(1000);
     // A game that was left for the title is in the save already.
-    if (playing && m_iState >= SCREEN_GAME) keepSaved();
+    if (playing && screenRow(m_iState).inGame) keepSaved();
 }
 
 // One-time start-up: fonts, keys, windows, the random seed and the saved header.
@@ -523,7 +288,7 @@ J_String MainCanvas::windowTitle() const {
 // repaint, a text entry waiting for the select key's release). Keys wake the program anyway.
 int MainCanvas::idleMillis() const {
     if (m_b2IME == 2) return 16;  // typing: only the keys have anything to do
-    if (m_iState < SCREEN_TITLE || m_b2IME == 1 || m_bRepaint == 1) return 0;
+    if (!screenRow(m_iState).shown || m_b2IME == 1 || m_bRepaint == 1) return 0;
     const int32_t due = static_cast<int32_t>(m_dwCount + 16 - timeGetTime());
     if (due <= 0) return 0;
     return due > 16 ? 16 : due;

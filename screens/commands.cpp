@@ -2,6 +2,7 @@
 // train command window, train following, map cursor, train list, direction choice), every
 // cost is confirmed before it is paid, and the windows that stop the clock hold it while open.
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 #include "screens/ui.h"
 #include "texts/JText.h"
 
@@ -587,37 +588,44 @@ bool MainCanvas::gameFrame() {
         m_lPaintedClock = -1;
         repaint();
     }
-    // The question before quitting has the keys while it waits, and so has the guide.
-    if (quitQuestionFrame()) return false;
-    if (guideFrame()) return false;
-    if (isCostQuestion(m_iCmdNow)) {
-        answerCost(*this);
-        return false;
+    // The window or mode on top has the keys; the questions and the guide hold the clock.
+    switch (gameLayer(*this)) {
+        case GameLayer::QuitQuestion:
+            quitQuestionFrame();
+            return false;
+        case GameLayer::Guide:
+            guideFrame();
+            return false;
+        case GameLayer::CostQuestion:
+            answerCost(*this);
+            return false;
+        case GameLayer::Purchase:
+            purchase(*this);
+            return false;
+        case GameLayer::CommandMenu:
+            return commandMenu(*this);
+        case GameLayer::JunctionTimetable:
+            pointDiaFrame();
+            return true;
+        case GameLayer::StationTimetable:
+            stationDiaFrame();
+            return true;
+        case GameLayer::TrainCommands:
+            trainCommand(*this);
+            return true;
+        case GameLayer::TrainFollow:
+            trainFollow(*this);
+            return true;
+        case GameLayer::MapCursor:
+            return mapCursor(*this);
+        case GameLayer::TrainList:
+            return trainList(*this);
+        case GameLayer::DirectionChoice:
+            directionChoice(*this);
+            return true;
+        case GameLayer::Map:
+            break;
     }
-    if (m_iCmdNow == CMD_BUY_TRAIN) {
-        purchase(*this);
-        return false;
-    }
-    if (m_bCmd == 1) return commandMenu(*this);
-    if (m_bPointDia == 1) {
-        pointDiaFrame();
-        return true;
-    }
-    if (m_bStationDia == 1) {
-        stationDiaFrame();
-        return true;
-    }
-    if (m_bTrainCmd == 1) {
-        trainCommand(*this);
-        return true;
-    }
-    if (m_bTrainLock == 1) {
-        trainFollow(*this);
-        return true;
-    }
-    if (m_iCursor != 0) return mapCursor(*this);
-    if (m_bTrain == 1) return trainList(*this);
-    if (m_iArrow != -1) directionChoice(*this);
     return true;
 }
 

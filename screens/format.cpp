@@ -1,4 +1,5 @@
-// Number and text formatting for the windows, and the login's byte fields. A formatted number is padded on the left to its field and never cut.
+// Number and text formatting for the windows, and the login's byte fields. A formatted number is
+// padded on the left to its field and never cut.
 
 #include <bit>
 #include <charconv>

@@ -28,16 +28,14 @@ void MainCanvas::openGuide(bool fromMenu) {
     repaint();
 }
 
-bool MainCanvas::guideFrame() {
-    if (m_bGuide == 0) return false;
-    if (m_sbaKey[kSelect] != 1 && m_sbaKey[kCancel] != 1) return true;
+void MainCanvas::guideFrame() {
+    if (m_sbaKey[kSelect] != 1 && m_sbaKey[kCancel] != 1) return;
     m_bGuide = 0;
     m_world.m_sba[SB_HOLD] = static_cast<int8_t>(m_world.m_sba[SB_HOLD] - kHold);
     // Should the file not be written, the guide shows again at the next new game.
     device::writeSetting(device::SETTINGS_FILE, kGuideSetting, kGuideRead);
     m_lPaintedClock = -1;
     repaint();
-    return true;
 }
 
 int MainCanvas::guideCells() {

@@ -5,6 +5,7 @@
 
 #include "device/Pointer.h"
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 #include "screens/ui.h"
 
 namespace {
@@ -16,77 +17,6 @@ constexpr int kLit = 0x555555;
 // lets it go.
 void tap(int key) {
     MainCanvas::m_sbaKey[key] = 1;
-}
-
-// What takes the pointer on the screen as it stands, in the order the frame hands out the keys.
-struct Target {
-    enum Kind { None, Menu, YesNo, Dismiss, Cost, Map, TrainList, Follow, Arrow, Timetable };
-    Kind kind = None;
-    int window = -1;  // Menu, Timetable: the command window; YesNo: the rows above the answers
-    int bSub = 0;     // YesNo: the purchase window's behaviour
-};
-
-Target menu(int window) {
-    return {Target::Menu, window, 0};
-}
-
-Target gameTarget(const MainCanvas& g) {
-    // "Save and quit?" takes its answers as a cost question does.
-    if (g.m_bQuitAsk == 1) return {Target::Cost, g.m_iWndMsg, 0};
-    // A click anywhere closes the guide, as select does.
-    if (g.m_bGuide == 1) return {Target::Dismiss, -1, 0};
-    if (isCostQuestion(g.m_iCmdNow)) return {Target::Cost, g.m_iWndMsg, 0};
-    if (g.m_iCmdNow == CMD_BUY_TRAIN) {
-        if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
-        return {Target::YesNo, g.m_iWndBuyTrain, 1};
-    }
-    if (g.m_bCmd == 1) {
-        if (g.m_bCRail == 1) return menu(g.m_iWndCRail);
-        if (g.m_bCStation == 1) return menu(g.m_iWndCStation);
-        if (g.m_bCTochi == 1) return menu(g.m_iWndCTochi);
-        if (g.m_bCFunc == 1) return menu(g.m_iWndCFunc);
-        return menu(g.m_iWndCmd);
-    }
-    if (g.m_bPointDia == 1) return {Target::Timetable, g.m_iWndPointCmd, 0};
-    if (g.m_bStationDia == 1) return {Target::Timetable, g.m_iWndStationCmd, 0};
-    if (g.m_bTrainCmd == 1) return menu(g.m_iWndTrainCmd);
-    if (g.m_bTrainLock == 1) return {Target::Follow, -1, 0};
-    if (g.m_iCursor != 0) return {Target::Map, -1, 0};
-    if (g.m_bTrain == 1) {
-        if (g.m_bCTrain == 1) return menu(g.m_iWndCTrain);
-        return {Target::TrainList, g.m_iWndTrainList, 0};
-    }
-    if (g.m_iArrow != -1) return {Target::Arrow, -1, 0};
-    return {};
-}
-
-Target screenTarget(const MainCanvas& g) {
-    if (MainCanvas::m_b2IME != 0) return {};
-    switch (g.m_iState) {
-        case SCREEN_TITLE:
-            return menu(g.m_iWndTitleMenu);
-        case SCREEN_MORE:
-            return menu(g.m_iWndTitleSonotaA);
-        case SCREEN_LOGIN:
-            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
-            return {Target::YesNo, g.m_iWndTitleLogin, 0};
-        case SCREEN_MORE_LOGGED_IN:
-            if (g.m_iAskTransfer != MainCanvas::ASK_NONE) return {Target::YesNo, 0, 0};
-            if (g.m_iMsgWait != 0) return {Target::Dismiss, -1, 0};
-            return menu(g.m_iWndTitleSonotaB);
-        case SCREEN_GAME:
-            return gameTarget(g);
-        case SCREEN_GAME_OVER:
-            if (g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS] > g.m_world.m_la[LA_SENT])
-                return {Target::YesNo, 0, 0};
-            return {Target::Dismiss, -1, 0};
-        case SCREEN_SCORE_ENTRY:
-            return menu(g.m_iWndEntryCmd);
-        case SCREEN_RANK_RESULT:
-            return menu(g.m_iWndRankResultCmd);
-        default:
-            return {};
-    }
 }
 
 // Moves window n's command cursor onto item k as the down key does, one item at a time.
@@ -340,7 +270,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     const bool flat = g.m_world.m_sba[SB_3D] == 0;
     switch (e.kind) {
         case PointerEvent::Move:
-            if (h.button != 0 && h.target == Target::Map && h.moved(e.x, e.y)) {
+            if (h.button != 0 && h.target == PointerTarget::Map && h.moved(e.x, e.y)) {
                 const int B = g.m_iBlockSize > 0 ? g.m_iBlockSize : 1;
                 if (flat) {
                     // The map follows the pointer a whole cell at a time.
@@ -379,7 +309,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
         case PointerEvent::Press:
             h = PointerHold();
             h.button = e.button;
-            h.target = Target::Map;
+            h.target = PointerTarget::Map;
             h.x = e.x;
             h.y = e.y;
             h.a = flat ? g.m_world.m_swa[SW_SCROLL_Y] : g.m_world.m_swa[SW_FINE_Y];
@@ -390,7 +320,7 @@ bool mapEvent(MainCanvas& g, const PointerEvent& e) {
     }
     const PointerHold was = h;
     h = PointerHold();
-    if (was.button != PointerEvent::LEFT || was.target != Target::Map || was.dragging) {
+    if (was.button != PointerEvent::LEFT || was.target != PointerTarget::Map || was.dragging) {
         return false;
     }
     int row = 0, col = 0;
@@ -428,7 +358,7 @@ int slotAtColumn(const MainCanvas& g, int x) {
 // Returns whether it acted as a key would.
 bool timetableEvent(MainCanvas& g, int window, const PointerEvent& e) {
     PointerHold& h = g.m_hold;
-    const bool stroke = h.button == PointerEvent::LEFT && h.target == Target::Timetable;
+    const bool stroke = h.button == PointerEvent::LEFT && h.target == PointerTarget::Timetable;
     const int r = g.m_tuw.cmdPos(window) + 1;
     switch (e.kind) {
         case PointerEvent::Move: {
@@ -453,7 +383,7 @@ bool timetableEvent(MainCanvas& g, int window, const PointerEvent& e) {
             }
             h = PointerHold();
             h.button = e.button;
-            h.target = Target::Timetable;
+            h.target = PointerTarget::Timetable;
             h.x = e.x;
             h.y = e.y;
             dropSlotRange(g);
@@ -487,9 +417,10 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
     // The toolbar takes the pointer before the map or the window under it.
     bool pressed = false;
     if (g.toolbarPointer(e, pressed)) return pressed;
-    const Target t = screenTarget(g);
-    if (t.kind == Target::Map) return mapEvent(g, e);
-    if (t.kind == Target::Timetable) return timetableEvent(g, t.window, e);
+    const PointerTarget t =
+        MainCanvas::m_b2IME != 0 ? PointerTarget{} : screenRow(g.m_iState).pointer(g);
+    if (t.kind == PointerTarget::Map) return mapEvent(g, e);
+    if (t.kind == PointerTarget::Timetable) return timetableEvent(g, t.window, e);
     // Elsewhere a button acts as it goes down.
     if (e.kind == PointerEvent::Release) {
         g.m_hold = PointerHold();
@@ -499,7 +430,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
     const bool click = e.kind == PointerEvent::Press;
     const bool wheel = e.kind == PointerEvent::Wheel;
     switch (t.kind) {
-        case Target::Menu: {
+        case PointerTarget::Menu: {
             if (wheel) {
                 // The wheel walks a menu's items.
                 tap(e.notches > 0 ? kUp : kDown);
@@ -519,7 +450,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             }
             return false;
         }
-        case Target::YesNo: {
+        case PointerTarget::YesNo: {
             // The purchase window's rows have clicks and a wheel of their own.
             if (t.bSub == 1 && g.itemAt(t.window, e.x, e.y, true) >= 0) return buyRowEvent(g, e);
             if (wheel) return false;
@@ -542,12 +473,12 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             }
             return false;
         }
-        case Target::Dismiss:
-        case Target::Follow:
-        case Target::Arrow:
+        case PointerTarget::Dismiss:
+        case PointerTarget::Follow:
+        case PointerTarget::Arrow:
             if (!click) {
                 // Choosing a direction, the wheel turns the arrow as the arrow keys do.
-                if (wheel && t.kind == Target::Arrow) {
+                if (wheel && t.kind == PointerTarget::Arrow) {
                     tap(kRight);
                     return true;
                 }
@@ -555,7 +486,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             }
             tap(kSelect);
             return true;
-        case Target::Cost: {
+        case PointerTarget::Cost: {
             // The question "... 決定？" takes a click on one of its answers, or on itself for
             // the answer chosen.
             const int a = g.itemAt(g.m_iWndYesNo, e.x, e.y, false);
@@ -564,10 +495,10 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             tap(kSelect);
             return true;
         }
-        case Target::Map:
-        case Target::Timetable:
+        case PointerTarget::Map:
+        case PointerTarget::Timetable:
             break;
-        case Target::TrainList: {
+        case PointerTarget::TrainList: {
             if (wheel) {
                 tap(e.notches > 0 ? kUp : kDown);
                 return true;
@@ -578,7 +509,7 @@ bool pointerEvent(MainCanvas& g, const PointerEvent& e) {
             tap(kSelect);
             return true;
         }
-        case Target::None:
+        case PointerTarget::None:
             break;
     }
     return false;

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 
 // Composes the screen of the current state into g, one whole frame between
 // lock and unlock. Nothing is drawn before boot or while text entry is open.
 void MainCanvas::paint(Graphics& g) {
-    if (m_iState < SCREEN_TITLE || m_b2IME != 0) return;
+    if (!screenRow(m_iState).shown || m_b2IME != 0) return;
     m_bPaint = 1;
     g.lock();
     m_tuw.beginFrame();
@@ -15,113 +16,7 @@ void MainCanvas::paint(Graphics& g) {
     m_tuw.m_tug = &m_tug;
     m_tuw.m_t.m_tug = &m_tug;
     m_tug.setFont(m_fontM);
-    const int h = m_fontM ? m_fontM->getHeight() : 0;
-
-    switch (m_iState) {
-        case SCREEN_TITLE:
-            m_tuw.put(m_iWndTitleBG);
-            m_tuw.put(m_iWndTitleMenu);
-            // Why "continue" found no game, right below the menu rather than over it.
-            if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
-            break;
-        case SCREEN_MORE:
-            m_tuw.put(m_iWndTitleBG);
-            m_tuw.put(m_iWndTitleSonotaA);
-            // A page that could not be opened, under the menu.
-            if (m_iMsgWait != 0) putMsgWindow(getHeight() / 2 + h * 2);
-            break;
-        case SCREEN_LOGIN:
-            m_tuw.put(m_iWndTitleBG);
-            m_tuw.setString(
-                m_iWndTitleLogin, 4,
-                toString(m_world.LoginID.data(), static_cast<int>(m_world.LoginID.size())));
-            m_tuw.setString(m_iWndTitleLogin, 5,
-                            toAsterString(m_world.LoginPass.data(),
-                                          static_cast<int>(m_world.LoginPass.size())));
-            m_tuw.put(m_iWndTitleLogin);
-            // The login result waits for the select key in the place of the yes/no question.
-            if (m_iMsgWait != 0) {
-                putMsgWindow(getHeight() * 3 / 5);
-            } else {
-                m_tuw.setY(m_iWndYesNo, getHeight() * 3 / 5);
-                m_tuw.put(m_iWndYesNo);
-            }
-            break;
-        case SCREEN_LOGGING_IN:
-            m_tuw.put(m_iWndTitleBG);
-            m_tuw.put(m_iWndTitleLogin);
-            putMsgWindow(getHeight() * 3 / 5);
-            break;
-        case SCREEN_MORE_LOGGED_IN:
-            m_tuw.put(m_iWndTitleBG);
-            // How a transfer went, or a page that could not be opened, waits for a key in the
-            // place of the menu; so does the question before a transfer, with its answers.
-            if (m_iAskTransfer != ASK_NONE) {
-                // Between the title's name and its foot.
-                const int top = getHeight() / 4 + h / 4;
-                putMsgWindow(top);
-                m_tuw.setY(m_iWndYesNo, top + m_tuw.m_iaW[m_iWndMsg] + h / 2);
-                m_tuw.put(m_iWndYesNo);
-            } else if (m_iMsgWait != 0) {
-                putMsgWindow(msgRow());
-            } else {
-                m_tuw.put(m_iWndTitleSonotaB);
-            }
-            break;
-        case SCREEN_SENDING_DATA:
-        case SCREEN_RECEIVING_DATA:
-            // The menu with the progress message under it: the window may be repainted while
-            // the service is asked.
-            m_tuw.put(m_iWndTitleBG);
-            m_tuw.put(m_iWndTitleSonotaB);
-            putMsgWindow(getHeight() / 2 + h * 2);
-            break;
-        case SCREEN_STARTING:
-            m_tug.setColor(0);
-            g.fillRect(0, 0, getWidth(), getHeight());
-            break;
-        case SCREEN_GAME:
-            paintGame();
-            break;
-        case SCREEN_GAME_OVER:
-            putMap(g);
-            m_tuw.put(m_iWndDate);
-            m_tuw.put(m_iWndTime);
-            m_tuw.put(m_iWndRank);
-            // No answer to choose while the nickname is fetched.
-            if (m_world.m_la[LA_SENT] < m_world.m_la[LA_FUNDS] + m_world.m_la[LA_ASSETS] &&
-                !exchangeBusy()) {
-                m_tuw.setY(m_iWndYesNo, getHeight() / 2 + h * 6 / 2);
-                m_tuw.put(m_iWndYesNo);
-            }
-            break;
-        case SCREEN_SCORE_ENTRY:
-            fitEntryComment();
-            m_tuw.put(m_iWndEntryMain);
-            m_tuw.put(m_iWndEntryCmd);
-            break;
-        case SCREEN_SENDING_SCORE:
-            putMap(g);
-            m_tuw.put(m_iWndDate);
-            m_tuw.put(m_iWndTime);
-            m_tuw.put(m_iWndRank);
-            break;
-        case SCREEN_RANK_RESULT:
-            m_tuw.put(m_iWndRankResultMain);
-            m_tuw.put(m_iWndRankResultCmd);
-            // A save that failed, or a ranking list that could not be opened, under the result's
-            // lines and above the commands.
-            if (m_iMsgWait != 0) {
-                const int item = m_tuw.getText(m_iWndRankResultMain, 0);
-                const int lines =
-                    item < 0 ? 1
-                             : UxGrph::countLines(m_tuw.m_t.m_sa[item], m_tuw.m_t.m_iaV[item], h);
-                putMsgWindow(h * 14 / 12 + lines * h + h / 6);
-            }
-            break;
-        default:
-            break;
-    }
+    screenRow(m_iState).paint(*this, g);
 
     g.unlock(1);
     m_bRepaint = 0;

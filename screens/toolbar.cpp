@@ -412,14 +412,12 @@ void MainCanvas::askQuit() {
 
 // The answer to "save and quit?": "yes" presses the quit key, whose own path saves the game
 // and ends the program at the next tick; "no" or cancel goes back to the game.
-bool MainCanvas::quitQuestionFrame() {
-    if (m_bQuitAsk == 0) return false;
+void MainCanvas::quitQuestionFrame() {
     const int r = checkYesNoKey(0, 0);
-    if (r == 0) return true;
+    if (r == 0) return;
     m_bQuitAsk = 0;
     m_iMsgWait = 0;
     m_world.m_sba[SB_HOLD] = static_cast<int8_t>(m_world.m_sba[SB_HOLD] - kHold);
     if (r == 1) m_sbaKey[kQuit] = 1;
     repaint();
-    return true;
 }

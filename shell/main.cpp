@@ -21,6 +21,7 @@
 #include "device/Settings.h"
 #include "device/TextEntry.h"
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 #include "shell/keymap.h"
 #include "shell/options.h"
 #include "texts/Charset.h"
@@ -89,9 +90,8 @@ void presentFrameSurface(SDL_Window* window, const uint32_t* pixels, int w, int 
 // Paints one frame: the 3D map view renders straight into the window (the game and the end
 // screens with the view on), every other frame through the 2D back buffer.
 void paintFrame(SDL_Window* window, MainCanvas& game) {
-    const int s = game.m_iState;
     if (game.m_gl.m_bContext && game.m_world.m_sba[SB_3D] != 0 &&
-        (s == SCREEN_GAME || s == SCREEN_GAME_OVER || s == SCREEN_SENDING_SCORE)) {
+        screenRow(game.m_iState).showsMap) {
         int ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window, &ww, &wh);
         glViewport(0, 0, ww, wh);
@@ -159,7 +159,7 @@ SDL_Window* openWindow(const ShellOptions& opt, SDL_GLContext& gl) {
 bool saveOnClose(MainCanvas& game) {
     // An exchange with the service ends at once, as a failure.
     game.abandonExchange();
-    if (game.m_iState < SCREEN_GAME) return true;
+    if (!screenRow(game.m_iState).inGame) return true;
     if (game.saveGame(1, 0) != 0) return true;
     const int err = errno;
     char cwd[4096];

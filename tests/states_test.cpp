@@ -5,6 +5,7 @@
 
 #include "device/TextEntry.h"
 #include "game_fixture.h"
+#include "screens/screens.h"
 #include "text_helpers.h"
 
 namespace {
@@ -331,3 +332,19 @@ TEST_F(GameOver, RankingListAndTitleFromTheResult) {
 }
 
 }  // namespace
+
+// Every state has its own row in the table of screens, found by its state whatever the order
+// of the table; a state added without its row falls to the unstarted one and fails here. A
+// screen that shows the map behind its windows shows a game under way.
+TEST(ScreenTable, EveryStateHasItsRow) {
+    for (int s = SCREEN_UNSTARTED; s <= SCREEN_RANK_RESULT; s++) {
+        const ScreenRow& row = screenRow(s);
+        EXPECT_EQ(row.state, s);
+        EXPECT_TRUE(row.tick && row.paint && row.pointer) << s;
+        if (row.showsMap) EXPECT_TRUE(row.inGame) << s;
+        // Until the windows exist nothing of a game can be under way.
+        if (!row.shown) EXPECT_FALSE(row.inGame) << s;
+    }
+    EXPECT_EQ(screenRow(-1).state, SCREEN_UNSTARTED);
+    EXPECT_EQ(screenRow(SCREEN_RANK_RESULT + 1).state, SCREEN_UNSTARTED);
+}

@@ -39,6 +39,7 @@
 #include "device/Platform.h"
 #include "device/Settings.h"
 #include "game/MainCanvas.h"
+#include "screens/screens.h"
 #include "shell/options.h"
 #include "texts/Texts.h"
 #include "tools/gl/HeadlessGL.h"
@@ -301,14 +302,14 @@ int shoot(const Options& o, const fs::path& home) {
     game->initFont();
     game->wm_timer();  // the first tick boots to the title
 
-    if (o.state >= SCREEN_GAME) {
+    if (screenRow(o.state).inGame) {
         const int menu = game->m_iWndTitleMenu;
         game->m_tuw.endCmd(menu);
         game->m_tuw.m_ia2Pos[menu] = o.load.empty() ? 0 : 1;
         game->m_tuw.startCmd(menu);
         game->m_iState = SCREEN_STARTING;
         game->startGame(0);
-        if (game->m_iState < SCREEN_GAME) {
+        if (!screenRow(game->m_iState).inGame) {
             std::fprintf(stderr, "valmore-shot: no saved game to continue in %s\n", o.load.c_str());
             return 1;
         }
@@ -333,8 +334,7 @@ int shoot(const Options& o, const fs::path& home) {
     // The game screens in the 3D view: the scene centred on the cursor cell, as the view key
     // opens it, with the windows over it.
     HeadlessGL gl;
-    const bool in3D = o.view3D && (o.state == SCREEN_GAME || o.state == SCREEN_GAME_OVER ||
-                                   o.state == SCREEN_SENDING_SCORE);
+    const bool in3D = o.view3D && screenRow(o.state).showsMap;
     if (in3D) {
         if (!gl.open(o.width, o.height)) {
             std::fprintf(stderr, "valmore-shot: no OpenGL for the 3D view: %s\n",
