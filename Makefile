@@ -38,10 +38,15 @@ world-test:
 	cmake --build $(WORLD_DIR)
 	cd $(WORLD_DIR) && ctest --output-on-failure -j$$(nproc)
 
+# Every benchmark, three times each, then the table of the figures the game is held to, with
+# their goals and their ratio to one pass over a 1080p frame (scripts/bench-table); the whole
+# report stays in $(BENCH_DIR)/bench.json.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALMORE_TESTS=OFF -DVALMORE_BENCH=ON
 	cmake --build $(BENCH_DIR)
-	$(BENCH_DIR)/valmore_bench
+	$(BENCH_DIR)/valmore_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+		--benchmark_out=$(BENCH_DIR)/bench.json --benchmark_out_format=json
+	python3 scripts/bench-table $(BENCH_DIR)/bench.json
 
 # Fuzzes the save record with libFuzzer for FUZZ_SECONDS, starting from tests/fuzz-corpus (records
 # of the shipped scenarios and of every fault found so far, replayed by `make test`); new inputs

@@ -8,7 +8,8 @@ namespace {
 // keys come first; after them the desktop aliases for keyboards without a numeric pad: the
 // main-row digits (scan codes 2..11) for the digit keys, Escape (1) and BackSpace (14) for
 // soft key 1 (cancel). Ctrl+Q reaches soft key 2 through the keypad-minus counter (the shell).
-// F10 (scan code 68) sets the bit the phone's keys leave free: the map information.
+// F10 (scan code 68) and F12 (88) set bits the phone's keys leave free: the map information and
+// what the game costs the machine.
 struct KeypadRow {
     int bit;
     int counters[4];
@@ -21,7 +22,7 @@ constexpr KeypadRow kKeypad[] = {
     {9, {73, 67, 10, -1}},   {10, {55, 40, -1, -1}},  {16, {331, -1, -1, -1}},
     {17, {328, -1, -1, -1}}, {18, {333, -1, -1, -1}}, {19, {336, -1, -1, -1}},
     {20, {28, 284, -1, -1}}, {21, {309, 1, 14, -1}},  {22, {74, -1, -1, -1}},
-    {11, {68, -1, -1, -1}},
+    {11, {68, -1, -1, -1}},  {12, {88, -1, -1, -1}},
 };
 
 }  // namespace

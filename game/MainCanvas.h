@@ -16,6 +16,7 @@
 #include "device/Primitive.h"
 #include "game/World.h"
 #include "game/names.h"
+#include "screens/frame_meter.h"
 #include "texts/TextId.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
@@ -82,7 +83,7 @@ public:
     int m_iBlockSize = 0;
 
     // ---- Keys ----
-    static constexpr int KEYS = 20;
+    static constexpr int KEYS = 21;
     static std::array<int, KEYS> m_iaKA;
     static std::array<int8_t, KEYS> m_sbaKey;
 
@@ -425,6 +426,16 @@ public:
     int legendWidth() const;
     // The month history, in the tiny font.
     int m_iWndMoneyHistory = -1;
+
+    // ---- What the game costs the machine (screens/frame_cost.cpp) ----
+    // The program measures each pass of its loop; F12 shows the figures of the last second at
+    // the top right of the game screen (not saved).
+    int m_bFrameCost = 0;
+    FrameMeter m_frameMeter;
+    // One pass of the program's loop as it measured it, in microseconds: the tick's work and
+    // the paint (0 when it painted nothing).
+    void frameMeasured(int64_t tickUs, int64_t paintUs);
+    void putFrameCost();
 
     // ---- Map information (screens/info_window.cpp) ----
     // What a cell holds and what happens there: for the cursor's cell while the information

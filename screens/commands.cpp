@@ -566,8 +566,9 @@ void directionChoice(MainCanvas& g) {
 
 // One frame of the game screen's commands. Returns whether the clock routine follows.
 bool MainCanvas::gameFrame() {
-    // The fund window, the money panel, the legend and the map information are switched in every
-    // mode; the map is drawn anew, as a window switched off leaves nothing to keep.
+    // The fund window, the money panel, the legend, the map information and the frame's cost are
+    // switched in every mode; the map is drawn anew, as a window switched off leaves nothing to
+    // keep.
     if (m_sbaKey[kFundKey] == 1) {
         m_world.m_sba[SB_FUND] = static_cast<int8_t>(m_world.m_sba[SB_FUND] ^ 1);
         m_lPaintedClock = -1;
@@ -585,6 +586,11 @@ bool MainCanvas::gameFrame() {
     }
     if (m_sbaKey[kInfoKey] == 1) {
         m_bInfo = m_bInfo == 0 ? 1 : 0;
+        m_lPaintedClock = -1;
+        repaint();
+    }
+    if (m_sbaKey[kFrameKey] == 1) {
+        m_bFrameCost = m_bFrameCost == 0 ? 1 : 0;
         m_lPaintedClock = -1;
         repaint();
     }

@@ -7,7 +7,7 @@
 void MainCanvas::initKey() {
     m_iaKA = {0x20000,  0x80000,  0x10000, 0x40000, 0x100000, 0x200001, 0x400,
               0x200000, 0x400000, 1,       2,       4,        8,        16,
-              32,       64,       128,     256,     512,      0x800};
+              32,       64,       128,     256,     512,      0x800,    0x1000};
 }
 
 // Counts, once per frame, how long each key has been down (1, 2, ... 127) or up (0, -1, ... -128).

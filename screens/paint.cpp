@@ -147,6 +147,7 @@ void MainCanvas::paintGame() {
     }
     // What the cell under the resting pointer, or the cursor's, holds: over the panels.
     putInfo();
+    putFrameCost();
     m_tug.setFont(m_fontM);
     if (m_bCmd == 1) {
         m_tuw.put(m_iWndCmd);

@@ -6,7 +6,7 @@
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSelect = 4, kCancel = 5;
 constexpr int kQuit = 8;
 constexpr int kPause = 10, kSlower = 11, kFaster = 12, kZoomIn = 13, kZoomOut = 14, kView = 15;
-constexpr int kFundKey = 16, kMoneyKey = 17, kLegendKey = 18, kInfoKey = 19;
+constexpr int kFundKey = 16, kMoneyKey = 17, kLegendKey = 18, kInfoKey = 19, kFrameKey = 20;
 
 // What every window that stops the clock adds to the clock hold while it is open.
 constexpr int kHold = 2;

@@ -42,6 +42,8 @@ int keyCounterIndex(SDL_Scancode sc) {
             return 67;
         case SDL_SCANCODE_F10:
             return 68;
+        case SDL_SCANCODE_F12:
+            return 88;
         case SDL_SCANCODE_KP_MULTIPLY:
             return 55;
         case SDL_SCANCODE_APOSTROPHE:

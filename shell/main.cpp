@@ -368,14 +368,22 @@ int main(int argc, char** argv) {
             running = false;
         }
         if (!running) break;
+        // Each pass's tick and paint are measured for the figures F12 shows.
+        const uint64_t start = SDL_GetPerformanceCounter();
         game->wm_timer();
+        const uint64_t ticked = SDL_GetPerformanceCounter();
+        uint64_t painted = ticked;
         if (entry.open && entry.dirty) {
             entry.dirty = false;
             game->putEntryBox(entry.typed);
         } else if (paintWanted && !entry.open) {
             paintWanted = false;
             paintFrame(window, *game);
+            painted = SDL_GetPerformanceCounter();
         }
+        const uint64_t perSecond = SDL_GetPerformanceFrequency();
+        game->frameMeasured(static_cast<int64_t>((ticked - start) * 1000000 / perSecond),
+                            static_cast<int64_t>((painted - ticked) * 1000000 / perSecond));
         J_String title = game->windowTitle();
         if (!(title == caption)) {
             caption = title;

@@ -341,9 +341,13 @@ TEST(ScreenTable, EveryStateHasItsRow) {
         const ScreenRow& row = screenRow(s);
         EXPECT_EQ(row.state, s);
         EXPECT_TRUE(row.tick && row.paint && row.pointer) << s;
-        if (row.showsMap) EXPECT_TRUE(row.inGame) << s;
+        if (row.showsMap) {
+            EXPECT_TRUE(row.inGame) << s;
+        }
         // Until the windows exist nothing of a game can be under way.
-        if (!row.shown) EXPECT_FALSE(row.inGame) << s;
+        if (!row.shown) {
+            EXPECT_FALSE(row.inGame) << s;
+        }
     }
     EXPECT_EQ(screenRow(-1).state, SCREEN_UNSTARTED);
     EXPECT_EQ(screenRow(SCREEN_RANK_RESULT + 1).state, SCREEN_UNSTARTED);

@@ -161,6 +161,7 @@ constexpr Entry kJapanese[] = {
 
     {Text::CaptionSpeed, "  ゲームスピード:%1 (%2)"},
     {Text::CaptionPaused, "  一時停止"},
+    {Text::FrameCost, "描画%1ms(最大%2) 処理%3ms 毎秒%4時間"},
 
     {Text::ToolPause, "一時停止"},
     {Text::ToolResume, "再開する"},

@@ -175,6 +175,10 @@ enum class Text : uint16_t {
     CaptionSpeed,  // %1 the game speed, %2 the game time a real second runs at it
     CaptionPaused,
 
+    // What the game costs the machine, under F12: %1 a frame's paint and %2 the slowest in
+    // milliseconds, %3 the work of a frame's ticks in milliseconds, %4 game hours a second.
+    FrameCost,
+
     // The toolbar at the foot of the map: the buttons' names, a name with its key (%1 the name,
     // %2 the key), the game time one real second runs (%1 the amount), the question before
     // quitting and the word that the game was saved.

@@ -1,0 +1,49 @@
+// What the game costs the machine, under F12: the last second's paint, the ticks' work and the
+// game hours the clock ran, in one line at the top right of the game screen.
+#include <algorithm>
+
+#include "device/Platform.h"
+#include "game/MainCanvas.h"
+#include "screens/ui.h"
+#include "texts/JText.h"
+
+namespace {
+
+// Milliseconds with two decimals, from microseconds: "1.23".
+J_String milliseconds(int64_t us) {
+    const int64_t hundredths = us / 10;
+    J_String s;
+    s += static_cast<int32_t>(hundredths / 100);
+    s += ".";
+    const int64_t rest = hundredths % 100;
+    if (rest < 10) s += "0";
+    s += static_cast<int32_t>(rest);
+    return s;
+}
+
+}  // namespace
+
+void MainCanvas::frameMeasured(int64_t tickUs, int64_t paintUs) {
+    const bool wasReady = m_frameMeter.figures().ready;
+    const int64_t before = m_frameMeter.figures().paintUs;
+    m_frameMeter.add(tickUs, paintUs, timeGetTime(), m_world.m_la[LA_CLOCK]);
+    // New figures are shown at once, even while the clock is held and nothing else moves.
+    const FrameMeter::Figures& f = m_frameMeter.figures();
+    if (m_bFrameCost == 1 && f.ready && (!wasReady || f.paintUs != before)) repaint();
+}
+
+void MainCanvas::putFrameCost() {
+    const FrameMeter::Figures& f = m_frameMeter.figures();
+    const int t = m_fontT ? m_fontT->getHeight() : 0;
+    const int h = fontHeight();
+    if (m_bFrameCost == 0 || !f.ready || t <= 0) return;
+    const J_String text =
+        jformat(Text::FrameCost, {milliseconds(f.paintUs), milliseconds(f.worstPaintUs),
+                                  milliseconds(f.workUs), LongToFundString(f.gameHoursPerS, 0)});
+    // Right-aligned under the date and time, in the tiny font on a dark box.
+    const int w = text.byteLength() * t / 2;
+    const int x = std::max(0, getWidth() - w - t / 2);
+    m_tug.setFont(m_fontT);
+    m_tug.drawStringEx(text, x, h + t / 4, getWidth() - x, kWhite, 0x202020);
+    m_tug.setFont(m_fontM);
+}
