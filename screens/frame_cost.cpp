@@ -9,16 +9,26 @@
 
 namespace {
 
-// Milliseconds with two decimals, from microseconds: "1.23".
-J_String milliseconds(int64_t us) {
-    const int64_t hundredths = us / 10;
+// A number of hundredths with its two decimals: "1.23".
+J_String hundredths(int64_t n) {
     J_String s;
-    s += static_cast<int32_t>(hundredths / 100);
+    s += static_cast<int32_t>(n / 100);
     s += ".";
-    const int64_t rest = hundredths % 100;
+    const int64_t rest = n % 100;
     if (rest < 10) s += "0";
     s += static_cast<int32_t>(rest);
     return s;
+}
+
+// Milliseconds with two decimals, from microseconds.
+J_String milliseconds(int64_t us) {
+    return hundredths(us / 10);
+}
+
+// Game hours a second: two decimals at the slow speeds, whole hours with separators from 100.
+J_String gameHours(int64_t centihours) {
+    return centihours < 10000 ? hundredths(centihours)
+                              : MainCanvas::LongToFundString(centihours / 100, 0);
 }
 
 }  // namespace
@@ -39,7 +49,7 @@ void MainCanvas::putFrameCost() {
     if (m_bFrameCost == 0 || !f.ready || t <= 0) return;
     const J_String text =
         jformat(Text::FrameCost, {milliseconds(f.paintUs), milliseconds(f.worstPaintUs),
-                                  milliseconds(f.workUs), LongToFundString(f.gameHoursPerS, 0)});
+                                  milliseconds(f.workUs), gameHours(f.gameCentihoursPerS)});
     // Right-aligned under the date and time, in the tiny font on a dark box.
     const int w = text.byteLength() * t / 2;
     const int x = std::max(0, getWidth() - w - t / 2);

@@ -31,7 +31,7 @@ void FrameMeter::add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t cl
     m_shown.workUs = m_tickUs / frames;
     // A game taken from a save or begun anew moves the clock anywhere: no pace is read then.
     const int64_t ran = clockMs - m_fromClock;
-    m_shown.gameHoursPerS = ran > 0 ? ran * kSecondMs / elapsed / kHourMs : 0;
+    m_shown.gameCentihoursPerS = ran > 0 ? ran * 100 * kSecondMs / elapsed / kHourMs : 0;
     m_fromMs = nowMs;
     m_fromClock = clockMs;
     m_tickUs = m_paintUs = m_worstUs = 0;

@@ -8,11 +8,11 @@
 class FrameMeter {
 public:
     struct Figures {
-        bool ready = false;         // a whole second has been measured
-        int64_t paintUs = 0;        // a frame's paint, on average
-        int64_t worstPaintUs = 0;   // the slowest paint of the second
-        int64_t workUs = 0;         // the ticks' work (keys, commands, the clock) per frame
-        int64_t gameHoursPerS = 0;  // game hours the clock ran in a real second
+        bool ready = false;              // a whole second has been measured
+        int64_t paintUs = 0;             // a frame's paint, on average
+        int64_t worstPaintUs = 0;        // the slowest paint of the second
+        int64_t workUs = 0;              // the ticks' work (keys, commands, the clock) per frame
+        int64_t gameCentihoursPerS = 0;  // hundredths of the game hours the clock ran a second
     };
 
     // One pass of the program's loop, at real time nowMs with the game clock at clockMs: its

@@ -34,13 +34,16 @@ TEST(FrameMeter, FiguresOfEachSecond) {
           {100, 0, 10, kStart},
           {200, 3000, 500, kStart + 2 * kHour},
           {0, 2000, 1000, kStart + 4 * kHour}},
-         {true, 2000, 3000, 200, 4}},
+         {true, 2000, 3000, 200, 400}},
         {"game hours a second over a longer second",
          {{0, 500, 0, kStart}, {0, 500, 2000, kStart + 10 * kHour}},
-         {true, 500, 500, 0, 5}},
+         {true, 500, 500, 0, 500}},
         {"the platform clock wraps within the second",
          {{0, 800, 0xFFFFFF00u, kStart}, {0, 800, 0x000002E8u, kStart + 3 * kHour}},
-         {true, 800, 800, 0, 3}},
+         {true, 800, 800, 0, 300}},
+        {"a slow game's pace in hundredths of an hour: 34 game minutes a second",
+         {{0, 900, 0, kStart}, {0, 900, 1000, kStart + 34 * 60000}},
+         {true, 900, 900, 0, 56}},
         {"a clock that went back (a new game) reads no pace",
          {{0, 700, 0, kStart + 100 * kHour}, {0, 700, 1000, kStart}},
          {true, 700, 700, 0, 0}},
@@ -57,7 +60,7 @@ TEST(FrameMeter, FiguresOfEachSecond) {
         EXPECT_EQ(f.paintUs, c.expected.paintUs) << c.what;
         EXPECT_EQ(f.worstPaintUs, c.expected.worstPaintUs) << c.what;
         EXPECT_EQ(f.workUs, c.expected.workUs) << c.what;
-        EXPECT_EQ(f.gameHoursPerS, c.expected.gameHoursPerS) << c.what;
+        EXPECT_EQ(f.gameCentihoursPerS, c.expected.gameCentihoursPerS) << c.what;
     }
 }
 
