@@ -81,6 +81,10 @@ public:
     int m_iBuyTrain = 0, m_iBuyTrainClr = 0;
     int m_iDiaSize = 0;
     int m_iBlockSize = 0;
+    // The command a cost question asks about, carried out when the answer is yes.
+    cmd::Command m_askedCommand;
+    // The map cell under the 2D screen cursor, where the map commands act and the editors open.
+    cmd::Cell viewCell() const;
 
     // ---- Keys ----
     static constexpr int KEYS = 21;
@@ -106,7 +110,7 @@ public:
     // The fund window shows the funds and assets as they are.
     void setFund();
     // Buys the model chosen in the purchase window into the selected slot of the train list.
-    bool buyTrain();
+    cmd::Outcome buyTrain();
     // Takes a record into the world; a login made in this run wins over the record's.
     int setSaveRecord(const std::vector<int8_t>& bytes, int all);
 

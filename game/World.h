@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/J_String.h"
+#include "game/Commands.h"
 #include "game/names.h"
 #include "texts/TextId.h"
 
@@ -66,6 +67,12 @@ public:
     static constexpr int64_t DEBT_FLOOR = -(int64_t{1} << 62);
     // How long the messages about a debt stay, in clock-routine calls.
     static constexpr int DEBT_MESSAGE_FRAMES = 1000;
+    // What removing a cell of track, building a station, removing one, and putting a train on
+    // the map or taking it off cost.
+    static constexpr int RAIL_REMOVAL = 100;
+    static constexpr int STATION_PRICE = 20000;
+    static constexpr int STATION_REMOVAL = 1000;
+    static constexpr int TRAIN_MOVE_CHARGE = 500;
 
     std::array<int8_t, CELLS> m_sbaMapTyp{};  // cell kind 0..19
     std::array<int8_t, CELLS>
@@ -139,9 +146,7 @@ public:
     void addMapVal(int yx, int a);
     int getMapTrain(int y, int x) const;
     int searchPointIndex(int y, int x) const;
-    int searchPointIndex() const;
     int searchStationIndex(int y, int x) const;
-    int searchStationIndex() const;
     int searchFreePoint() const;
     int searchFreeStation() const;
     int searchFreeTrain() const;
@@ -239,15 +244,24 @@ public:
     static int getAngle(int pa, int pb);
     static int checkAddPoint(int a, int b);
     int addPoint(int y, int x, int s);
-    void extendRail(int d, int s);
-    void constructRail();
-    int removeRail();
-    void removeRail_main(int p, int w, int v);
+    // A straight run of track from an anchor toward a cell: its price, and the cell it ends at
+    // (the anchor when it lays nothing).
+    struct RailRun {
+        int64_t price = 0;
+        cmd::Cell end{-1, -1};
+    };
+    RailRun extendRail(cmd::Cell from, cmd::Cell to, int s);
+    RailRun priceRail(cmd::Cell from, cmd::Cell to) const;
+    RailRun constructRail(cmd::Cell from, cmd::Cell to);
+    int removeRail(cmd::Cell c);
+    void removeRail_main(cmd::Cell c, int p);
     void freePoints(int y, int x);
 
     // ---- Stations (game/station.cpp) ----
-    int constructStation();
-    int removeStation();
+    // What building a station on a cell costs: its price and the land when not owned yet.
+    int64_t getStationCost(cmd::Cell c) const;
+    int constructStation(cmd::Cell c);
+    int removeStation(cmd::Cell c);
     int distance(int a, int b) const;
 
     // ---- Land, development and money (game/land.cpp) ----
@@ -256,9 +270,10 @@ public:
     static int getBuildingPrice(int t);
     bool isBuyLand(int y, int x) const;
     int eviction(int y, int x) const;
-    void selectRegion(int y, int x, int w, int v, int s);
-    void buyTochi();
-    void sellTochi();
+    void selectRegion(cmd::Cell a, cmd::Cell b, int s);
+    int64_t regionPrice(cmd::Cell a, cmd::Cell b, bool buy) const;
+    int64_t buyTochi(cmd::Cell a, cmd::Cell b);
+    int64_t sellTochi(cmd::Cell a, cmd::Cell b);
     int searchNeiLandVal(int yx) const;
     void develop();
     void setFund(int64_t l);
@@ -305,6 +320,13 @@ public:
     // Closes this month's book into the history as month `month`; a new one starts empty.
     void turnBook(int32_t month);
     void clearBook();
+
+    // ---- The player's commands (game/commands.cpp, game/Commands.h) ----
+    // What the command would cost, or why the world refuses it; nothing changes.
+    cmd::Outcome check(const cmd::Command& c) const;
+    // Carries the command out when check takes it: the outcome's cost is what the funds lost.
+    // A refused command changes nothing.
+    cmd::Outcome apply(const cmd::Command& c);
 
     // ---- Plan preview (game/track.cpp, game/land.cpp) ----
     // What the last planning call of extendRail or selectRegion draws, in drawing order: map

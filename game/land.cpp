@@ -52,58 +52,66 @@ int World::eviction(int y, int x) const {
     return INT_MAX;
 }
 
-// Prices the rectangle between screen cells (y, x) and (w, v), both corners included, into
-// m_sqwCost. s = -1 plans a purchase and 0 buys; s = -2 plans a sale and -3 sells. Planning
-// records the cells it counts for the preview frames. Cells off the map are never traded.
-void World::selectRegion(int y, int x, int w, int v, int s) {
-    m_sqwCost = 0;
-    if (s == -1 || s == -2) m_iPlanCount = 0;
-    const int sy = step(y, w);
-    const int sx = step(x, v);
-    for (int r = y;; r += sy) {
-        for (int c = x;; c += sx) {
-            const int my = r + m_swa[SW_SCROLL_Y];
-            const int mx = c + m_swa[SW_SCROLL_X];
-            const int t = getMapTyp(my, mx);
-            if (!onMap(my, mx)) {
-                // Nothing to trade beyond the edge.
-            } else if (s == -1 || s == 0) {
-                if (isBuyLand(my, mx)) {
-                    if (s == -1) addPlanCell(my, mx, 0);
-                    m_sqwCost += getLandValue(my, mx);
-                    if (t == CELL_FOREST) m_sqwCost += 100;
-                    m_sqwCost += getBuildingPrice(t);
-                    if (s == 0) setMapTyp(my, mx, CELL_OWN, 0);
-                }
-            } else if (s == -2 || s == -3) {
-                if (t == CELL_OWN) {
-                    if (s == -2) addPlanCell(my, mx, 0);
-                    m_sqwCost += getLandValue(my, mx);
-                    if (s == -3) setMapTyp(my, mx, CELL_VACANT, 0);
-                }
+namespace {
+
+// Calls f(y, x) for every cell of the rectangle between corners a and b (both included) that a
+// purchase (buy) or a sale trades, row by row from a, and returns the sum of their prices. A
+// purchase pays the land with the clearing of a forest (100) or a building; a sale is priced
+// at the land alone. Cells off the map are never traded.
+template <class F>
+int64_t tradeRegion(const World& w, cmd::Cell a, cmd::Cell b, bool buy, F&& f) {
+    int64_t total = 0;
+    const int sy = step(a.y, b.y);
+    const int sx = step(a.x, b.x);
+    for (int r = a.y;; r += sy) {
+        for (int c = a.x;; c += sx) {
+            const int t = w.getMapTyp(r, c);
+            if (onMap(r, c) && (buy ? w.isBuyLand(r, c) : t == CELL_OWN)) {
+                total += w.getLandValue(r, c);
+                if (buy && t == CELL_FOREST) total += 100;
+                if (buy) total += World::getBuildingPrice(t);
+                f(r, c);
             }
-            if (c == v) break;
+            if (c == b.x) break;
         }
-        if (r == w) break;
+        if (r == b.y) break;
     }
+    return total;
 }
 
-// Buys the land of the open region; the whole price, clearing included, becomes assets.
-void World::buyTochi() {
-    if (m_iFY < 0) return;
-    selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
-                 m_swa[SW_SCREEN_X], 0);
-    m_la[LA_ASSETS] += m_sqwCost;
-    addFund(-m_sqwCost, BOOK_BUILDING);
+}  // namespace
+
+// Plans a purchase (s = -1) or a sale (s = -2) of the rectangle between corners a and b: its
+// price goes into m_sqwCost and the cells it trades into the preview.
+void World::selectRegion(cmd::Cell a, cmd::Cell b, int s) {
+    m_iPlanCount = 0;
+    m_sqwCost = tradeRegion(*this, a, b, s == -1, [&](int y, int x) { addPlanCell(y, x, 0); });
 }
 
-// Sells the owned land of the open region for 95% of its land prices.
-void World::sellTochi() {
-    if (m_iFY < 0) return;
-    selectRegion(m_iFY - m_swa[SW_SCROLL_Y], m_iFX - m_swa[SW_SCROLL_X], m_swa[SW_SCREEN_Y],
-                 m_swa[SW_SCREEN_X], -3);
-    m_la[LA_ASSETS] -= m_sqwCost;
-    addFund(m_sqwCost * 95 / 100, BOOK_SALES);
+// The price of the land a purchase (buy) or a sale of the rectangle between a and b trades.
+int64_t World::regionPrice(cmd::Cell a, cmd::Cell b, bool buy) const {
+    return tradeRegion(*this, a, b, buy, [](int, int) {});
+}
+
+// Buys the land of the rectangle between a and b; the whole price, clearing included, becomes
+// assets. Returns the price.
+int64_t World::buyTochi(cmd::Cell a, cmd::Cell b) {
+    const int64_t price =
+        tradeRegion(*this, a, b, true, [&](int y, int x) { setMapTyp(y, x, CELL_OWN, 0); });
+    m_la[LA_ASSETS] += price;
+    addFund(-price, BOOK_BUILDING);
+    return price;
+}
+
+// Sells the owned land of the rectangle between a and b for 95% of its land prices, which it
+// returns.
+int64_t World::sellTochi(cmd::Cell a, cmd::Cell b) {
+    const int64_t price =
+        tradeRegion(*this, a, b, false, [&](int y, int x) { setMapTyp(y, x, CELL_VACANT, 0); });
+    m_la[LA_ASSETS] -= price;
+    const int64_t proceeds = price * 95 / 100;
+    addFund(proceeds, BOOK_SALES);
+    return proceeds;
 }
 
 // The highest land level beside cell yx (above, below, left, right); -1 beyond the edge.

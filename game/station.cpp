@@ -1,14 +1,19 @@
-// Stations: building and removing them at the cursor, and the distance that fares pay for.
+// Stations: building and removing them on a cell, and the distance that fares pay for.
 #include "device/Math.h"
 #include "game/World.h"
 
-// Builds a station at the cursor cell in the lowest free slot and pays for it: 20,000, of
-// which 16,000 is booked as assets, plus the land when the player does not own it yet.
-// Returns the slot, or -1 when every slot is taken or the cell cannot hold a station (track,
-// a station, off the map); then nothing changes.
-int World::constructStation() {
-    const int cy = m_swa[SW_CURSOR_Y];
-    const int cx = m_swa[SW_CURSOR_X];
+// A station's price with the land under it when the player does not own it yet.
+int64_t World::getStationCost(cmd::Cell c) const {
+    return STATION_PRICE + (getMapTyp(c.y, c.x) != CELL_OWN ? getLandValue(c.y, c.x) : 0);
+}
+
+// Builds a station on a cell in the lowest free slot and pays for it: 20,000, of which 16,000
+// is booked as assets, plus the land when the player does not own it yet. Returns the slot, or
+// -1 when every slot is taken or the cell cannot hold a station (track, a station, off the
+// map); then nothing changes.
+int World::constructStation(cmd::Cell c) {
+    const int cy = c.y;
+    const int cx = c.x;
     const int typ = getMapTyp(cy, cx);
     if (typ < 0 || typ == CELL_TRACK || typ == CELL_STATION) return -1;
     const int i = searchFreeStation();
@@ -26,21 +31,20 @@ int World::constructStation() {
     }
     setMapTyp(cy, cx, CELL_STATION, i);
     m_la[LA_ASSETS] += 16000;
-    addFund(-20000, BOOK_BUILDING);
+    addFund(-STATION_PRICE, BOOK_BUILDING);
     return i;
 }
 
-// Removes the station at the cursor cell for 1,000; the land stays owned and the slot keeps
-// its schedule and counters until a new station takes it. Returns 1, or 0 when the cell
-// holds no station.
-int World::removeStation() {
-    const int cy = m_swa[SW_CURSOR_Y];
-    const int cx = m_swa[SW_CURSOR_X];
+// Removes the station on a cell for 1,000; the land stays owned and the slot keeps its schedule
+// and counters until a new station takes it. Returns 1, or 0 when the cell holds no station.
+int World::removeStation(cmd::Cell c) {
+    const int cy = c.y;
+    const int cx = c.x;
     if (getMapTyp(cy, cx) != CELL_STATION) return 0;
     const int i = searchStationIndex(cy, cx);
     if (i >= 0) StationY[i] = -1;
     setMapTyp(cy, cx, CELL_OWN, 0);
-    addFund(-1000, BOOK_BUILDING);
+    addFund(-STATION_REMOVAL, BOOK_BUILDING);
     return 1;
 }
 

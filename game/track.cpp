@@ -1,6 +1,7 @@
-// Track: the eight directions, junctions, laying straight runs toward the cursor and removing
+// Track: the eight directions, junctions, laying straight runs toward a cell and removing
 // track cell by cell.
 #include <climits>
+#include <type_traits>
 
 #include "device/Math.h"
 #include "game/World.h"
@@ -113,52 +114,54 @@ void World::addPlanCell(int y, int x, int bits) {
     m_iPlanCount++;
 }
 
-// Plans (s = 0) or lays (s = 1) a straight run from the anchor in direction d toward the
-// cursor, and leaves its price in m_sqwCost. Both modes take the same steps, so a run laid
-// on an unchanged map is exactly the run last planned. Planning records the cells to draw.
-void World::extendRail(int d, int s) {
-    d &= 7;
-    const int ty = m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y];
-    const int tx = m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X];
+namespace {
+
+// The straight run from `from` toward `to`, walked the same way whether it is priced on a const
+// world, planned or laid (lay), so a run laid on an unchanged map is exactly the run last
+// planned. Planning records the cells to draw and says when the junction table is full; laying
+// changes the map as it goes; pricing changes nothing.
+template <class W>
+World::RailRun walkRail(W& w, cmd::Cell from, cmd::Cell to, bool lay) {
+    constexpr bool kWritable = !std::is_const_v<W>;
+    const bool plan = kWritable && !lay;
+    int d = World::getDirection(to.y, to.x, from.y, from.x) & 7;
     const int through = (1 << d) + (1 << opposite(d));
-    auto dist = [&](int y, int x) { return (y - ty) * (y - ty) + (x - tx) * (x - tx); };
+    auto dist = [&](int y, int x) { return (y - to.y) * (y - to.y) + (x - to.x) * (x - to.x); };
+    World::RailRun run;
+    run.end = from;
     int64_t price = 0;
     int prev = INT_MAX;
     int cur = -1;
     int k = 0;
-    int py = m_iFY;
-    int px = m_iFX;
-    if (s == 0) m_iPlanCount = 0;
-    // No plan open, or an anchor on a station: a station never becomes track.
-    if (!onMap(py, px) || getMapTyp(py, px) == CELL_STATION) {
-        m_sqwCost = 0;
-        return;
-    }
+    int py = from.y;
+    int px = from.x;
+    // No anchor on the map, or an anchor on a station: a station never becomes track.
+    if (!onMap(py, px) || w.getMapTyp(py, px) == CELL_STATION) return run;
     while (cur < prev) {
-        const int typ = getMapTyp(py, px);
+        const int typ = w.getMapTyp(py, px);
         if (typ == CELL_TRACK) {
-            const int mask = getMapPrm(py, px) & 0xFF;
-            if (countBitByte(mask) == 1) {
+            const int mask = w.getMapPrm(py, px) & 0xFF;
+            if (World::countBitByte(mask) == 1) {
                 // A track end is joined only where the joint bends by 45 degrees at most.
-                const int delta = getVectorDiff(getVector(mask), d);
+                const int delta = World::getVectorDiff(World::getVector(mask), d);
                 if (k == 0 ? delta < 3 : delta > 1) break;
             } else {
                 const int b = k == 0 ? 1 << d : 1 << opposite(d);
-                const int joined = checkAddPoint(b, mask);
+                const int joined = World::checkAddPoint(b, mask);
                 if (joined == -1) break;
-                const int slot = addPoint(py, px, s);
-                if (s == 0) {
-                    addPlanCell(py, px, b);
-                    if (slot == -1) {
-                        if (m_pEvents) m_pEvents->message(Text::MsgJunctionLimit, 1000);
-                        break;
+                if (!lay) {
+                    const int slot = w.searchFreePoint();
+                    if constexpr (kWritable) {
+                        if (plan) w.addPlanCell(py, px, b);
+                        if (plan && slot == -1 && w.m_pEvents)
+                            w.m_pEvents->message(Text::MsgJunctionLimit, 1000);
                     }
-                } else {
                     if (slot == -1) break;
-                    setMapTyp(py, px, CELL_TRACK, joined);
-                    m_iFY = py;
-                    m_iFX = px;
+                } else if constexpr (kWritable) {
+                    if (w.addPoint(py, px, 1) == -1) break;
+                    w.setMapTyp(py, px, CELL_TRACK, joined);
                 }
+                run.end = {py, px};
                 price += 500;
                 // A run that meets the middle of a track ends in the junction.
                 if (k > 0) break;
@@ -166,15 +169,15 @@ void World::extendRail(int d, int s) {
         }
 
         prev = dist(py, px);
-        const int ny = py + getVY(d);
-        const int nx = px + getVX(d);
+        const int ny = py + World::getVY(d);
+        const int nx = px + World::getVX(d);
         cur = dist(ny, nx);
         int bits = through;
-        const int ntyp = getMapTyp(ny, nx);
-        const int nmask = getMapPrm(ny, nx) & 0xFF;
+        const int ntyp = w.getMapTyp(ny, nx);
+        const int nmask = w.getMapPrm(ny, nx) & 0xFF;
         const bool blocked = cur >= prev || (typ == CELL_TRACK && k > 0) ||
-                             (ntyp == CELL_TRACK && countBitByte(nmask) != 1 &&
-                              checkAddPoint(1 << opposite(d), nmask) == -1) ||
+                             (ntyp == CELL_TRACK && World::countBitByte(nmask) != 1 &&
+                              World::checkAddPoint(1 << opposite(d), nmask) == -1) ||
                              !onMap(ny, nx) || ntyp == CELL_STATION;
         if (blocked) {
             prev = -1;
@@ -190,10 +193,10 @@ void World::extendRail(int d, int s) {
         if (typ == CELL_FOREST) {
             cost = 136;
         } else if (isBuilding(typ)) {
-            cost = getBuildingPrice(typ);
+            cost = World::getBuildingPrice(typ);
         }
         if (typ == CELL_TRACK) {
-            bits = (1 << d) | (getMapPrm(py, px) & 0xFF);
+            bits = (1 << d) | (w.getMapPrm(py, px) & 0xFF);
             price += cost / 2;
             if (k > 0) prev = -2;
         } else {
@@ -202,56 +205,71 @@ void World::extendRail(int d, int s) {
         // Land not yet owned is bought with the run; a track cell's price counts again too.
         int land = 0;
         if (typ != CELL_OWN) {
-            land = getLandValue(py, px);
+            land = w.getLandValue(py, px);
             price += land;
         }
 
-        if (s == 0) {
-            addPlanCell(py, px, bits);
-        } else {
-            setMapTyp(py, px, CELL_TRACK, bits);
-            m_la[LA_ASSETS] += land;
-            m_iFY = py;
-            m_iFX = px;
+        if constexpr (kWritable) {
+            if (plan) {
+                w.addPlanCell(py, px, bits);
+            } else {
+                w.setMapTyp(py, px, CELL_TRACK, bits);
+                w.m_la[LA_ASSETS] += land;
+            }
         }
+        run.end = {py, px};
         k++;
         py = ny;
         px = nx;
     }
-    m_sqwCost = price;
+    run.price = price;
+    return run;
 }
 
-// Lays the planned run from the anchor toward the cursor and pays for it; the anchor moves
-// to the new end so that the next run continues from there.
-void World::constructRail() {
-    extendRail(getDirection(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
-                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X], m_iFY, m_iFX),
-               1);
-    addFund(-m_sqwCost, BOOK_BUILDING);
+}  // namespace
+
+// Plans (s = 0) or lays (s = 1) a straight run from the anchor toward a cell, without paying.
+// Planning records the cells the preview draws and leaves the price in m_sqwCost.
+World::RailRun World::extendRail(cmd::Cell from, cmd::Cell to, int s) {
+    if (s == 0) m_iPlanCount = 0;
+    const RailRun run = walkRail(*this, from, to, s != 0);
+    if (s == 0) m_sqwCost = run.price;
+    return run;
 }
 
-// Removes the track at the cursor cell for 100, leaving owned land; its neighbours lose the
-// bits that pointed at it. Returns 1, or 0 when the cell holds no track.
-int World::removeRail() {
-    const int cy = m_swa[SW_CURSOR_Y];
-    const int cx = m_swa[SW_CURSOR_X];
-    if (getMapTyp(cy, cx) != CELL_TRACK) return 0;
-    const int m = getMapPrm(cy, cx) & 0xFF;
+// What laying the run from the anchor toward a cell would cost, as planning prices it.
+World::RailRun World::priceRail(cmd::Cell from, cmd::Cell to) const {
+    return walkRail(*this, from, to, false);
+}
+
+// Lays the run from the anchor toward a cell and pays for it; the next run goes on from the
+// end it returns.
+World::RailRun World::constructRail(cmd::Cell from, cmd::Cell to) {
+    const RailRun run = extendRail(from, to, 1);
+    addFund(-run.price, BOOK_BUILDING);
+    return run;
+}
+
+// Removes the track on a cell for 100, leaving owned land; its neighbours lose the bits that
+// pointed at it. Returns 1, or 0 when the cell holds no track.
+int World::removeRail(cmd::Cell c) {
+    if (getMapTyp(c.y, c.x) != CELL_TRACK) return 0;
+    const int m = getMapPrm(c.y, c.x) & 0xFF;
     for (int d = 0; d < 8; d++) {
-        if (m & (1 << d)) removeRail_main(1 << opposite(d), getVY(d), getVX(d));
+        if (m & (1 << d)) removeRail_main({c.y + getVY(d), c.x + getVX(d)}, 1 << opposite(d));
     }
-    setMapTyp(cy, cx, CELL_OWN, 0);
-    addFund(-100, BOOK_BUILDING);
-    if (countBitByte(m) == 3) freePoints(cy, cx);
+    setMapTyp(c.y, c.x, CELL_OWN, 0);
+    addFund(-RAIL_REMOVAL, BOOK_BUILDING);
+    if (countBitByte(m) == 3) freePoints(c.y, c.x);
     return 1;
 }
 
-// Takes bit p from the track beside the cursor at offset (w, v); track left with no bit
+// Takes bit p from the track on neighbour cell c of a removed track; track left with no bit
 // becomes owned land. A neighbour without that bit keeps its mask: removing never adds track.
 // A junction that loses a way is a junction no more, and its slot and timetable are freed.
-void World::removeRail_main(int p, int w, int v) {
-    const int ny = m_swa[SW_CURSOR_Y] + w;
-    const int nx = m_swa[SW_CURSOR_X] + v;
+void World::removeRail_main(cmd::Cell c, int p) {
+    const int ny = c.y;
+    const int nx = c.x;
     if (getMapTyp(ny, nx) != CELL_TRACK) return;
     const int before = getMapPrm(ny, nx) & 0xFF;
     const int mask = before & ~p;

@@ -12,7 +12,7 @@ constexpr int64_t kNever = INT64_MAX;
 constexpr int kStraightCell = 576000;
 constexpr int kDiagonalCell = 814587;           // 576,000 x sqrt(2), rounded
 constexpr int kCostUnit = World::RUNNING_UNIT;  // running cost is counted in hundred-thousandths
-constexpr int kMoveCharge = 500;                // placing or removing a train
+constexpr int kMoveCharge = World::TRAIN_MOVE_CHARGE;  // placing or removing a train
 
 bool onMap(int y, int x) {
     return y >= 0 && y < World::MAP && x >= 0 && x < World::MAP;

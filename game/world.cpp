@@ -92,11 +92,6 @@ int World::searchPointIndex(int y, int x) const {
     return -1;
 }
 
-int World::searchPointIndex() const {
-    return searchPointIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
-                            m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
-}
-
 // The lowest station slot at the cell; free slots never match.
 int World::searchStationIndex(int y, int x) const {
     if (!onMap(y, x)) return -1;
@@ -104,11 +99,6 @@ int World::searchStationIndex(int y, int x) const {
         if (StationY[i] != -1 && StationY[i] == y && StationX[i] == x) return i;
     }
     return -1;
-}
-
-int World::searchStationIndex() const {
-    return searchStationIndex(m_swa[SW_SCREEN_Y] + m_swa[SW_SCROLL_Y],
-                              m_swa[SW_SCREEN_X] + m_swa[SW_SCROLL_X]);
 }
 
 int World::searchFreePoint() const {

@@ -1,6 +1,8 @@
 // The commands of the game screen: one mode takes the keys each frame (command menu, editors,
 // train command window, train following, map cursor, train list, direction choice), every
 // cost is confirmed before it is paid, and the windows that stop the clock hold it while open.
+#include <variant>
+
 #include "game/MainCanvas.h"
 #include "screens/screens.h"
 #include "screens/ui.h"
@@ -8,20 +10,11 @@
 
 namespace {
 
-constexpr int kStationPrice = 20000;
-constexpr int kRailRemoval = 100;
-constexpr int kStationRemoval = 1000;
-
 bool selected() {
     return MainCanvas::m_sbaKey[kSelect] == 1;
 }
 bool cancelled() {
     return MainCanvas::m_sbaKey[kCancel] == 1;
-}
-
-// What funds and assets together can pay: every affordability test compares with it.
-int64_t score(const MainCanvas& g) {
-    return g.m_world.m_la[LA_FUNDS] + g.m_world.m_la[LA_ASSETS];
 }
 
 // Puts a cost question until it is answered, with the fund window shown beside it and the
@@ -40,26 +33,39 @@ void hideFund(MainCanvas& g) {
     g.m_bFundAsked = 0;
 }
 
-// Prices the plan between the anchor and the cursor as the map view shows it, so that a
-// cursor moved in the same frame as select is priced where it now stands.
-void pricePlan(MainCanvas& g) {
-    World& w = g.m_world;
-    if (w.m_iFY == -1) return;
-    if (w.m_iFT == 0) {
-        w.extendRail(
-            World::getDirection(w.m_swa[SW_SCREEN_Y] + w.m_swa[SW_SCROLL_Y],
-                                w.m_swa[SW_SCREEN_X] + w.m_swa[SW_SCROLL_X], w.m_iFY, w.m_iFX),
-            0);
-    } else {
-        w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
-                       w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
-    }
+// Shows why the world refused a command, as long as any message of play.
+void showRefusal(MainCanvas& g, const cmd::Outcome& o) {
+    if (!o) g.putMsg(*o.refused, 1000);
 }
 
-// Tells the player at once when the new station st reaches no offices or no homes: the people
-// who board there would find nowhere to get off at the other end of their ride.
-void warnReach(MainCanvas& g, int st) {
-    const World::Reach r = g.m_world.stationReach(g.m_world.StationY[st], g.m_world.StationX[st]);
+// Asks the world about a command chosen on the map. One it takes puts its cost question, or
+// for a sale what it brings, and the command waits at step `asking` for the answer; one it
+// refuses says why. Returns whether it asked.
+bool askCommand(MainCanvas& g, const cmd::Command& c, int asking) {
+    const cmd::Outcome o = g.m_world.check(c);
+    showRefusal(g, o);
+    if (!o) return false;
+    g.m_askedCommand = c;
+    g.m_iCmdNow = asking;
+    if (std::holds_alternative<cmd::SellLand>(c)) {
+        ask(g, Text::AskSale, -o.cost);
+    } else {
+        ask(g, Text::AskCost, o.cost);
+    }
+    return true;
+}
+
+// Carries out the command the cost question asked about; a refusal says why.
+cmd::Outcome carryOut(MainCanvas& g) {
+    const cmd::Outcome o = g.m_world.apply(g.m_askedCommand);
+    showRefusal(g, o);
+    return o;
+}
+
+// Tells the player at once when a new station reaches no offices or no homes: the people who
+// board there would find nowhere to get off at the other end of their ride.
+void warnReach(MainCanvas& g, cmd::Cell c) {
+    const World::Reach r = g.m_world.stationReach(c.y, c.x);
     if (r.homes == 0 && r.offices == 0) {
         g.putMsg(Text::MsgReachNothing, 1000);
     } else if (r.offices == 0) {
@@ -81,33 +87,34 @@ void answerCost(MainCanvas& g) {
     g.m_iCursor = 1;
     switch (g.m_iCmdNow) {
         case CMD_LAY_TRACK_ASK:
-            // The plan goes on from the new end of the track.
-            if (yes) g.m_world.constructRail();
+            if (yes) {
+                // The plan goes on from the new end of the track.
+                const cmd::Outcome o = carryOut(g);
+                if (o) {
+                    g.m_world.m_iFY = o.end.y;
+                    g.m_world.m_iFX = o.end.x;
+                }
+            }
             g.m_iCmdNow = CMD_LAY_TRACK_END;
             break;
         case CMD_REMOVE_TRACK_ASK:
-            if (yes) g.m_world.removeRail();
+            if (yes) carryOut(g);
             g.m_iCmdNow = CMD_REMOVE_TRACK;
             break;
         case CMD_BUILD_STATION_ASK:
             g.m_iCmdNow = CMD_BUILD_STATION;
             if (yes) {
-                const int st = g.m_world.constructStation();
-                if (st == -1) {
-                    g.putMsg(Text::MsgStationLimit, 1000);
-                } else {
-                    warnReach(g, st);
-                }
+                if (carryOut(g)) warnReach(g, std::get<cmd::BuildStation>(g.m_askedCommand).cell);
                 g.m_world.m_iFY = -1;
             }
             break;
         case CMD_REMOVE_STATION_ASK:
-            if (yes) g.m_world.removeStation();
+            if (yes) carryOut(g);
             g.m_iCmdNow = CMD_REMOVE_STATION;
             break;
         case CMD_BUY_LAND_ASK:
             if (yes) {
-                g.m_world.buyTochi();
+                carryOut(g);
                 g.m_world.m_iFY = -1;
                 g.m_iCmdNow = CMD_BUY_LAND;
             } else {
@@ -116,7 +123,7 @@ void answerCost(MainCanvas& g) {
             break;
         case CMD_SELL_LAND_ASK:
             if (yes) {
-                g.m_world.sellTochi();
+                carryOut(g);
                 g.m_world.m_iFY = -1;
                 g.m_iCmdNow = CMD_SELL_LAND;
             } else {
@@ -141,10 +148,11 @@ void purchase(MainCanvas& g) {
     }
     const int r = g.checkYesNoKey(g.m_iWndBuyTrain, 1);
     if (r == 0) return;
-    if (r == 1 && !g.buyTrain()) {
+    const cmd::Outcome bought = r == 1 ? g.buyTrain() : cmd::Outcome{};
+    if (!bought) {
         g.m_bYesNo = 1;
         g.m_tuw.swapTextColor(g.m_iWndYesNo, 0);
-        g.putMsg(Text::MsgNoFunds, -1);
+        g.putMsg(*bought.refused, -1);
     } else {
         if (r == 1) g.putTrainList();
         g.m_bBuyTrain = 0;
@@ -280,8 +288,9 @@ void backToMenu(MainCanvas& g) {
 
 // Sets the plan's anchor on the cursor cell.
 void setAnchor(MainCanvas& g, int kind) {
-    g.m_world.m_iFY = g.m_world.m_swa[SW_SCREEN_Y] + g.m_world.m_swa[SW_SCROLL_Y];
-    g.m_world.m_iFX = g.m_world.m_swa[SW_SCREEN_X] + g.m_world.m_swa[SW_SCROLL_X];
+    const cmd::Cell c = g.viewCell();
+    g.m_world.m_iFY = c.y;
+    g.m_world.m_iFX = c.x;
     g.m_world.m_iFT = kind;
 }
 
@@ -343,51 +352,27 @@ bool mapCursor(MainCanvas& g) {
         g.repaint();
         return true;
     }
+    // The map commands act on the cursor's cell; a plan runs from its anchor to the cell under
+    // the screen cursor, as the map view shows it.
+    const cmd::Cell at{y, x};
+    const cmd::Cell anchor{w.m_iFY, w.m_iFX};
     switch (g.m_iCmdNow) {
         case CMD_LAY_TRACK:
             g.m_iCmdNow = CMD_LAY_TRACK_END;
             setAnchor(g, 0);
             break;
         case CMD_LAY_TRACK_END:
-            // Track must cost strictly less than funds and assets together.
-            pricePlan(g);
-            acted = w.m_sqwCost < score(g);
-            if (acted) {
-                g.m_iCmdNow = CMD_LAY_TRACK_ASK;
+            if (askCommand(g, cmd::LayTrack{anchor, g.viewCell()}, CMD_LAY_TRACK_ASK))
                 g.m_iCursor = 0;
-                ask(g, Text::AskCost, w.m_sqwCost);
-            }
             break;
         case CMD_REMOVE_TRACK:
-            acted = typ == CELL_TRACK;
-            if (acted) {
-                g.m_iCmdNow = CMD_REMOVE_TRACK_ASK;
-                g.m_iCursor = 0;
-                ask(g, Text::AskCost, kRailRemoval);
-            }
+            if (askCommand(g, cmd::RemoveTrack{at}, CMD_REMOVE_TRACK_ASK)) g.m_iCursor = 0;
             break;
-        case CMD_BUILD_STATION: {
-            acted = (typ >= CELL_OWN && typ <= CELL_FOREST) || isBuilding(typ);
-            if (!acted) break;
-            // Land the player does not own yet is bought with the station.
-            const int64_t cost = kStationPrice + (typ != CELL_OWN ? w.getLandValue(y, x) : 0);
-            if (score(g) < cost) {
-                g.putMsg(Text::MsgNoFunds, 1000);
-                g.repaint();
-                return false;
-            }
-            g.m_iCmdNow = CMD_BUILD_STATION_ASK;
-            g.m_iCursor = 0;
-            ask(g, Text::AskCost, cost);
+        case CMD_BUILD_STATION:
+            if (askCommand(g, cmd::BuildStation{at}, CMD_BUILD_STATION_ASK)) g.m_iCursor = 0;
             break;
-        }
         case CMD_REMOVE_STATION:
-            acted = typ == CELL_STATION;
-            if (acted) {
-                g.m_iCmdNow = CMD_REMOVE_STATION_ASK;
-                g.m_iCursor = 0;
-                ask(g, Text::AskCost, kStationRemoval);
-            }
+            if (askCommand(g, cmd::RemoveStation{at}, CMD_REMOVE_STATION_ASK)) g.m_iCursor = 0;
             break;
         case CMD_BUY_LAND:
         case CMD_SELL_LAND:
@@ -397,29 +382,23 @@ bool mapCursor(MainCanvas& g) {
             w.m_iPXB = w.m_swa[SW_SCROLL_X];
             break;
         case CMD_BUY_LAND_END:
-            pricePlan(g);
-            if (score(g) < w.m_sqwCost) {
-                g.putMsg(Text::MsgNoFunds, 1000);
-                g.repaint();
-                return false;
-            }
-            g.m_iCmdNow = CMD_BUY_LAND_ASK;
-            ask(g, Text::AskCost, w.m_sqwCost);
+            askCommand(g, cmd::BuyLand{anchor, g.viewCell()}, CMD_BUY_LAND_ASK);
             break;
         case CMD_SELL_LAND_END:
-            // A sale brings 95% of the land's price, whatever the funds.
-            pricePlan(g);
-            g.m_iCmdNow = CMD_SELL_LAND_ASK;
-            ask(g, Text::AskSale, w.m_sqwCost * 95 / 100);
+            askCommand(g, cmd::SellLand{anchor, g.viewCell()}, CMD_SELL_LAND_ASK);
             break;
-        case CMD_PLACE_TRAIN:
-            acted = typ == CELL_TRACK && w.getMapTrain(y, x) == -1;
-            if (acted) {
+        case CMD_PLACE_TRAIN: {
+            // The train first faces the cell's first track direction, clockwise from up.
+            const int dir = World::nextVector(typ == CELL_TRACK ? w.getMapPrm(y, x) & 0xFF : 0, 0);
+            const cmd::Outcome o = w.check(cmd::PlaceTrain{g.m_iTrainC + g.m_iTrainS, at, dir});
+            showRefusal(g, o);
+            if (o) {
                 g.m_iCmdNow = CMD_TURN_TRAIN;
-                g.m_iArrow = World::nextVector(w.getMapPrm(y, x) & 0xFF, 0);
+                g.m_iArrow = dir;
                 g.m_iCursor = 0;
             }
             break;
+        }
         case CMD_NONE:
             g.to2D();
             chooseOnMap(g);
@@ -450,7 +429,7 @@ void trainCommand(MainCanvas& g) {
         g.m_iArrow = g.m_world.TrainV[g.m_iTrainNo];
     } else if (r == 3) {
         // The train leaves the map and stays owned; the move costs 500.
-        g.m_world.removeTrain(g.m_iTrainNo);
+        showRefusal(g, g.m_world.apply(cmd::RemoveTrain{g.m_iTrainNo}));
         g.m_world.m_sba[SB_HOLD] = static_cast<int8_t>(g.m_world.m_sba[SB_HOLD] - kHold);
         g.m_iCursor = 1;
         g.m_iTrainNo = -1;
@@ -503,7 +482,7 @@ bool trainList(MainCanvas& g) {
             g.m_iCmdNow = CMD_PLACE_TRAIN;
             g.m_iCursor = 1;
         } else if (r == 2) {
-            g.m_world.sellTrain(slot);
+            showRefusal(g, g.m_world.apply(cmd::SellTrain{slot}));
             g.putTrainList();
         }
         g.m_tuw.endCmd(g.m_iWndCTrain);
@@ -542,8 +521,14 @@ void directionChoice(MainCanvas& g) {
     if (r == 0) return;
     if (g.m_iCmdNow == CMD_TURN_TRAIN) {
         const int n = g.m_iTrainC + g.m_iTrainS;
-        if (r > 0 && g.m_world.placeTrain(n, g.m_world.m_swa[SW_CURSOR_Y],
-                                          g.m_world.m_swa[SW_CURSOR_X], g.m_iArrow) == 1) {
+        const cmd::Cell at{g.m_world.m_swa[SW_CURSOR_Y], g.m_world.m_swa[SW_CURSOR_X]};
+        bool placed = false;
+        if (r > 0) {
+            const cmd::Outcome o = g.m_world.apply(cmd::PlaceTrain{n, at, g.m_iArrow});
+            showRefusal(g, o);
+            placed = static_cast<bool>(o);
+        }
+        if (placed) {
             // Placing costs 500, with no test of the funds.
             g.m_iArrow = -1;
             g.m_iCmdNow = CMD_NONE;
@@ -555,7 +540,7 @@ void directionChoice(MainCanvas& g) {
             g.m_iArrow = -1;
         }
     } else {
-        if (r > 0) g.m_world.turnTrain(g.m_iTrainNo, g.m_iArrow);
+        if (r > 0) showRefusal(g, g.m_world.apply(cmd::TurnTrain{g.m_iTrainNo, g.m_iArrow}));
         g.m_iArrow = -1;
         g.m_bTrainCmd = 1;
     }

@@ -16,6 +16,11 @@ int16_t clampFine(int v) {
 
 }  // namespace
 
+cmd::Cell MainCanvas::viewCell() const {
+    return {m_world.m_swa[SW_SCREEN_Y] + m_world.m_swa[SW_SCROLL_Y],
+            m_world.m_swa[SW_SCREEN_X] + m_world.m_swa[SW_SCROLL_X]};
+}
+
 // Moves the map cursor with the arrow keys, scrolling the view at the screen edges, and
 // reports select (1) or cancel (-1); otherwise it runs the function keys and returns 0.
 int MainCanvas::checkCursorKey() {
@@ -111,10 +116,10 @@ void MainCanvas::stepCursor2D(int key) {
 int MainCanvas::checkArrowKey() {
     if (m_sbaKey[kUp] == 1 || m_sbaKey[kDown] == 1 || m_sbaKey[kLeft] == 1 ||
         m_sbaKey[kRight] == 1) {
-        const int y = m_world.m_swa[SW_SCREEN_Y] + m_world.m_swa[SW_SCROLL_Y];
-        const int x = m_world.m_swa[SW_SCREEN_X] + m_world.m_swa[SW_SCROLL_X];
+        const cmd::Cell c = viewCell();
         // A cell without track offers no direction, so the arrow stays where it points.
-        const int mask = m_world.getMapTyp(y, x) == CELL_TRACK ? m_world.getMapPrm(y, x) & 0xFF : 0;
+        const int mask =
+            m_world.getMapTyp(c.y, c.x) == CELL_TRACK ? m_world.getMapPrm(c.y, c.x) & 0xFF : 0;
         m_iArrow = World::nextVector(mask, m_iArrow);
         m_bRepaint = 1;
     }

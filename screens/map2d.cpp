@@ -276,8 +276,7 @@ void MainCanvas::putCursor(Graphics& g) {
         } else if (w.m_iFT == 1 || w.m_iFT == 2) {
             // The land region between anchor and cursor: grey frames on the cells that buying (or
             // selling) would take.
-            w.selectRegion(w.m_iFY - w.m_swa[SW_SCROLL_Y], w.m_iFX - w.m_swa[SW_SCROLL_X],
-                           w.m_swa[SW_SCREEN_Y], w.m_swa[SW_SCREEN_X], w.m_iFT == 1 ? -1 : -2);
+            w.selectRegion({w.m_iFY, w.m_iFX}, viewCell(), w.m_iFT == 1 ? -1 : -2);
             m_tug.setColor(kRegion);
             for (int i = 0; i < w.m_iPlanCount; i++) {
                 const int yx = w.m_swaPlanYX[i];
@@ -409,10 +408,7 @@ J_String MainCanvas::planCostText() const {
 // colour. Only a track plan has a run to show; a land region draws nothing here.
 void MainCanvas::putPlan() {
     if (m_world.m_iFY == -1 || m_world.m_iFT != 0) return;
-    m_world.extendRail(World::getDirection(m_world.m_swa[SW_SCREEN_Y] + m_world.m_swa[SW_SCROLL_Y],
-                                           m_world.m_swa[SW_SCREEN_X] + m_world.m_swa[SW_SCROLL_X],
-                                           m_world.m_iFY, m_world.m_iFX),
-                       0);
+    m_world.extendRail({m_world.m_iFY, m_world.m_iFX}, viewCell(), 0);
     // Cells come in drawing order; a junction shows its new bit first, then its full mask.
     for (int i = 0; i < m_world.m_iPlanCount; i++) {
         const int yx = m_world.m_swaPlanYX[i];

@@ -97,7 +97,7 @@ void MainCanvas::putTrainState() {
 
 // Rewrites the passenger counts of last month and this month of the station at the cursor.
 void MainCanvas::putStationState() {
-    const int i = m_world.searchStationIndex();
+    const int i = m_world.searchStationIndex(viewCell().y, viewCell().x);
     if (i < 0) return;
     m_tuw.setString(m_iWndStationState, 1, LongToFundString(m_world.StationPLM[i], 9));
     m_tuw.setString(m_iWndStationState, 3, LongToFundString(m_world.StationPTM[i], 9));

@@ -90,25 +90,23 @@ void MainCanvas::selectDia(int r) {
         m_iDiaPS = 1;
     } else if (m_bPointDia == 1) {
         // A junction writes its switch over the range and is back at a single half-hour.
-        const int j = m_world.searchPointIndex();
         const int lo = std::min(m_iDiaPos, m_iDiaPF);
         const int hi = std::max(m_iDiaPos, m_iDiaPF);
-        for (int s = lo; j >= 0 && s <= hi; s++)
-            World::setABit(m_world.PointDD.data(), j * kSlots + s % kSlots, r - 1);
+        for (int s = lo; s <= hi; s++)
+            m_world.apply(cmd::SetSwitch{viewCell(), s % kSlots, r - 1});
         m_iDiaPos %= kSlots;
         m_iDiaPF = -1;
     } else {
         if (m_iDiaPS == 1) m_iDiaPS = World::abs(m_iDiaPos - m_iDiaPF) + 1;
-        const int i = m_world.searchStationIndex();
         const int lo = std::min(m_iDiaPos, m_iDiaPF);
         const int hi = std::max(m_iDiaPos, m_iDiaPF);
         // Stop and turn back put the departure mark on the last slot of every block. Command r
         // (1 the first) is rule r - 1.
         const int rule = r - 1;
-        for (int s = lo, j = 0; i >= 0 && s <= hi; s++, j++) {
+        for (int s = lo, j = 0; s <= hi; s++, j++) {
             const bool mark = rule <= RULE_TURN_BACK && (j + 1) % m_iDiaPS == 0;
-            m_world.StationDD[i * kSlots + s % kSlots] =
-                static_cast<int8_t>(mark ? rule | RULE_DEPARTS : rule);
+            m_world.apply(
+                cmd::SetStopRule{viewCell(), s % kSlots, mark ? rule | RULE_DEPARTS : rule});
         }
         // The next block of the same length is selected, so select again repeats the pattern.
         m_iDiaPF = std::max(m_iDiaPos, m_iDiaPF) + 1;
@@ -204,7 +202,7 @@ void MainCanvas::putDiaData(const int8_t* asb, int idx) {
 
 // The junction editor on screen: the chart of its 48 switch settings and its commands.
 void MainCanvas::putPointDia() {
-    const int j = m_world.searchPointIndex();
+    const int j = m_world.searchPointIndex(viewCell().y, viewCell().x);
     if (j < 0) return;
     putDiaMain();
     const std::vector<int8_t> bits = World::toASBFromABit(m_world.PointDD.data(), j * 6, 6);
@@ -219,7 +217,7 @@ void MainCanvas::putPointDia() {
 // The station editor on screen: the chart of its 48 stop rules, its passenger counts and its
 // commands.
 void MainCanvas::putStationDia() {
-    const int i = m_world.searchStationIndex();
+    const int i = m_world.searchStationIndex(viewCell().y, viewCell().x);
     if (i < 0) return;
     putDiaMain();
     putDiaData(m_world.StationDD.data(), i * kSlots);

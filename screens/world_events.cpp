@@ -22,8 +22,8 @@ void MainCanvas::setFund() {
 }
 
 // Buys the model chosen in the purchase window into the selected slot of the train list.
-bool MainCanvas::buyTrain() {
-    return m_world.buyTrain(m_iTrainS + m_iTrainC, m_iBuyTrain);
+cmd::Outcome MainCanvas::buyTrain() {
+    return m_world.apply(cmd::BuyTrain{m_iTrainS + m_iTrainC, m_iBuyTrain});
 }
 
 // A cell's 3D model follows its new kind.

@@ -128,7 +128,13 @@ TEST_F(Commands, TrackNeedsMoreThanItsCost) {
         right(5);
         select();
         EXPECT_EQ(g->m_iCmdNow, c.asked ? 102 : 101) << c.money;
-        EXPECT_EQ(g->m_iMsgWait, c.asked ? -1 : 0) << c.money;
+        if (c.asked) {
+            EXPECT_EQ(g->m_iMsgWait, -1) << c.money;
+        } else {
+            // The world's refusal says why nothing is asked.
+            EXPECT_EQ(message(), sjis("資金不足です")) << c.money;
+            EXPECT_GT(g->m_iMsgWait, 900) << c.money;
+        }
         if (c.asked) cancel();
         cancel();
         cancel();
@@ -266,11 +272,10 @@ TEST_F(Commands, ThePointerOnAStationShowsItsReach) {
     }
 }
 
-TEST_F(Commands, AFullStationTableBuildsAndChargesNothing) {
+// A full station table is said at once, before any cost is asked.
+TEST_F(Commands, AFullStationTableAsksAndChargesNothing) {
     g->m_world.StationY.fill(0);
     startCommand(1, 0);
-    select();
-    ASSERT_EQ(g->m_iCmdNow, CMD_BUILD_STATION_ASK);
     select();
     EXPECT_EQ(message(), sjis("駅数の上限です"));
     EXPECT_GT(g->m_iMsgWait, 900);
@@ -292,8 +297,9 @@ TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     startCommand(0, 1);
     ASSERT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
     up();
-    select();  // off the track: nothing
+    select();  // off the track: nothing asked, and the world says why
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK);
+    EXPECT_EQ(message(), sjis("線路がありません"));
     down();
     select();
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_TRACK_ASK);
@@ -321,6 +327,7 @@ TEST_F(Commands, RemovingTrackAndStationsAsksAndPays) {
     EXPECT_EQ(funds(), -1050);
     select();  // no station left here
     EXPECT_EQ(g->m_iCmdNow, CMD_REMOVE_STATION);
+    EXPECT_EQ(message(), sjis("駅がそこにありません"));
 }
 
 TEST_F(Commands, BuyAndSellARegionOfLand) {

@@ -255,6 +255,20 @@ constexpr Entry kEnglish[] = {
     {Text::GuideLine8, "hold them at stations in quiet hours."},
     {Text::GuideLine9, "F9 map key, F8 money, F10 cell info"},
     {Text::GuideLine10, "Select closes this (View > Guide)."},
+    {Text::RefuseOffMap, "Off the map"},
+    {Text::RefuseNoTrack, "No track there"},
+    {Text::RefuseCannotBuild, "Cannot build there"},
+    {Text::RefuseNoStation, "No station there"},
+    {Text::RefuseNoJunction, "No junction there"},
+    {Text::RefuseNoTrainSlot, "No such train number"},
+    {Text::RefuseSlotTaken, "Train number taken"},
+    {Text::RefuseNoModel, "No such model"},
+    {Text::RefuseNoTrainOffMap, "No train off the map"},
+    {Text::RefuseNoTrainOnMap, "No train on the map"},
+    {Text::RefuseNoFreeTrack, "No free track there"},
+    {Text::RefuseDirection, "No track that way"},
+    {Text::RefuseHalfHour, "No such half-hour"},
+    {Text::RefuseSetting, "No such setting"},
 };
 static_assert(inOrder(kEnglish), "one English text for every Text, in Text's order");
 

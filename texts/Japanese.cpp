@@ -254,6 +254,20 @@ constexpr Entry kJapanese[] = {
     {Text::GuideLine8, "ます。客の少ない時間は駅で停車させて。"},
     {Text::GuideLine9, "F9:凡例 F8:収支 F10:マスの情報"},
     {Text::GuideLine10, "決定で閉じる（機能→はじめにで再表示）"},
+    {Text::RefuseOffMap, "マップの外です"},
+    {Text::RefuseNoTrack, "線路がありません"},
+    {Text::RefuseCannotBuild, "そこには建てられません"},
+    {Text::RefuseNoStation, "駅がそこにありません"},
+    {Text::RefuseNoJunction, "ポイントがありません"},
+    {Text::RefuseNoTrainSlot, "その列車番号はありません"},
+    {Text::RefuseSlotTaken, "その番号の列車がいます"},
+    {Text::RefuseNoModel, "その車種はありません"},
+    {Text::RefuseNoTrainOffMap, "マップ外の列車がありません"},
+    {Text::RefuseNoTrainOnMap, "マップ上の列車がありません"},
+    {Text::RefuseNoFreeTrack, "空いた線路がありません"},
+    {Text::RefuseDirection, "その向きには進めません"},
+    {Text::RefuseHalfHour, "その時刻はありません"},
+    {Text::RefuseSetting, "その設定はありません"},
 };
 static_assert(inOrder(kJapanese), "one Japanese text for every Text, in Text's order");
 

@@ -280,5 +280,22 @@ enum class Text : uint16_t {
     GuideLine9,
     GuideLine10,
 
+    // Why the world refused a command of the player (World::check); the shortage of funds and
+    // the station limit are the messages above.
+    RefuseOffMap,  // a cell off the map
+    RefuseNoTrack,
+    RefuseCannotBuild,  // track or a station stands there
+    RefuseNoStation,
+    RefuseNoJunction,
+    RefuseNoTrainSlot,  // a train slot outside 0..39
+    RefuseSlotTaken,    // buying into a slot that holds a train
+    RefuseNoModel,
+    RefuseNoTrainOffMap,  // placing or selling needs an owned train off the map
+    RefuseNoTrainOnMap,   // removing or turning needs a train on the map
+    RefuseNoFreeTrack,    // placing needs track with no train on it
+    RefuseDirection,
+    RefuseHalfHour,
+    RefuseSetting,  // a switch outside 0..1 or a stop rule outside 0..5
+
     Count
 };

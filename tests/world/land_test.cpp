@@ -21,13 +21,6 @@ TEST(LandValue, PriceOfEachLevel) {
 
 class Land : public BlankWorld {
 protected:
-    // Opens a land region with its first corner on map cell (y, x), as the commands do.
-    void corner(int y, int x) {
-        anchor(y, x);
-        g->m_iPYB = g->m_swa[SW_SCROLL_Y];
-        g->m_iPXB = g->m_swa[SW_SCROLL_X];
-    }
-
     void setLevel(int y, int x, int v) { g->m_sbaMapVal[y * 64 + x] = static_cast<int8_t>(v); }
 };
 
@@ -59,10 +52,8 @@ TEST_F(Land, WhatMayBeBoughtAndHowHardItIsToDevelop) {
 }
 
 TEST_F(Land, BuyingAndSellingBackARegionOfField) {
-    corner(10, 10);
-    cursor(11, 12);  // 2 rows of 3 cells
-    g->buyTochi();
-    EXPECT_EQ(g->m_sqwCost, 384);
+    // 2 rows of 3 cells.
+    EXPECT_EQ(g->buyTochi({10, 10}, {11, 12}), 384);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 384);
     EXPECT_EQ(g->m_la[LA_ASSETS], 384);
     for (int y = 10; y <= 11; y++) {
@@ -72,8 +63,7 @@ TEST_F(Land, BuyingAndSellingBackARegionOfField) {
     EXPECT_EQ(g->getMapTyp(12, 12), 2);
     EXPECT_EQ(g->getMapTyp(11, 13), 2);
 
-    g->sellTochi();
-    EXPECT_EQ(g->m_sqwCost, 384);
+    EXPECT_EQ(g->sellTochi({10, 10}, {11, 12}), 364);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 384 + 364);
     EXPECT_EQ(g->m_la[LA_ASSETS], 0);
     for (int y = 10; y <= 11; y++) {
@@ -91,9 +81,7 @@ TEST_F(Land, ClearingForestAndBuildingsIsPaidAndBookedAsAssets) {
         SetUp();
         g->setMapTyp(20, 20, c.kind, 5);
         setLevel(20, 20, c.level);
-        corner(20, 20);
-        cursor(20, 20);
-        g->buyTochi();
+        g->buyTochi({20, 20}, {20, 20});
         EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - c.price) << c.kind;
         EXPECT_EQ(g->m_la[LA_ASSETS], c.price) << c.kind;
         EXPECT_EQ(g->getMapTyp(20, 20), 0) << c.kind;
@@ -109,29 +97,26 @@ TEST_F(Land, OwnedCellsInARegionAreSkipped) {
     g->setMapTyp(30, 33, CELL_FOREST, 0);
     setLevel(30, 32, 8);
 
-    corner(30, 34);  // corners the other way round
-    cursor(30, 30);
-    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
-                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -1);
+    // Corners the other way round.
+    const cmd::Cell a{30, 34}, b{30, 30};
+    g->selectRegion(a, b, -1);
     EXPECT_EQ(g->m_sqwCost, 164 + 64);
     ASSERT_EQ(g->m_iPlanCount, 2);  // framed from the first corner on
     EXPECT_EQ(g->m_swaPlanYX[0], 30 * 64 + 34);
     EXPECT_EQ(g->m_swaPlanYX[1], 30 * 64 + 33);
     EXPECT_EQ(g->m_baPlanBits[0], 0);
 
-    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
-                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -2);
+    g->selectRegion(a, b, -2);
     EXPECT_EQ(g->m_sqwCost, 128);
     ASSERT_EQ(g->m_iPlanCount, 1);
     EXPECT_EQ(g->m_swaPlanYX[0], 30 * 64 + 32);
 
-    g->buyTochi();
+    EXPECT_EQ(g->buyTochi(a, b), 228);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 228);
     EXPECT_EQ(g->getMapTyp(30, 30), 4);
     EXPECT_EQ(g->getMapTyp(30, 31), 5);
-    g->sellTochi();
     // Only land with nothing on it is sold: the two bought cells and the one owned before.
-    EXPECT_EQ(g->m_sqwCost, 64 + 64 + 128);
+    EXPECT_EQ(g->sellTochi(a, b), (64 + 64 + 128) * 95 / 100);
     EXPECT_EQ(g->getMapTyp(30, 30), 4);
     EXPECT_EQ(g->getMapTyp(30, 31), 5);
     EXPECT_EQ(g->getMapTyp(30, 32), 1);
@@ -139,11 +124,8 @@ TEST_F(Land, OwnedCellsInARegionAreSkipped) {
 
 TEST_F(Land, PlanningARegionChangesNothing) {
     g->setMapTyp(3, 3, CELL_HOME + 1, 9);
-    corner(1, 1);
-    cursor(4, 5);
     const auto typ = g->m_sbaMapTyp;
-    g->selectRegion(g->m_iFY - g->m_swa[SW_SCROLL_Y], g->m_iFX - g->m_swa[SW_SCROLL_X],
-                    g->m_swa[SW_SCREEN_Y], g->m_swa[SW_SCREEN_X], -1);
+    g->selectRegion({1, 1}, {4, 5}, -1);
     EXPECT_EQ(g->m_sqwCost, 20 * 64 + 1200);
     EXPECT_EQ(g->m_iPlanCount, 20);
     EXPECT_EQ(g->m_sbaMapTyp, typ);
@@ -152,22 +134,10 @@ TEST_F(Land, PlanningARegionChangesNothing) {
 }
 
 TEST_F(Land, ARegionReachingBeyondTheMapTradesOnlyMapCells) {
-    // With this scroll offset screen rows 1..2 are map rows -1..0 and screen columns -5..-3
-    // are map columns -2..0.
-    g->selectRegion(1, -5, 2, -3, 0);
-    EXPECT_EQ(g->m_sqwCost, 64);
+    EXPECT_EQ(g->buyTochi({-1, -2}, {0, 0}), 64);
     EXPECT_EQ(g->getMapTyp(0, 0), 0);
     EXPECT_EQ(g->getMapTyp(0, 1), 2);
     EXPECT_EQ(g->getMapTyp(1, 0), 2);
-}
-
-TEST_F(Land, NoOpenRegionTradesNothing) {
-    cursor(5, 5);
-    g->buyTochi();
-    g->sellTochi();
-    EXPECT_EQ(g->getMapTyp(5, 5), 2);
-    EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
-    EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
 TEST_F(Land, HighestNeighbourLevel) {
@@ -393,25 +363,37 @@ TEST_F(Land, MoneyBookEntersEachMovementUnderItsKind) {
         Step act;
         int kind;
     } cases[] = {
-        {"land bought", [](MC& w) { w.buyTochi(); }, MC::BOOK_BUILDING},
-        {"land sold", [](MC& w) { w.sellTochi(); }, MC::BOOK_SALES},
-        {"station built", [](MC& w) { w.constructStation(); }, MC::BOOK_BUILDING},
-        {"station removed", [](MC& w) { w.removeStation(); }, MC::BOOK_BUILDING},
+        {"land bought",
+         [](MC& w) {
+             w.buyTochi({6, 3}, {8, 5});
+         },
+         MC::BOOK_BUILDING},
+        {"land sold",
+         [](MC& w) {
+             w.sellTochi({6, 3}, {8, 5});
+         },
+         MC::BOOK_SALES},
+        {"station built",
+         [](MC& w) {
+             w.constructStation({8, 5});
+         },
+         MC::BOOK_BUILDING},
+        {"station removed",
+         [](MC& w) {
+             w.removeStation({8, 5});
+         },
+         MC::BOOK_BUILDING},
         {"train bought", [](MC& w) { w.buyTrain(0, 3); }, MC::BOOK_BUILDING},
         {"train placed", [](MC& w) { w.placeTrain(0, 20, 20, 2); }, MC::BOOK_BUILDING},
         {"train taken off", [](MC& w) { w.removeTrain(0); }, MC::BOOK_BUILDING},
         {"train sold", [](MC& w) { w.sellTrain(0); }, MC::BOOK_SALES},
         {"track removed",
          [](MC& w) {
-             w.m_swa[SW_CURSOR_Y] = 20;
-             w.m_swa[SW_CURSOR_X] = 19;
-             w.removeRail();
+             w.removeRail({20, 19});
          },
          MC::BOOK_BUILDING},
     };
     track(20, 18, 2, 5, 0x44);
-    corner(6, 3);
-    cursor(8, 5);
     for (const Case& c : cases) {
         g->m_laBookNow.fill(0);
         const int64_t before = g->m_la[LA_FUNDS];

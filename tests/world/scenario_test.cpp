@@ -237,56 +237,58 @@ struct RefusalCase {
 TEST_F(ScenarioTest, RefusedCommandsAreReportedWithTheirLineAndChangeNothing) {
     const RefusalCase cases[] = {
         // Cells off the map, in any position of any command.
-        {"track 30 10 30 64", "cell outside 0..63"},
-        {"buyland -1 0 5 5", "cell outside 0..63"},
-        {"sellland 0 0 64 0", "cell outside 0..63"},
-        {"station 64 0", "cell outside 0..63"},
-        {"removetrack 30 -1", "cell outside 0..63"},
-        {"removestation -1 -1", "cell outside 0..63"},
-        {"point 30 64 0 1", "cell outside 0..63"},
-        {"stop 64 12 0 1", "cell outside 0..63"},
-        {"placetrain 1 30 64 2", "cell outside 0..63"},
+        {"track 30 10 30 64", "Off the map"},
+        {"buyland -1 0 5 5", "Off the map"},
+        {"sellland 0 0 64 0", "Off the map"},
+        {"station 64 0", "Off the map"},
+        {"removetrack 30 -1", "Off the map"},
+        {"removestation -1 -1", "Off the map"},
+        {"point 30 64 0 1", "Off the map"},
+        {"stop 64 12 0 1", "Off the map"},
+        {"placetrain 1 30 64 2", "Off the map"},
         // Buying: an empty slot, a model that exists, and money enough.
-        {"buytrain 0 0", "refused by the game"},
-        {"buytrain 2 28", "model outside 0..27"},
-        {"buytrain 2 -1", "model outside 0..27"},
-        {"buytrain 40 0", "train slot outside 0..39"},
-        {"buytrain 2 27", "refused by the game"},
+        {"buytrain 0 0", "Train number taken"},
+        {"buytrain 2 28", "No such model"},
+        {"buytrain 2 -1", "No such model"},
+        {"buytrain 40 0", "No such train number"},
+        {"buytrain 2 27", "Funds short"},
         {"buytrain 2 0", nullptr},
         // Placing: an owned train off the map, on a free track cell, along one of its bits.
-        {"placetrain 2 30 18 2", "refused by the game"},
-        {"placetrain 0 30 18 2", "refused by the game"},
-        {"placetrain 1 31 18 2", "refused by the game"},
-        {"placetrain 1 30 16 2", "refused by the game"},
-        {"placetrain 1 30 18 0", "refused by the game"},
-        {"placetrain 1 30 18 8", "direction outside 0..7"},
+        {"placetrain 2 30 18 2", "No train off the map"},
+        {"placetrain 0 30 18 2", "No train off the map"},
+        {"placetrain 1 31 18 2", "No free track there"},
+        {"placetrain 1 30 16 2", "No free track there"},
+        {"placetrain 1 30 18 0", "No track that way"},
+        {"placetrain 1 30 18 8", "No track that way"},
         {"placetrain 1 30 18 6", nullptr},
         // Removing needs a train on the map; selling an owned one off it.
-        {"removetrain 1", "refused by the game"},
-        {"removetrain 2", "refused by the game"},
+        {"removetrain 1", "No train on the map"},
+        {"removetrain 2", "No train on the map"},
         {"removetrain 0", nullptr},
-        {"selltrain 0", "refused by the game"},
-        {"selltrain 2", "refused by the game"},
+        {"selltrain 0", "No train off the map"},
+        {"selltrain 2", "No train off the map"},
         {"selltrain 1", nullptr},
         // Turning: a train on the map, to its own direction or a track bit of its cell.
-        {"turntrain 1 2", "refused by the game"},
-        {"turntrain 0 1", "refused by the game"},
-        {"turntrain 0 9", "direction outside 0..7"},
+        {"turntrain 1 2", "No train on the map"},
+        {"turntrain 0 1", "No track that way"},
+        {"turntrain 0 9", "No track that way"},
         {"turntrain 0 6", nullptr},
         // Timetables: a junction or station at the cell, a half-hour and a value in range.
-        {"point 30 18 0 1", "no junction there"},
-        {"point 30 14 48 1", "half-hour outside 0..47 or value outside 0..1"},
-        {"point 30 14 0 2", "half-hour outside 0..47 or value outside 0..1"},
+        {"point 30 18 0 1", "No junction there"},
+        {"point 30 14 48 1", "No such half-hour"},
+        {"point 30 14 0 2", "No such setting"},
         {"point 30 14 47 1", nullptr},
-        {"stop 30 18 0 1", "no station there"},
-        {"stop 31 12 0 6", "half-hour outside 0..47 or rule outside 0..5"},
-        {"stop 31 12 48 0", "half-hour outside 0..47 or rule outside 0..5"},
+        {"stop 30 18 0 1", "No station there"},
+        {"stop 31 12 0 6", "No such setting"},
+        {"stop 31 12 48 0", "No such half-hour"},
         {"stop 31 12 47 5", nullptr},
         // Building and removing need the right kind of cell.
-        {"station 30 18", "track or a station there"},
-        {"station 31 12", "track or a station there"},
-        {"removetrack 31 18", "no track there"},
-        {"removestation 30 18", "no station there"},
+        {"station 30 18", "Cannot build there"},
+        {"station 31 12", "Cannot build there"},
+        {"removetrack 31 18", "No track there"},
+        {"removestation 30 18", "No station there"},
+        // Land beyond the funds and assets together is not bought.
+        {"buyland 0 0 63 63", "Funds short"},
         // Lines that are not a command the game knows.
         {"track 1 2 3", "expects 4 number(s)"},
         {"run ten", "expects 1 number(s)"},
@@ -316,7 +318,10 @@ TEST_F(ScenarioTest, RefusedCommandsAreReportedWithTheirLineAndChangeNothing) {
 }
 
 TEST_F(ScenarioTest, EightyStationsAreTheLimit) {
-    std::string script = "seed 1\nnewgame\n";
+    ASSERT_EQ(run("seed 1\nnewgame\n"), 0) << refusals;
+    // Money enough for every station, so that the table is what runs out.
+    g->m_la[LA_FUNDS] = 10000000;
+    std::string script;
     for (int i = 0; i < World::STATIONS; i++)
         script +=
             "station " + std::to_string(50 + i / 16) + " " + std::to_string(i % 16 * 2) + "\n";
@@ -324,14 +329,14 @@ TEST_F(ScenarioTest, EightyStationsAreTheLimit) {
     ASSERT_EQ(stationsBuilt(*g), 80);
     const Bytes before = world();
     EXPECT_EQ(run("station 40 40\n"), 1);
-    EXPECT_EQ(refusals, "line 1: station: all 80 stations are built\n");
+    EXPECT_EQ(refusals, "line 1: station: Station limit\n");
     EXPECT_EQ(world(), before);
 }
 
 // A refused command leaves the rest of the script to run: the commands after it still act.
 TEST_F(ScenarioTest, RunGoesOnAfterARefusal) {
     EXPECT_EQ(run("seed 1\nnewgame\nbuytrain 0 99\nbuytrain 0 0\nrun 2\n"), 1);
-    EXPECT_EQ(refusals, "line 3: buytrain: model outside 0..27\n");
+    EXPECT_EQ(refusals, "line 3: buytrain: No such model\n");
     EXPECT_EQ(g->TrainY[0], -1);
     EXPECT_EQ(g->m_la[LA_CLOCK], World::GAME_START + 2 * World::HOUR_MS);
 }

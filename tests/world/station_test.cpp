@@ -27,8 +27,7 @@ TEST_F(Stations, PriceDependsOnWhetherTheLandIsOwned) {
         g->StationPLM[0] = 99;
         g->StationPTM[0] = 11;
         g->StationDD.fill(1);
-        cursor(20, 21);
-        EXPECT_EQ(g->constructStation(), 0) << c.what;
+        EXPECT_EQ(g->constructStation({20, 21}), 0) << c.what;
         EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - c.cost) << c.what;
         EXPECT_EQ(g->m_la[LA_ASSETS], c.assets) << c.what;
         EXPECT_EQ(g->getMapTyp(20, 21), 5) << c.what;
@@ -48,22 +47,17 @@ TEST_F(Stations, PriceDependsOnWhetherTheLandIsOwned) {
 
 TEST_F(Stations, TheLowestFreeSlotIsTaken) {
     for (int i = 0; i < 5; i++) {
-        cursor(10, 10 + i * 2);
-        EXPECT_EQ(g->constructStation(), i);
+        EXPECT_EQ(g->constructStation({10, 10 + i * 2}), i);
     }
-    cursor(10, 14);
-    EXPECT_EQ(g->removeStation(), 1);
-    cursor(30, 30);
-    EXPECT_EQ(g->constructStation(), 2);
+    EXPECT_EQ(g->removeStation({10, 14}), 1);
+    EXPECT_EQ(g->constructStation({30, 30}), 2);
     EXPECT_EQ(g->getMapPrm(30, 30), 2);
-    cursor(31, 30);
-    EXPECT_EQ(g->constructStation(), 5);
+    EXPECT_EQ(g->constructStation({31, 30}), 5);
 }
 
 TEST_F(Stations, AFullTableBuildsNothing) {
     g->StationY.fill(40);
-    cursor(20, 21);
-    EXPECT_EQ(g->constructStation(), -1);
+    EXPECT_EQ(g->constructStation({20, 21}), -1);
     EXPECT_EQ(g->getMapTyp(20, 21), 2);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_la[LA_ASSETS], 0);
@@ -71,13 +65,11 @@ TEST_F(Stations, AFullTableBuildsNothing) {
 
 TEST_F(Stations, TrackAStationAndCellsOffTheMapTakeNoStation) {
     g->setMapTyp(20, 20, CELL_TRACK, 68);
-    cursor(20, 22);
-    ASSERT_EQ(g->constructStation(), 0);
+    ASSERT_EQ(g->constructStation({20, 22}), 0);
     const auto typ = g->m_sbaMapTyp;
     const auto stations = g->StationY;
     for (auto [y, x] : {std::pair{20, 20}, std::pair{20, 22}, std::pair{64, 3}, std::pair{3, -1}}) {
-        cursor(y, x);
-        EXPECT_EQ(g->constructStation(), -1) << y << "," << x;
+        EXPECT_EQ(g->constructStation({y, x}), -1) << y << "," << x;
     }
     EXPECT_EQ(g->m_sbaMapTyp, typ);
     EXPECT_EQ(g->StationY, stations);
@@ -86,11 +78,10 @@ TEST_F(Stations, TrackAStationAndCellsOffTheMapTakeNoStation) {
 }
 
 TEST_F(Stations, RemovingCostsAThousandAndKeepsTheLand) {
-    cursor(12, 10);
-    ASSERT_EQ(g->constructStation(), 0);
+    ASSERT_EQ(g->constructStation({12, 10}), 0);
     g->StationPDH[0] = 50;
     const int64_t assets = g->m_la[LA_ASSETS];
-    EXPECT_EQ(g->removeStation(), 1);
+    EXPECT_EQ(g->removeStation({12, 10}), 1);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 20064 - 1000);
     EXPECT_EQ(g->m_la[LA_ASSETS], assets);
     EXPECT_EQ(g->getMapTyp(12, 10), 0);
@@ -100,20 +91,16 @@ TEST_F(Stations, RemovingCostsAThousandAndKeepsTheLand) {
     EXPECT_EQ(g->searchStationIndex(12, 10), -1);
 
     // A run may now pass through the cell, which is priced as own land.
-    anchor(8, 10);
-    cursor(14, 10);
-    g->constructRail();
+    EXPECT_EQ(g->constructRail({8, 10}, {14, 10}).price, 6 * 100 + 36);
     EXPECT_EQ(mask(12, 10), 17);
     EXPECT_EQ(mask(14, 10), 16);
-    EXPECT_EQ(g->m_sqwCost, 6 * 100 + 36);
 }
 
 TEST_F(Stations, RemovingWhereThereIsNoStationDoesNothing) {
     g->setMapTyp(12, 10, CELL_TRACK, 68);
     for (auto [y, x] : {std::pair{12, 10}, std::pair{12, 11}}) {
-        cursor(y, x);
         const int typ = g->getMapTyp(y, x);
-        EXPECT_EQ(g->removeStation(), 0);
+        EXPECT_EQ(g->removeStation({y, x}), 0);
         EXPECT_EQ(g->getMapTyp(y, x), typ);
     }
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
@@ -121,8 +108,7 @@ TEST_F(Stations, RemovingWhereThereIsNoStationDoesNothing) {
     // the station table.
     g->setMapTyp(5, 5, CELL_STATION, 3);
     g->PointDD[MC::POINTS * 6 - 1] = 21;
-    cursor(5, 5);
-    EXPECT_EQ(g->removeStation(), 1);
+    EXPECT_EQ(g->removeStation({5, 5}), 1);
     EXPECT_EQ(g->getMapTyp(5, 5), 0);
     EXPECT_EQ(g->PointDD[MC::POINTS * 6 - 1], 21);
 }
@@ -149,12 +135,10 @@ TEST_F(Stations, FreeSlotsAndUnplacedTrainsAreNeverFound) {
     g->StationY[0] = -1;
     g->StationX[0] = 5;
     EXPECT_EQ(g->searchStationIndex(-1, 5), -1);
-    cursor(0, 5);
-    ASSERT_EQ(g->constructStation(), 0);
+    ASSERT_EQ(g->constructStation({0, 5}), 0);
     g->StationY[1] = -1;
     g->StationX[1] = 5;
     EXPECT_EQ(g->searchStationIndex(0, 5), 0);
-    EXPECT_EQ(g->searchStationIndex(), 0);
     EXPECT_EQ(g->searchStationIndex(64, 5), -1);
 
     // An owned train not on the map (row -1) is not on any cell.

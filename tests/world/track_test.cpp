@@ -367,13 +367,14 @@ TEST_P(TrackRuns, PlanPricesTheRunAndTheBuildLaysExactlyThePlan) {
             }
         }
     }
-    anchor(r.ay, r.ax);
-    cursor(r.cy, r.cx);
+    const cmd::Cell from{r.ay, r.ax}, to{r.cy, r.cx};
 
     const auto typ = g->m_sbaMapTyp;
     const auto prm = g->m_sbaMapPrm;
     const auto points = g->PointY;
-    g->extendRail(MC::getDirection(r.cy, r.cx, r.ay, r.ax), 0);
+    EXPECT_EQ(g->priceRail(from, to).price, r.price);
+    EXPECT_EQ(g->priceRail(from, to).end, (cmd::Cell{r.ey, r.ex}));
+    g->extendRail(from, to, 0);
     EXPECT_EQ(g->m_sqwCost, r.price);
     // Planning changes nothing but the preview record.
     EXPECT_EQ(g->m_sbaMapTyp, typ);
@@ -381,20 +382,17 @@ TEST_P(TrackRuns, PlanPricesTheRunAndTheBuildLaysExactlyThePlan) {
     EXPECT_EQ(g->PointY, points);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_la[LA_ASSETS], 0);
-    EXPECT_EQ(g->m_iFY, r.ay);
-    EXPECT_EQ(g->m_iFX, r.ax);
     // The bits drawn in each cell; a junction is drawn as its new bit over the track there.
     std::map<int, int> planned;
     for (int i = 0; i < g->m_iPlanCount; i++) {
         planned[g->m_swaPlanYX[i]] |= g->m_baPlanBits[i];
     }
 
-    g->constructRail();
-    EXPECT_EQ(g->m_sqwCost, r.price);
+    const MC::RailRun run = g->constructRail(from, to);
+    EXPECT_EQ(run.price, r.price);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - r.price);
     EXPECT_EQ(g->m_la[LA_ASSETS], r.assets);
-    EXPECT_EQ(g->m_iFY, r.ey);
-    EXPECT_EQ(g->m_iFX, r.ex);
+    EXPECT_EQ(run.end, (cmd::Cell{r.ey, r.ex}));
     EXPECT_EQ(usedPoints(), r.jy >= 0 ? 1 : 0);
     if (r.jy >= 0) {
         EXPECT_EQ(g->searchPointIndex(r.jy, r.jx), 0);
@@ -424,9 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, TrackRuns, ::testing::ValuesIn(kRuns),
 
 TEST_F(Track, PlanRecordsTheCellsToDrawInOrder) {
     track(10, 10, 2, 5, 68);
-    anchor(10, 12);
-    cursor(14, 16);
-    g->extendRail(1, 0);
+    g->extendRail({10, 12}, {14, 16}, 0);
     const std::vector<std::pair<int, int>> want = {{10 * 64 + 12, 2},  {10 * 64 + 12, 70},
                                                    {11 * 64 + 13, 34}, {12 * 64 + 14, 34},
                                                    {13 * 64 + 15, 34}, {14 * 64 + 16, 32}};
@@ -436,18 +432,14 @@ TEST_F(Track, PlanRecordsTheCellsToDrawInOrder) {
         EXPECT_EQ(g->m_baPlanBits[i], want[i].second) << i;
     }
     // A plan that goes nowhere draws nothing.
-    anchor(10, 15);
-    cursor(10, 15);
-    g->extendRail(0, 0);
+    g->extendRail({10, 15}, {10, 15}, 0);
     EXPECT_EQ(g->m_iPlanCount, 0);
 }
 
 TEST_F(Track, FullJunctionTableAtTheAnchor) {
     g->PointY.fill(30);
     track(10, 10, 2, 5, 68);
-    anchor(10, 12);
-    cursor(14, 16);
-    g->extendRail(1, 0);
+    g->extendRail({10, 12}, {14, 16}, 0);
     EXPECT_EQ(g->m_sqwCost, 0);
     ASSERT_EQ(heard.messages.size(), 1u);  // the point limit message
     EXPECT_EQ(heard.messages[0].text, Text::MsgJunctionLimit);
@@ -455,81 +447,64 @@ TEST_F(Track, FullJunctionTableAtTheAnchor) {
     ASSERT_EQ(g->m_iPlanCount, 1);
     EXPECT_EQ(g->m_baPlanBits[0], 2);
 
-    g->constructRail();
+    EXPECT_EQ(g->constructRail({10, 12}, {14, 16}).end, (cmd::Cell{10, 12}));
     EXPECT_EQ(mask(10, 12), 68);
     EXPECT_NE(g->getMapTyp(11, 13), 4);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
-    EXPECT_EQ(g->m_iFY, 10);
-    EXPECT_EQ(g->m_iFX, 12);
 }
 
 TEST_F(Track, FullJunctionTableAtTheFarEnd) {
     g->PointY.fill(30);
     track(10, 20, 0, 5, 17);
-    anchor(8, 16);
-    cursor(12, 20);
-    g->extendRail(1, 0);
+    g->extendRail({8, 16}, {12, 20}, 0);
     EXPECT_EQ(g->m_sqwCost, 400);  // without the junction's 500
     ASSERT_EQ(heard.messages.size(), 1u);
     EXPECT_EQ(heard.messages[0].text, Text::MsgJunctionLimit);
     EXPECT_EQ(heard.messages[0].frames, 1000);
 
-    g->constructRail();
+    EXPECT_EQ(g->constructRail({8, 16}, {12, 20}).end, (cmd::Cell{11, 19}));
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 400);
     EXPECT_EQ(mask(11, 19), 34);  // keeps its bit toward the junction that was not made
     EXPECT_EQ(mask(12, 20), 17);
-    EXPECT_EQ(g->m_iFY, 11);
-    EXPECT_EQ(g->m_iFX, 19);
 }
 
 TEST_F(Track, AStationIsNeverTurnedIntoTrack) {
     g->setMapTyp(10, 10, CELL_STATION, 0);
     g->StationY[0] = 10;
     g->StationX[0] = 10;
-    anchor(10, 10);
-    cursor(10, 15);
-    g->extendRail(2, 0);
+    g->extendRail({10, 10}, {10, 15}, 0);
     EXPECT_EQ(g->m_sqwCost, 0);
     EXPECT_EQ(g->m_iPlanCount, 0);
-    g->constructRail();
-    EXPECT_EQ(g->m_sqwCost, 0);
+    EXPECT_EQ(g->constructRail({10, 10}, {10, 15}).price, 0);
     EXPECT_EQ(g->getMapTyp(10, 10), 5);
     EXPECT_EQ(g->getMapTyp(10, 11), 2);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
     EXPECT_EQ(g->m_la[LA_ASSETS], 0);
 }
 
-TEST_F(Track, NoOpenPlanLaysNothing) {
-    cursor(10, 15);
+TEST_F(Track, AnAnchorOffTheMapLaysNothing) {
     const auto typ = g->m_sbaMapTyp;
-    g->constructRail();
-    EXPECT_EQ(g->m_sqwCost, 0);
+    const MC::RailRun run = g->constructRail({-1, 15}, {10, 15});
+    EXPECT_EQ(run.price, 0);
+    EXPECT_EQ(run.end, (cmd::Cell{-1, 15}));
     EXPECT_EQ(g->m_sbaMapTyp, typ);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
-    EXPECT_EQ(g->m_iFY, -1);
 }
 
 TEST_F(Track, AJunctionRemovedUnderAnOpenPlan) {
     track(10, 20, 0, 5, 17);
-    anchor(8, 16);
-    cursor(12, 20);
-    g->constructRail();
-    ASSERT_EQ(g->m_iFY, 12);  // the plan goes on from the new junction
-    ASSERT_EQ(g->m_iFX, 20);
+    const cmd::Cell end = g->constructRail({8, 16}, {12, 20}).end;
+    ASSERT_EQ(end, (cmd::Cell{12, 20}));  // the plan goes on from the new junction
 
     // A junction takes no fourth bit: nothing can be planned from it.
-    cursor(12, 25);
-    g->extendRail(2, 0);
+    g->extendRail(end, {12, 25}, 0);
     EXPECT_EQ(g->m_sqwCost, 0);
 
     // Removed under the open plan, its cell is own land and a run may start there.
-    cursor(12, 20);
-    EXPECT_EQ(g->removeRail(), 1);
+    EXPECT_EQ(g->removeRail(end), 1);
     EXPECT_EQ(usedPoints(), 0);
     const int64_t funds = g->m_la[LA_FUNDS];
-    cursor(12, 25);
-    g->constructRail();
-    EXPECT_EQ(g->m_sqwCost, 36 + 5 * 100);
+    EXPECT_EQ(g->constructRail(end, {12, 25}).price, 36 + 5 * 100);
     EXPECT_EQ(g->m_la[LA_FUNDS], funds - 536);
     EXPECT_EQ(mask(12, 20), 4);
     EXPECT_EQ(mask(12, 25), 64);
@@ -540,11 +515,8 @@ TEST_F(Track, AJunctionRemovedUnderAnOpenPlan) {
 
 TEST_F(Track, BuildingFollowsTheCursorAndChargesTheRun) {
     // Two runs in a row: the second continues from the end of the first.
-    anchor(10, 10);
-    cursor(10, 15);
-    g->constructRail();
-    cursor(13, 18);
-    g->constructRail();
+    const cmd::Cell end = g->constructRail({10, 10}, {10, 15}).end;
+    g->constructRail(end, {13, 18});
     EXPECT_EQ(mask(10, 15), 66);
     EXPECT_EQ(mask(13, 18), 32);
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000 - 600 - 382);
@@ -556,8 +528,7 @@ TEST_F(Track, RemovingTheMiddleOfARunLeavesTwoEnds) {
     g->setMapTyp(10, 10, CELL_TRACK, 4);
     g->setMapTyp(10, 14, CELL_TRACK, 64);
     g->m_la[LA_ASSETS] = 320;
-    cursor(10, 12);
-    EXPECT_EQ(g->removeRail(), 1);
+    EXPECT_EQ(g->removeRail({10, 12}), 1);
     EXPECT_EQ(g->getMapTyp(10, 12), 0);
     EXPECT_EQ(g->getMapPrm(10, 12), 0);
     EXPECT_EQ(mask(10, 11), 64);
@@ -570,8 +541,7 @@ TEST_F(Track, RemovingTheMiddleOfAThreeCellRunClearsAllThree) {
     g->setMapTyp(10, 10, CELL_TRACK, 4);
     g->setMapTyp(10, 11, CELL_TRACK, 68);
     g->setMapTyp(10, 12, CELL_TRACK, 64);
-    cursor(10, 11);
-    g->removeRail();
+    g->removeRail({10, 11});
     for (int x = 10; x <= 12; x++) {
         EXPECT_EQ(g->getMapTyp(10, x), 0) << x;
         EXPECT_EQ(g->getMapPrm(10, x), 0) << x;
@@ -584,8 +554,7 @@ TEST_F(Track, ANeighbourLeftWithOnlyHighBitsClearedIsEmpty) {
     g->setMapTyp(10, 10, CELL_TRACK, 0x88);  // toward (9, 11) and (11, 9)
     g->setMapTyp(9, 11, CELL_TRACK, 128);    // an end pointing back at (10, 10)
     g->setMapTyp(11, 9, CELL_TRACK, 0x88);   // a straight piece going on beyond
-    cursor(10, 10);
-    g->removeRail();
+    g->removeRail({10, 10});
     EXPECT_EQ(g->getMapTyp(9, 11), 0);
     EXPECT_EQ(g->getMapPrm(9, 11), 0);
     EXPECT_EQ(g->getMapTyp(11, 9), 4);
@@ -597,14 +566,11 @@ TEST_F(Track, ANeighbourLeftWithOnlyHighBitsClearedIsEmpty) {
 // its own and no slot leaks toward the limit.
 TEST_F(Track, AJunctionThatStopsBeingOneFreesItsSlotAndTimetable) {
     track(10, 10, 2, 5, 68);
-    anchor(10, 12);
-    cursor(14, 16);
-    g->constructRail();
+    g->constructRail({10, 12}, {14, 16});
     ASSERT_EQ(g->searchPointIndex(10, 12), 0);
     World::setABit(g->PointDD.data(), 7, 1);  // 03:30 to its curve
 
-    cursor(11, 13);  // the first cell of the branch
-    g->removeRail();
+    g->removeRail({11, 13});  // the first cell of the branch
     EXPECT_EQ(mask(10, 12), 68);
     EXPECT_EQ(g->PointY[0], -1);
     EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), 7), 0);
@@ -614,17 +580,14 @@ TEST_F(Track, AJunctionThatStopsBeingOneFreesItsSlotAndTimetable) {
     g->PointY[1] = 40;
     g->PointX[1] = 40;
     World::setABit(g->PointDD.data(), 48 + 7, 1);
-    anchor(10, 12);
-    cursor(12, 14);
-    g->constructRail();
+    g->constructRail({10, 12}, {12, 14});
     ASSERT_EQ(g->searchPointIndex(10, 12), 0);
     for (int s = 0; s < 48; s++)
         EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), s), 0) << s;
     EXPECT_EQ(World::toBitFromASB(g->PointDD.data(), 48 + 7), 1);  // another junction's own
     g->PointY[1] = -1;
 
-    cursor(10, 12);
-    g->removeRail();
+    g->removeRail({10, 12});
     EXPECT_EQ(g->PointY[0], -1);
     EXPECT_EQ(mask(10, 11), 64);
     EXPECT_EQ(mask(10, 13), 4);
@@ -639,8 +602,7 @@ TEST_F(Track, AThreeBitCellWithoutAJunctionRecordFreesNoSlot) {
     // The byte in front of the junction table must not be taken for a slot.
     g->m_sbaMapVal[MC::CELLS - 1] = 9;
     const auto points = g->PointY;
-    cursor(10, 12);
-    EXPECT_EQ(g->removeRail(), 1);
+    EXPECT_EQ(g->removeRail({10, 12}), 1);
     EXPECT_EQ(g->PointY, points);
     EXPECT_EQ(g->m_sbaMapVal[MC::CELLS - 1], 9);
     EXPECT_EQ(g->getMapTyp(10, 12), 0);
@@ -651,8 +613,7 @@ TEST_F(Track, RemovingNeverAddsABitToANeighbour) {
     g->setMapTyp(8, 15, CELL_TRACK, 17);
     g->setMapTyp(9, 15, CELL_TRACK, 17);
     g->setMapTyp(10, 15, CELL_TRACK, 64);
-    cursor(9, 15);
-    g->removeRail();
+    g->removeRail({9, 15});
     EXPECT_EQ(mask(10, 15), 64);
     EXPECT_EQ(mask(8, 15), 16);
 }
@@ -660,9 +621,8 @@ TEST_F(Track, RemovingNeverAddsABitToANeighbour) {
 TEST_F(Track, RemovingNoTrackDoesNothing) {
     g->setMapTyp(10, 10, CELL_STATION, 0);
     for (auto [y, x] : {std::pair{10, 11}, std::pair{10, 10}}) {
-        cursor(y, x);
         const int typ = g->getMapTyp(y, x);
-        EXPECT_EQ(g->removeRail(), 0);
+        EXPECT_EQ(g->removeRail({y, x}), 0);
         EXPECT_EQ(g->getMapTyp(y, x), typ);
     }
     EXPECT_EQ(g->m_la[LA_FUNDS], 100000);
@@ -671,8 +631,7 @@ TEST_F(Track, RemovingNoTrackDoesNothing) {
 TEST_F(Track, RemovingAtTheMapEdgeIgnoresCellsBeyondIt) {
     g->setMapTyp(0, 0, CELL_TRACK, 0x30);  // bits 4 and 5 lead off the map
     g->m_sbaMapVal[MC::CELLS - 1] = 7;
-    cursor(0, 0);
-    EXPECT_EQ(g->removeRail(), 1);
+    EXPECT_EQ(g->removeRail({0, 0}), 1);
     EXPECT_EQ(g->getMapTyp(0, 0), 0);
     EXPECT_EQ(g->m_sbaMapVal[MC::CELLS - 1], 7);
 }

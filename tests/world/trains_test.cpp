@@ -455,7 +455,7 @@ void makeNetwork(World& w, uint32_t seed) {
             w.m_iFX = 2 + R(60);
         }
         setCursor(2 + R(60), 2 + R(60));
-        w.constructRail();
+        w.constructRail({w.m_iFY, w.m_iFX}, {w.m_swa[SW_CURSOR_Y], w.m_swa[SW_CURSOR_X]});
     }
     for (int j = 0; j < World::POINTS; j++) {
         for (int b = 0; b < 6; b++)
@@ -470,7 +470,7 @@ void makeNetwork(World& w, uint32_t seed) {
         const int typ = w.getMapTyp(y, x);
         if (typ < 0 || typ == 4 || typ == 5) continue;
         setCursor(y, x);
-        const int st = w.constructStation();
+        const int st = w.constructStation({y, x});
         if (st < 0) continue;
         for (int s = 0; s < 48; s++)
             w.StationDD[st * 48 + s] = static_cast<int8_t>(R(6));

@@ -137,17 +137,4 @@ TEST_F(World, FreeSlotsNeverMatchASearch) {
     EXPECT_EQ(g->getMapTrain(12, 13), 2);
 }
 
-TEST_F(World, SearchesWithoutArgumentsUseTheCursorCell) {
-    g->m_swa[SW_SCREEN_Y] = 3;
-    g->m_swa[SW_SCROLL_Y] = 2;
-    g->m_swa[SW_SCREEN_X] = 4;
-    g->m_swa[SW_SCROLL_X] = -1;
-    g->StationY[4] = 5;
-    g->StationX[4] = 3;
-    g->PointY[6] = 5;
-    g->PointX[6] = 3;
-    EXPECT_EQ(g->searchStationIndex(), 4);
-    EXPECT_EQ(g->searchPointIndex(), 6);
-}
-
 }  // namespace

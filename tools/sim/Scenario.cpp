@@ -11,12 +11,9 @@
 
 #include "device/Calendar.h"
 #include "game/World.h"
+#include "texts/Texts.h"
 
 namespace {
-
-bool onMap(long v) {
-    return v >= 0 && v < World::MAP;
-}
 
 // The words of one script line, without its comment.
 std::vector<std::string> words(const std::string& line) {
@@ -41,10 +38,10 @@ bool number(const std::string& s, long& v) {
 }
 
 // Puts the 2D cursor on a map cell with the scroll offset 0.
-void cursor(World& g, int y, int x) {
+void cursor(World& g, cmd::Cell at) {
     g.m_swa[SW_SCROLL_Y] = g.m_swa[SW_SCROLL_X] = 0;
-    g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(y);
-    g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(x);
+    g.m_swa[SW_SCREEN_Y] = g.m_swa[SW_CURSOR_Y] = static_cast<int16_t>(at.y);
+    g.m_swa[SW_SCREEN_X] = g.m_swa[SW_CURSOR_X] = static_cast<int16_t>(at.x);
 }
 
 // One clock-routine frame of one game hour, as a player who releases any pause would see it.
@@ -53,60 +50,96 @@ void runHour(World& g) {
     g.runClock(World::HOUR_MS);
 }
 
-// The train commands; false when cmd is not one of them.
-template <typename Refuse>
-bool trainCommand(World& g, const std::string& cmd, const std::vector<long>& a, bool numeric,
-                  Refuse refuse) {
-    static const struct {
-        const char* name;
-        size_t args;
-    } kTrainCommands[] = {
-        {"buytrain", 2}, {"placetrain", 4}, {"removetrain", 1}, {"selltrain", 1}, {"turntrain", 2}};
-    size_t want = 0;
-    for (const auto& c : kTrainCommands) {
-        if (cmd == c.name) want = c.args;
-    }
-    if (want == 0) return false;
-    if (a.size() != want || !numeric) {
-        refuse("expects " + std::to_string(want) + " number(s)");
-        return true;
-    }
-    if (a[0] < 0 || a[0] >= World::TRAINS) {
-        refuse("train slot outside 0..39");
-        return true;
-    }
-    const int n = static_cast<int>(a[0]);
-    bool done = false;
-    if (cmd == "buytrain") {
-        if (a[1] < 0 || a[1] >= World::MODELS) {
-            refuse("model outside 0..27");
-            return true;
-        }
-        done = g.buyTrain(n, static_cast<int>(a[1]));
-    } else if (cmd == "placetrain") {
-        if (!onMap(a[1]) || !onMap(a[2])) {
-            refuse("cell outside 0..63");
-            return true;
-        }
-        if (a[3] < 0 || a[3] > 7) {
-            refuse("direction outside 0..7");
-            return true;
-        }
-        done = g.placeTrain(n, static_cast<int>(a[1]), static_cast<int>(a[2]),
-                            static_cast<int>(a[3])) == 1;
-    } else if (cmd == "removetrain") {
-        done = g.removeTrain(n) == 1;
-    } else if (cmd == "selltrain") {
-        done = g.sellTrain(n) == 1;
-    } else {
-        if (a[1] < 0 || a[1] > 7) {
-            refuse("direction outside 0..7");
-            return true;
-        }
-        done = g.turnTrain(n, static_cast<int>(a[1])) == 1;
-    }
-    if (!done) refuse("refused by the game");
+// The script's words for the player's commands, with the numbers each takes and the command
+// they make. A command on a map cell puts the cursor there, as the player's cursor would stand
+// after giving it: that cell is `cursor`, or none.
+struct PlayerCommand {
+    const char* name;
+    size_t args;
+    cmd::Command (*make)(const std::vector<int>& a);
+    bool (*cursor)(const std::vector<int>& a, cmd::Cell& at);
+};
+
+bool noCursor(const std::vector<int>&, cmd::Cell&) {
+    return false;
+}
+bool firstCell(const std::vector<int>& a, cmd::Cell& at) {
+    at = {a[0], a[1]};
     return true;
+}
+bool secondCell(const std::vector<int>& a, cmd::Cell& at) {
+    at = {a[2], a[3]};
+    return true;
+}
+
+const PlayerCommand kPlayerCommands[] = {
+    {"track", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::LayTrack{{a[0], a[1]}, {a[2], a[3]}};
+     },
+     secondCell},
+    {"removetrack", 2,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::RemoveTrack{{a[0], a[1]}};
+     },
+     firstCell},
+    {"station", 2,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::BuildStation{{a[0], a[1]}};
+     },
+     firstCell},
+    {"removestation", 2,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::RemoveStation{{a[0], a[1]}};
+     },
+     firstCell},
+    {"buyland", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::BuyLand{{a[0], a[1]}, {a[2], a[3]}};
+     },
+     secondCell},
+    {"sellland", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::SellLand{{a[0], a[1]}, {a[2], a[3]}};
+     },
+     secondCell},
+    {"buytrain", 2,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::BuyTrain{a[0], a[1]};
+     },
+     noCursor},
+    {"placetrain", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::PlaceTrain{a[0], {a[1], a[2]}, a[3]};
+     },
+     noCursor},
+    {"removetrain", 1,
+     [](const std::vector<int>& a) -> cmd::Command { return cmd::RemoveTrain{a[0]}; }, noCursor},
+    {"selltrain", 1, [](const std::vector<int>& a) -> cmd::Command { return cmd::SellTrain{a[0]}; },
+     noCursor},
+    {"turntrain", 2,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::TurnTrain{a[0], a[1]};
+     },
+     noCursor},
+    {"point", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::SetSwitch{{a[0], a[1]}, a[2], a[3]};
+     },
+     noCursor},
+    {"stop", 4,
+     [](const std::vector<int>& a) -> cmd::Command {
+         return cmd::SetStopRule{{a[0], a[1]}, a[2], a[3]};
+     },
+     noCursor},
+};
+
+// The player's command a script word names, or none.
+const PlayerCommand* playerCommand(const std::string& name) {
+    for (const PlayerCommand& c : kPlayerCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -118,16 +151,16 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
         lineNo++;
         std::vector<std::string> w = words(line);
         if (w.empty()) continue;
-        const std::string& cmd = w[0];
+        const std::string& verb = w[0];
         std::vector<long> a;
         bool numeric = true;
         for (size_t i = 1; i < w.size(); i++) {
             long v = 0;
-            if (cmd != "save" && !number(w[i], v)) numeric = false;
+            if (verb != "save" && !number(w[i], v)) numeric = false;
             a.push_back(v);
         }
         auto refuse = [&](const std::string& why) {
-            err << "line " << lineNo << ": " << cmd << ": " << why << "\n";
+            err << "line " << lineNo << ": " << verb << ": " << why << "\n";
             refused++;
         };
         auto want = [&](size_t n) {
@@ -137,105 +170,24 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
             }
             return true;
         };
-        auto cells = [&](std::initializer_list<size_t> idx) {
-            for (size_t i : idx) {
-                if (!onMap(a[i])) {
-                    refuse("cell outside 0..63");
-                    return false;
-                }
-            }
-            return true;
-        };
 
-        if (cmd == "seed") {
+        if (verb == "seed") {
             if (!want(1)) continue;
             g.RND_type = static_cast<int32_t>(a[0]);
             g.RND_count = 0;
-        } else if (cmd == "newgame") {
+        } else if (verb == "newgame") {
             if (!want(0)) continue;
             g.newGame();
             g.turnMonth();
-        } else if (cmd == "track" || cmd == "buyland" || cmd == "sellland") {
-            if (!want(4) || !cells({0, 1, 2, 3})) continue;
-            g.m_iFY = static_cast<int>(a[0]);
-            g.m_iFX = static_cast<int>(a[1]);
-            cursor(g, static_cast<int>(a[2]), static_cast<int>(a[3]));
-            g.m_iPYB = g.m_iPXB = 0;
-            if (cmd == "track") {
-                g.m_iFT = 0;
-                g.constructRail();
-            } else if (cmd == "buyland") {
-                g.m_iFT = 1;
-                g.buyTochi();
-            } else {
-                g.m_iFT = 2;
-                g.sellTochi();
-            }
-            g.m_iFY = -1;
-        } else if (cmd == "removetrack" || cmd == "station" || cmd == "removestation") {
-            if (!want(2) || !cells({0, 1})) continue;
-            int y = static_cast<int>(a[0]), x = static_cast<int>(a[1]);
-            int kind = g.getMapTyp(y, x);
-            if (cmd == "removetrack") {
-                if (kind != CELL_TRACK) {
-                    refuse("no track there");
-                    continue;
-                }
-                cursor(g, y, x);
-                g.removeRail();
-            } else if (cmd == "station") {
-                if (kind == CELL_TRACK || kind == CELL_STATION) {
-                    refuse("track or a station there");
-                    continue;
-                }
-                if (g.searchFreeStation() < 0) {
-                    refuse("all 80 stations are built");
-                    continue;
-                }
-                cursor(g, y, x);
-                g.constructStation();
-            } else {
-                if (kind != CELL_STATION) {
-                    refuse("no station there");
-                    continue;
-                }
-                cursor(g, y, x);
-                g.removeStation();
-            }
-        } else if (cmd == "point") {
-            if (!want(4) || !cells({0, 1})) continue;
-            int j = g.searchPointIndex(static_cast<int>(a[0]), static_cast<int>(a[1]));
-            if (j < 0) {
-                refuse("no junction there");
-                continue;
-            }
-            if (a[2] < 0 || a[2] > 47 || a[3] < 0 || a[3] > 1) {
-                refuse("half-hour outside 0..47 or value outside 0..1");
-                continue;
-            }
-            World::setABit(g.PointDD.data() + j * 6, static_cast<int>(a[2]),
-                           static_cast<int>(a[3]));
-        } else if (cmd == "stop") {
-            if (!want(4) || !cells({0, 1})) continue;
-            int i = g.searchStationIndex(static_cast<int>(a[0]), static_cast<int>(a[1]));
-            if (i < 0) {
-                refuse("no station there");
-                continue;
-            }
-            if (a[2] < 0 || a[2] > 47 || a[3] < 0 || a[3] > 5) {
-                refuse("half-hour outside 0..47 or rule outside 0..5");
-                continue;
-            }
-            g.StationDD[i * 48 + a[2]] = static_cast<int8_t>(a[3]);
-        } else if (cmd == "run") {
+        } else if (verb == "run") {
             if (!want(1)) continue;
             for (long h = 0; h < a[0] && g.m_la[LA_CLOCK] != World::GAME_END; h++)
                 runHour(g);
-        } else if (cmd == "end") {
+        } else if (verb == "end") {
             if (!want(0)) continue;
             while (g.m_la[LA_CLOCK] != World::GAME_END)
                 runHour(g);
-        } else if (cmd == "save") {
+        } else if (verb == "save") {
             if (w.size() != 2) {
                 refuse("expects a file name");
                 continue;
@@ -250,7 +202,19 @@ int Scenario::run(World& g, std::istream& script, std::ostream& err, const std::
                        static_cast<std::streamsize>(record.size()));
             file.close();
             if (!file) refuse("cannot write " + w[1]);
-        } else if (!trainCommand(g, cmd, a, numeric, refuse)) {
+        } else if (const PlayerCommand* pc = playerCommand(verb)) {
+            if (!want(pc->args)) continue;
+            const std::vector<int> v(a.begin(), a.end());
+            const cmd::Command command = pc->make(v);
+            const cmd::Outcome checked = g.check(command);
+            if (!checked) {
+                refuse(texts::utf8(*checked.refused, Language::English));
+                continue;
+            }
+            cmd::Cell at;
+            if (pc->cursor(v, at)) cursor(g, at);
+            g.apply(command);
+        } else {
             refuse("unknown command");
         }
     }
