@@ -32,7 +32,7 @@ uint32_t stillClock() {
 
 const char* const kHelp =
     "usage: valmore-sim [--lang ja|en] SCRIPT\n"
-    "Plays a world alone from a scenario script and prints what its commands report.\n"
+    "Plays a world alone from a scenario script and prints the game's figures at the end.\n"
     "  --lang ja|en       the language of the game's texts (Japanese by default)\n"
     "  --version, --help  print the version, or this text, and end\n"
     "See valmore-sim(6).\n";
