@@ -8,7 +8,7 @@
 # cut short is cleaned up by the next one. Needs root: skipped (77) otherwise, saying why.
 # Usage: packages_install.sh SOURCE_DIR OUT
 set -euo pipefail
-src=$1 out=$2
+src=$1 out=$(realpath "$2")
 fail() { echo "FAILED: $*" >&2; exit 1; }
 skip() { echo "skipped: $*"; exit 77; }
 
