@@ -1,5 +1,5 @@
 # Valmore: a newcomer runs `make run` or `make test` on a fresh Debian machine.
-.PHONY: all deps build run serve test world-test bench fuzz clean
+.PHONY: all deps build run serve test world-test bench fuzz clean package install screenshots
 
 BUILD_DIR ?= build/release
 TEST_DIR ?= build/test
@@ -19,6 +19,21 @@ build: deps
 
 run: build
 	$(BUILD_DIR)/valmore
+
+# The Debian packages valmore and valmore-server, made by CPack from the release build into
+# $(BUILD_DIR)/packages.
+package: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages
+	@ls -l $(BUILD_DIR)/packages/*.deb
+
+# Installs the release build below PREFIX (cmake --install; DESTDIR stages it elsewhere).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The README's screenshots in docs/screenshots, drawn again by the release build's valmore-shot.
+screenshots: build
+	SHOT=$(BUILD_DIR)/valmore-shot bash scripts/screenshots
 
 # The ranking and save server on 127.0.0.1:8080, keeping its data in SERVE_DB.
 SERVE_DB ?= valmore-server.db

@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "about/About.h"
 #include "server/Front.h"
 #include "server/Log.h"
 #include "server/Service.h"
@@ -156,6 +157,25 @@ const char* const kUsage =
     "       valmore-server --db FILE --backup COPY\n"
     "       valmore-server --db URI --migrate-from FILE\n";
 
+const char* const kHelp =
+    "usage: valmore-server [OPTION VALUE]...           serve the ranking and saved games\n"
+    "       valmore-server --db FILE --backup COPY     copy a SQLite database and end\n"
+    "       valmore-server --db URI --migrate-from FILE  fill an empty database from SQLite\n"
+    "  --listen HOST:PORT  where to listen (127.0.0.1:8080; port 0: any free port)\n"
+    "  --db FILE|URI       SQLite file (valmore-server.db) or postgresql://user@host/db\n"
+    "  --secret FILE       32 or more bytes shared by the processes of one service\n"
+    "  --log FILE          the log (standard error); SIGHUP opens the file again\n"
+    "  --proxy ADDRESS     the front whose X-Real-IP names the client\n"
+    "  --threads N (32)    --db-connections N (threads + 2)    --backlog N (1024)\n"
+    "  --per-address N (8) --header-bytes N (16384)    --header-lines N (100)\n"
+    "  --io-timeout MS (5000)    --request-timeout MS (10000)\n"
+    "  --keep-alive MS (2000)    --keep-alive-requests N (100)\n"
+    "  --hash-slots N (cores)    --hash-queue N (half the threads)\n"
+    "  --login-checks N (30 a minute)    --registrations N (2 a minute)\n"
+    "  --lock-tries N (10)  --lock-window S (60)  --lock-time S (60)\n"
+    "  --version, --help   print the version, or this text, and end\n"
+    "SIGINT or SIGTERM stops the server. See valmore-server(8).\n";
+
 // The secret shared by the processes of one service: a file that only its owner may read,
 // of at least 32 bytes. False with the reason.
 bool readSecret(const std::string& path, std::string& secret, std::string& error) {
@@ -185,6 +205,7 @@ bool readSecret(const std::string& path, std::string& secret, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (about::answered(argc, argv, "valmore-server", kHelp)) return 0;
     Options o;
     if (!parseOptions(argc, argv, o)) {
         std::fputs(kUsage, stderr);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "about/About.h"
 #include "device/Http.h"
 #include "device/Platform.h"
 #include "device/Settings.h"
@@ -168,9 +169,25 @@ bool saveOnClose(MainCanvas& game) {
     return false;
 }
 
+const char* const kHelp =
+    "usage: valmore [-wN] [-hN] [-xN] [-yN] [-p] [-t] [-a[N]] [--lang ja|en]\n"
+    "The Valmore railway and city game: lay track, run trains to a timetable, grow a city.\n"
+    "  -wN, -hN      the first drawing size across and down (480 x 480, at least 240)\n"
+    "  -xN, -yN      the window's place on the screen (centred across by default)\n"
+    "  -p            a borderless window\n"
+    "  -t            a window without a task-bar button\n"
+    "  -a[N]         a translucent window (alpha N, 128 by default)\n"
+    "  --lang ja|en  the game's language for this start (Japanese or English)\n"
+    "  --version     print the version and end\n"
+    "  --help        print this text and end\n"
+    "The save and settings.txt are kept in $XDG_DATA_HOME/valmore (else\n"
+    "~/.local/share/valmore). Environment: VALMORE_LANG=ja|en, VALMORE_GL=0 (draw without\n"
+    "OpenGL), VALMORE_SERVICE_URL (the ranking service). See valmore(6).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (about::answered(argc, argv, "valmore", kHelp)) return 0;
     std::string args;
     for (int i = 1; i < argc; i++) {
         args += argv[i];

@@ -36,6 +36,7 @@
 #include <system_error>
 #include <vector>
 
+#include "about/About.h"
 #include "device/Platform.h"
 #include "device/Settings.h"
 #include "game/MainCanvas.h"
@@ -86,6 +87,23 @@ void usage() {
         "[-p legend|money|history|chart|trains|info|reach|guide]... [-3] [--lang ja|en] "
         "[-o FILE]\n");
 }
+
+const char* const kHelp =
+    "usage: valmore-shot [OPTION]... -o FILE.png\n"
+    "Draws one screen of the game without a window and writes it as a PNG picture.\n"
+    "  -w WIDTH, -h HEIGHT   the drawing size (480 x 480)\n"
+    "  -s STATE              the screen: 2 title ... 14 ranking result (10: a new game)\n"
+    "  -l, -L SAVE           continue the player's saved game, or the one in SAVE\n"
+    "  -H HOURS              run the game's clock HOURS game hours first\n"
+    "  -S SCRIPT             build the game from a scenario script first\n"
+    "  -P track|buy|sell R1 C1 R2 C2   open a plan, so that its preview is drawn\n"
+    "  -C R C                put the cursor on a cell, the view around it\n"
+    "  -p PANEL              open legend, money, history, chart, trains, info, reach or guide\n"
+    "  -3                    draw the game screens in the 3D view\n"
+    "  --lang ja|en          the texts' language (Japanese by default)\n"
+    "  -o FILE               the picture to write (valmore.png)\n"
+    "  --version, --help     print the version, or this text, and end\n"
+    "The saved game itself is never changed. See valmore-shot(6).\n";
 
 // Reads a whole decimal number within [lo, hi]; false for anything else.
 bool readNumber(const char* text, int lo, int hi, int& value) {
@@ -262,6 +280,7 @@ int shoot(const Options& o, const fs::path& home);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (about::answered(argc, argv, "valmore-shot", kHelp)) return 0;
     Options o;
     if (!parse(argc, argv, o)) {
         usage();

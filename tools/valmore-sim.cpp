@@ -17,11 +17,24 @@
 #include <optional>
 #include <string>
 
+#include "about/About.h"
 #include "game/World.h"
 #include "texts/Texts.h"
 #include "tools/sim/Scenario.h"
 
+namespace {
+
+const char* const kHelp =
+    "usage: valmore-sim [--lang ja|en] SCRIPT\n"
+    "Plays a world alone from a scenario script and prints the game's figures at the end.\n"
+    "  --lang ja|en       the language of the game's texts (Japanese by default)\n"
+    "  --version, --help  print the version, or this text, and end\n"
+    "See valmore-sim(6).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (about::answered(argc, argv, "valmore-sim", kHelp)) return 0;
     // --lang ja|en names the language of the game's texts; the figures are the same in both.
     std::optional<Language> lang = Language::Japanese;
     if (argc == 4 && std::strcmp(argv[1], "--lang") == 0) {
