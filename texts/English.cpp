@@ -162,7 +162,7 @@ constexpr Entry kEnglish[] = {
 
     {Text::CaptionSpeed, "  Game speed:%1 (%2)"},
     {Text::CaptionPaused, "  Paused"},
-    {Text::FrameCost, "Paint %1 ms (max %2) Work %3 ms %4 h/s"},
+    {Text::FrameCost, "Paint %1ms (max %2) Work %3ms %4 h/s"},
 
     {Text::ToolPause, "Pause"},
     {Text::ToolResume, "Resume"},
