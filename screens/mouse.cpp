@@ -532,6 +532,12 @@ void MainCanvas::pointerFrame() {
     while (m_pointer.take(e)) {
         if (pointerEvent(*this, e)) break;
     }
+    // A window that closed under a still pointer leaves it over another cell than the one it
+    // last moved onto: the outline and the information follow the cell it stands on now.
+    if (m_bHover != 0 && m_b2IME == 0 &&
+        screenRow(m_iState).pointer(*this).kind == PointerTarget::Map) {
+        hoverAt(*this, m_pointer.x(), m_pointer.y());
+    }
 }
 
 // A light frame on the cell under the pointer, where the cursor has its dark one.

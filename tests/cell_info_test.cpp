@@ -190,6 +190,27 @@ TEST_F(InfoWindow, ShowsAfterThePointerRestsAndGoesWithAKey) {
     EXPECT_FALSE(shown());
 }
 
+// A window that closes under a still pointer leaves it over another cell than the one it last
+// moved onto over the map: the information then tells of the cell the pointer stands on.
+TEST_F(InfoWindow, TellsOfTheCellUnderThePointerOnceAWindowClosesUnderIt) {
+    g->m_world.setMapTyp(21, 22, CELL_FOREST, 0);
+    int px = 0, py = 0;
+    pointAt(21, 22, px, py);
+    g->openGuide(false);
+    tick(16);
+    // The pointer moves on while the guide has it, and closes it with a click there.
+    const int qx = px + 3 * g->m_iBlockSize;
+    hover(qx, py);
+    g->m_pointer.button(PointerEvent::LEFT, true, qx, py);
+    g->m_pointer.button(PointerEvent::LEFT, false, qx, py);
+    tick(16);
+    tick(16);
+    ASSERT_EQ(g->m_bGuide, 0);
+    rest();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(text(g->m_iWndInfo, 0), bytes(cellInfo(g->m_world, 21, 25)[0]));
+}
+
 // The information key shows the cursor's cell and follows the cursor until it is pressed again;
 // a menu puts it away while it is open.
 TEST_F(InfoWindow, KeyShowsTheCursorsCellUntilPressedAgain) {
