@@ -470,6 +470,24 @@ public:
         m_maxOpen = std::max(16L, limit - std::min(kSpareFiles, limit / 4));
         for (int i = 0; i < threads; i++)
             m_threads.emplace_back([this] { work(); });
+        // The listening socket becomes this thread's alone: cpp-httplib's loop is left watching
+        // one end of a quiet socket pair, which it closes to stop, so it never accepts a
+        // connection itself and hands its thread here at once.
+        int quiet[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quiet) == 0) {
+            int server = m_front.svr_sock_.load();
+            if (server != INVALID_SOCKET &&
+                m_front.svr_sock_.compare_exchange_strong(server, quiet[0])) {
+                m_listener = server;
+                m_quiet = quiet[1];
+                // A stop closes the other end, which wakes this thread at once.
+                e.data.u64 = kWakeId;
+                epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_quiet, &e);
+            } else {
+                ::close(quiet[0]);
+                ::close(quiet[1]);
+            }
+        }
     }
     ~Events() override {
         m_front.m_events = nullptr;
@@ -478,12 +496,14 @@ public:
         m_open.clear();
         for (const auto& [fd, peer] : m_arrived)
             ::close(fd);
+        if (m_listener >= 0) ::close(m_listener);
+        if (m_quiet >= 0) ::close(m_quiet);
         ::close(m_wake);
         ::close(m_epoll);
     }
 
-    // A connection cpp-httplib accepted before this thread took over accepting: it joins the
-    // others at once.
+    // A connection cpp-httplib accepted, where it kept the listening socket (no socket pair
+    // could be made): it joins the others at once.
     void enqueue(std::function<void()> fn) override { fn(); }
     void arrived(int fd) {
         sockaddr_storage peer{};
@@ -506,37 +526,44 @@ public:
     // The event thread, until the server stops.
     void on_idle() override {
         if (m_ran) return;
-        m_ran = true;
-        // A socket of its own, so a stop that closes the server's cannot leave this one
-        // watching a number the system gave to another file.
-        const int server = m_front.svr_sock_.load();
-        m_listener = server == INVALID_SOCKET ? -1 : fcntl(server, F_DUPFD_CLOEXEC, 0);
         if (m_listener < 0) {
-            // Tried again at the next idle moment, without spinning meanwhile.
-            m_ran = false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
-            return;
+            // Where cpp-httplib kept the listening socket, a socket of its own, so a stop that
+            // closes the server's cannot leave this one watching a number the system gave to
+            // another file.
+            const int server = m_front.svr_sock_.load();
+            m_listener = server == INVALID_SOCKET ? -1 : fcntl(server, F_DUPFD_CLOEXEC, 0);
+            if (m_listener < 0) {
+                // Tried again at the next idle moment, without spinning meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+                return;
+            }
         }
+        m_ran = true;
         fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL) | O_NONBLOCK);
         watchListener(true);
         std::vector<epoll_event> events(256);
         while (m_front.svr_sock_.load() != INVALID_SOCKET) {
             takeArrived();
-            takeReturned();
             const int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()),
                                      std::min(kTickMs, nextTimer()));
+            bool incoming = false;
             for (int i = 0; i < n; i++) {
                 const uint64_t id = events[i].data.u64;
                 if (id == kListenerId) {
-                    if (!accept()) break;
+                    incoming = true;
                 } else if (id == kWakeId) {
                     uint64_t count = 0;
                     [[maybe_unused]] const ssize_t r = ::read(m_wake, &count, sizeof count);
+                    if (m_front.svr_sock_.load() == INVALID_SOCKET) break;
                 } else {
                     auto it = m_open.find(id);
                     if (it != m_open.end()) ready(*it->second, events[i].events);
                 }
             }
+            // Connections that closed give their address's places back before new ones are
+            // counted: a client that reconnects at once after its answer is not turned away.
+            takeReturned();
+            if (incoming && !accept()) break;
             expireTimers();
             resumeAccepting();
         }
@@ -654,7 +681,9 @@ private:
     // for its first request.
     void add(int fd, const sockaddr_storage& peer) {
         const std::string address = addressOf(peer);
-        if (!m_front.admit(address)) {
+        // A client that closed a connection and at once opened another is not turned away for
+        // the one it closed: connections that closed meanwhile let their places go first.
+        if (!m_front.admit(address) && (settle(), !m_front.admit(address))) {
             m_front.m_refused++;
             ::send(fd, kTooMany, sizeof kTooMany - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             // What the client already sent is read away before the close, which would
@@ -680,6 +709,16 @@ private:
             return;
         }
         schedule(added, after(m_limits.requestTimeoutMs));
+    }
+
+    // Looks at what the connections have for this thread now, without waiting.
+    void settle() {
+        epoll_event events[64];
+        const int n = epoll_wait(m_epoll, events, 64, 0);
+        for (int i = 0; i < n; i++) {
+            auto it = m_open.find(events[i].data.u64);
+            if (it != m_open.end()) ready(*it->second, events[i].events);
+        }
     }
 
     // What the event thread waits for on a connection; nothing while a worker has it (not
@@ -717,7 +756,10 @@ private:
         const size_t most = m_limits.headerBytes + m_limits.bodyBytes + kChunkFraming + 1;
         const size_t room = c.in.size() < most ? most - c.in.size() : 1;
         const ssize_t n = ::recv(c.fd, chunk, std::min(sizeof chunk, room), MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            advance(c);
+            return;
+        }
         if (n < 0) {
             close(c);
             return;
@@ -813,7 +855,8 @@ private:
             close(c);
             return;
         }
-        advance(c);
+        // What came meanwhile: the next request, or the client's close.
+        readOn(c);
     }
 
     // Reads and drops what the client still sends, briefly, before the socket closes, so it
@@ -903,7 +946,7 @@ private:
 
     Front& m_front;
     const FrontLimits& m_limits;
-    int m_epoll = -1, m_wake = -1, m_listener = -1;
+    int m_epoll = -1, m_wake = -1, m_listener = -1, m_quiet = -1;
     bool m_ran = false, m_accepting = false;
     long m_maxOpen = 0;
     Clock::time_point m_resumeAt;
@@ -1030,8 +1073,6 @@ void Front::serve(Connection& c) {
     }
     if (!ok || closed || last || c.closeAsked()) c.closeAfter = true;
     tCurrent = nullptr;
-    // Most replies leave here at once; the event thread sends what the socket did not take.
-    if (!c.sendSome()) c.closeAfter = true;
 }
 
 }  // namespace server
