@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +234,13 @@ int main(int argc, char** argv) {
         return 1;
     };
     if (sodium_init() < 0) return fail("the password library (libsodium) cannot start");
+    // Every connection, however slow, takes a file descriptor: the server may open as many as
+    // the system lets it.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::string error;
     if (!o.secretFile.empty() && !readSecret(o.secretFile, o.passwords.secret, error))
@@ -309,7 +317,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    const bool ok = stopAsked || http.listen_after_bind();
+    const bool ok = stopAsked || (http.listen_after_bind() && !http.listenFailed());
     listenEnded = true;
     // A listener that ended by itself still lets the waiting thread go.
     if (!stopAsked) kill(getpid(), SIGTERM);

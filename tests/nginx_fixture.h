@@ -31,7 +31,8 @@ inline int freePort() {
     return ntohs(a.sin_port);
 }
 
-// nginx in the foreground with the deployed locations, in front of the servers' ports. The
+// nginx in the foreground with the deployed locations, connections and descriptors, in front
+// of the servers' ports. The
 // per-address budgets are the deployed ones unless the test gives zones of its own; the
 // upstream is the deployed one, with the test's ports in place of its processes, when asked.
 struct Nginx {
@@ -57,7 +58,8 @@ struct Nginx {
         conf << "daemon off;\nworker_processes 1;\n"
              << (geteuid() == 0 ? "user root;\n" : "") << "pid " << d << "/nginx.pid;\n"
              << "error_log " << d << "/error.log warn;\n"
-             << "events { worker_connections 1024; }\nhttp {\n"
+             << "include " << deploy << "valmore-main.conf;\n"
+             << "events { include " << deploy << "valmore-events.conf; }\nhttp {\n"
              << "access_log " << d << "/access.log;\n"
              << "client_body_temp_path " << d << "/body;\nproxy_temp_path " << d << "/proxy;\n"
              << "fastcgi_temp_path " << d << "/fastcgi;\nuwsgi_temp_path " << d << "/uwsgi;\n"

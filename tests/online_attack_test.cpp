@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -159,6 +163,133 @@ TEST(Attacks, SlowAndIdleConnectionsDoNotHoldOtherClients) {
     const std::string reply = slow[0]->exchange([] { return std::string(); }, 5s);
     EXPECT_EQ(statusOf(reply), 408);
     EXPECT_LT(secondsSince(start), 3.0);
+}
+
+// A ranking page from an address of its own, timed; the wait is printed, not judged.
+void expectPageServed(int port, const std::string& what) {
+    const auto start = Clock::now();
+    RawClient page(port, "127.0.0.1");
+    ASSERT_GE(page.fd, 0) << what;
+    const std::string reply =
+        page.request("GET /personal/putrank.php?ap=tarvo HTTP/1.1\r\nHost: x\r\n\r\n", 5s);
+    EXPECT_EQ(statusOf(reply), 200) << what;
+    std::cout << "[ page     ] " << what << ": " << secondsSince(start) * 1000 << " ms\n";
+}
+
+// Slow clients as an attacker holds them: request lines, header lines and bodies that come a
+// byte at a time and never end, from many addresses within their caps or from one address
+// past its cap, or from the trusted front, which has no cap. However many there are, a page
+// for another client is served meanwhile, and each held connection costs little memory.
+TEST(Attacks, SlowConnectionsInTheirThousandsDoNotHoldAPage) {
+    const long files = raiseFileLimit();
+    struct Crowd {
+        const char* what;
+        int addresses;
+        int each;
+        bool fromProxy;
+    };
+    const Crowd crowds[] = {
+        {"1,000 slow connections from 125 addresses", 125, 8, false},
+        {"10,000 slow connections from one address", 1, 10000, false},
+        {"10,000 slow connections from the trusted front", 1, 10000, true},
+    };
+    const char* const starts[] = {
+        "GET /personal/ HTTP/1.1\r\n",
+        "GET /personal/putrank.php?ap=tarvo HTTP/1.1\r\nHost: x\r\nX-Slow: ",
+        "POST /personal/auth.php HTTP/1.1\r\nHost: x\r\nContent-Length: 400\r\n\r\nid=",
+    };
+    for (const Crowd& crowd : crowds) {
+        const auto began = Clock::now();
+        const int total = crowd.addresses * crowd.each;
+        if (total + 64 > files) {
+            std::cout << crowd.what << ": skipped, " << files << " file descriptors at most\n";
+            continue;
+        }
+        std::vector<std::string> options = {"--threads",       "4", "--login-checks", "0",
+                                            "--registrations", "0"};
+        if (crowd.fromProxy) options.insert(options.end(), {"--proxy", "127.0.0.2"});
+        ServerProcess server(options);
+        ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+        const long before = server.residentKiB();
+        std::vector<std::unique_ptr<RawClient>> slow;
+        slow.reserve(static_cast<size_t>(total));
+        for (int a = 0; a < crowd.addresses; a++) {
+            const std::string from = "127.0.0." + std::to_string(2 + a);
+            for (int i = 0; i < crowd.each; i++) {
+                slow.push_back(std::make_unique<RawClient>(server.port, from.c_str()));
+                ASSERT_GE(slow.back()->fd, 0) << crowd.what << ": connection " << slow.size();
+                slow.back()->send(starts[slow.size() % 3]);
+            }
+        }
+        expectPageServed(server.port, std::string(crowd.what) + ", just opened");
+        for (int round = 0; round < 2; round++) {
+            std::this_thread::sleep_for(300ms);
+            for (auto& c : slow)
+                c->send("a");
+            expectPageServed(server.port,
+                             std::string(crowd.what) + ", round " + std::to_string(round + 1));
+        }
+        const long after = server.residentKiB();
+        std::cout << crowd.what << ": the server grew by " << after - before << " KiB\n";
+        EXPECT_LT(after - before, 64 * 1024) << crowd.what;
+        // Refusals over the cap are told a line a second at most, however many there are.
+        const std::string log = server.errors();
+        size_t told = 0;
+        for (size_t at = 0; (at = log.find("over the per-address cap", at)) != std::string::npos;
+             at++)
+            told++;
+        EXPECT_LE(told, static_cast<size_t>(secondsSince(began)) + 1) << crowd.what;
+        EXPECT_EQ(told > 0, crowd.each > 8 && !crowd.fromProxy) << crowd.what;
+    }
+}
+
+// A server whose file descriptors run out turns into no spinning loop: new connections wait
+// in the kernel's queue, the shortage is told a line a second at most, and once descriptors
+// are free again the connections that waited are taken and a page is served.
+TEST(Attacks, RunningOutOfFileDescriptorsPausesAcceptingWithoutSpinning) {
+    ServerProcess server({"--threads", "2", "--request-timeout", "5000", "--io-timeout", "5000",
+                          "--login-checks", "0", "--registrations", "0"});
+    ASSERT_GT(server.port, 0) << server.startLine << server.errors();
+    // A first whole exchange, so the sanitizers' checks of it need no descriptor later.
+    {
+        RawClient first(server.port);
+        ASSERT_EQ(statusOf(first.request(
+                      "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
+                  200);
+        first.exchange([] { return std::string(); }, 1s);
+    }
+    // Fewer descriptors than the server counted on when it started.
+    rlimit usual{};
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, nullptr, &usual), 0) << std::strerror(errno);
+    rlimit few{64, usual.rlim_max};
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &few, nullptr), 0) << std::strerror(errno);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 120; i++) {
+        slow.push_back(std::make_unique<RawClient>(
+            server.port, ("127.0.1." + std::to_string(1 + i % 100)).c_str()));
+        slow.back()->send("GET /personal/ HTTP/1.1\r\n");
+    }
+    // The server's processor time over a second of the shortage.
+    const auto cpuSeconds = [&server] {
+        std::ifstream stat("/proc/" + std::to_string(server.pid) + "/stat");
+        std::string field;
+        long ticks = 0;
+        for (int i = 1; i <= 15 && stat >> field; i++)
+            if (i >= 14) ticks += std::atol(field.c_str());
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    };
+    const double cpuBefore = cpuSeconds();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(cpuSeconds() - cpuBefore, 0.5);
+    EXPECT_NE(server.errors().find("cannot accept connections for now"), std::string::npos)
+        << server.errors();
+    // Descriptors come back: the connections that waited are taken, and a page comes.
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &usual, nullptr), 0) << std::strerror(errno);
+    const auto start = Clock::now();
+    RawClient page(server.port);
+    EXPECT_EQ(statusOf(page.request("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 10s)), 200)
+        << server.errors();
+    std::cout << "[ page     ] after the shortage: " << secondsSince(start) * 1000 << " ms\n";
 }
 
 // A client that keeps its connection busy with request after request holds its worker only

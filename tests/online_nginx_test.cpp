@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -120,6 +122,54 @@ TEST_F(Front, SlowClientsAreHeldAtTheFront) {
         },
         5s, &sent);
     EXPECT_EQ(statusOf(reply), 413) << reply.substr(0, 100);
+}
+
+// Three thousand clients from one address hold connections with requests that never end, more
+// than Debian's nginx takes by default, and another address sends requests past its budget: a
+// page for a third address is still served, and the error log stays quiet whatever is refused.
+TEST_F(Front, ThousandsOfSlowConnectionsNeitherHoldAPageNorFillTheErrorLog) {
+    ASSERT_GT(raiseFileLimit(), 3200);
+    const auto logBytes = [this] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(nginx->dir / "error.log", ec);
+        return ec ? 0 : static_cast<long>(n);
+    };
+    const long before = logBytes();
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 3000; i++) {
+        slow.push_back(std::make_unique<RawClient>(nginx->port, "127.0.0.2"));
+        ASSERT_GE(slow.back()->fd, 0) << "connection " << i;
+        slow.back()->send(i % 2 == 0 ? "GET /personal/ HTTP/1.1\r\n"
+                                     : "POST /personal/auth.php HTTP/1.1\r\nHost: x\r\n"
+                                       "Content-Length: 400\r\n\r\nid=");
+    }
+    for (int round = 0; round < 3; round++) {
+        std::this_thread::sleep_for(300ms);
+        for (auto& c : slow)
+            c->send("a");
+        const auto start = std::chrono::steady_clock::now();
+        RawClient page(nginx->port, "127.0.0.3");
+        EXPECT_EQ(statusOf(page.request(
+                      "GET /personal/putrank.php?ap=tarvo HTTP/1.1\r\nHost: x\r\n\r\n", 5s)),
+                  200)
+            << "round " << round;
+        std::cout << "[ page     ] through nginx, 3,000 slow connections, round " << round << ": "
+                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count()
+                  << " ms\n";
+    }
+    int refused = 0;
+    for (int i = 0; i < 60; i++) {
+        RawClient c(nginx->port, "127.0.0.4");
+        refused += statusOf(c.request("GET /personal/ HTTP/1.1\r\nHost: x\r\n\r\n", 5s)) == 429;
+    }
+    EXPECT_GT(refused, 0);
+    std::ifstream log(nginx->dir / "error.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str().find("limiting"), std::string::npos) << text.str().substr(0, 2000);
+    EXPECT_LT(logBytes() - before, 16 * 1024) << text.str().substr(0, 2000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,6 +211,16 @@ struct RawClient {
         return reply.size() >= head + 4 + std::stoul(reply.substr(at + 16));
     }
 };
+
+// The file descriptors this test may hold, raised to as many as the system lets it.
+inline long raiseFileLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    return files.rlim_cur == RLIM_INFINITY ? 1L << 20 : static_cast<long>(files.rlim_cur);
+}
 
 // The status code of a reply, or 0 when none came.
 inline int statusOf(const std::string& reply) {
