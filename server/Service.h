@@ -11,6 +11,7 @@
 
 #include "server/HashQueue.h"
 #include "server/Log.h"
+#include "server/PageCache.h"
 #include "server/Pages.h"
 #include "server/Store.h"
 
@@ -129,6 +130,7 @@ private:
     AddressBudget m_checks, m_registrations;
     std::string m_unknownHash;                    // checked against when the ID has no account
     std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords
+    PageCache m_pages;                            // ranking pages as last rendered
 };
 
 }  // namespace server

@@ -71,6 +71,11 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
         int64_t id, score, sentAt;
     };
     std::vector<Best> best;
+    // No one ranked yet is a page of no one, not a failure to read.
+    const std::optional<server::RankPage> none = store->page(0, 100);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->players, 0);
+    EXPECT_TRUE(none->rows.empty());
     for (int i = 0; i < 700; i++) {
         const int64_t id = player("p" + std::to_string(i));
         // Scores spread over the whole range, crowded near zero, and some shared.
@@ -112,9 +117,14 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
             ASSERT_EQ(rows[k].rank, above + 1) << offset + k;
         }
     }
-    // Past the end there is nothing, however far.
-    EXPECT_TRUE(store->ranking(700, 100).empty());
-    EXPECT_TRUE(store->ranking(INT32_MAX * int64_t{100}, 100).empty());
+    // Past the end there is nothing, however far, out of the same players.
+    for (int64_t offset : {int64_t{700}, INT32_MAX * int64_t{100}}) {
+        const std::optional<server::RankPage> past = store->page(offset, 100);
+        ASSERT_TRUE(past) << offset;
+        EXPECT_EQ(past->players, 700);
+        EXPECT_TRUE(past->rows.empty());
+    }
+    EXPECT_EQ(store->page(350, 100)->players, 700);
 }
 
 // Crowds of players on one score, who sent it in the same second or far apart, with account
