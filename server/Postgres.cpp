@@ -186,8 +186,8 @@ public:
         return exec("SELECT setval(pg_get_serial_sequence('" + t + "', 'id'), " +
                     "COALESCE((SELECT MAX(id) FROM " + t + "), 0) + 1, false)");
     }
-    bool backupTo(const std::string&) override {
-        m_error = "a PostgreSQL database is copied with its own tools (pg_dump)";
+    bool backupTo(const std::string&, std::string& error) override {
+        error = "a PostgreSQL database is copied with its own tools (pg_dump)";
         return false;
     }
 

@@ -1244,9 +1244,7 @@ bool Store::backup(const std::string& path, std::string& error) {
         error = "no connection to the database";
         return false;
     }
-    if (c->db->backupTo(path)) return true;
-    error = c->db->error();
-    return false;
+    return c->db->backupTo(path, error);
 }
 
 }  // namespace server
