@@ -319,6 +319,21 @@ std::string Service::clientAddress(const httplib::Request& req) const {
     return address ? real : req.remote_addr;
 }
 
+std::shared_ptr<const std::string> Service::rankingHtml(int64_t page, PageLang lang) {
+    const uint64_t key = static_cast<uint64_t>(page) * 2 + (lang == PageLang::English);
+    // The count is read before the ranking, so a score stored meanwhile leaves the page out of
+    // date at once.
+    const uint64_t changes = m_store.changes();
+    const auto at = PageCache::Clock::now();
+    std::shared_ptr<const std::string> html = m_pages.find(key, changes, at);
+    if (html) return html;
+    std::optional<RankPage> read = m_store.page((page - 1) * kRanksPerPage, kRanksPerPage);
+    if (!read) return nullptr;
+    html = std::make_shared<const std::string>(rankingPage(read->rows, page, read->players, lang));
+    m_pages.keep(key, changes, at, html);
+    return html;
+}
+
 bool Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return false;
@@ -415,22 +430,11 @@ bool Service::install(httplib::Server& http) {
         // A page number that is not one shows the first page.
         std::optional<int64_t> asked = decimal(req.get_param_value("page"));
         const int64_t page = asked && *asked >= 1 && *asked <= INT32_MAX ? *asked : 1;
-        const uint64_t key = static_cast<uint64_t>(page) * 2 + (lang == PageLang::English);
-        // The count is read before the ranking, so a score stored meanwhile leaves the page
-        // out of date at once.
-        const uint64_t changes = m_store.changes();
-        const auto at = PageCache::Clock::now();
-        std::shared_ptr<const std::string> html = m_pages.find(key, changes, at);
+        const std::shared_ptr<const std::string> html = rankingHtml(page, lang);
+        // A ranking that cannot be read is told as such, never as a ranking of no one.
         if (!html) {
-            std::optional<RankPage> read = m_store.page((page - 1) * kRanksPerPage, kRanksPerPage);
-            // A ranking that cannot be read is told as such, never as a ranking of no one.
-            if (!read) {
-                sendPage(res, 503, errorPage(503, lang));
-                return;
-            }
-            html = std::make_shared<const std::string>(
-                rankingPage(read->rows, page, read->players, lang));
-            m_pages.keep(key, changes, at, html);
+            sendPage(res, 503, errorPage(503, lang));
+            return;
         }
         // A front may keep the page as briefly as this process does, so a new score shows
         // within a second or two there too.

@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +104,9 @@ public:
     // made or the refusal.
     void entryForm(std::string_view body, const std::string& address, httplib::Response& res,
                    PageLang lang = PageLang::Japanese);
+    // One page (from 1) of the ranking list as kept since the ranking last changed, or read and
+    // rendered anew; null when the ranking cannot be read.
+    std::shared_ptr<const std::string> rankingHtml(int64_t page, PageLang lang);
     // The client behind the request: the trusted front's X-Real-IP, or the peer.
     std::string clientAddress(const httplib::Request& req) const;
 

@@ -223,7 +223,10 @@ std::unique_ptr<SqlDatabase> openSqlite(const std::string& path, std::string& er
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     auto result = std::make_unique<SqliteDatabase>(db);
-    if (!result->exec("PRAGMA journal_mode=WAL") || !result->exec("PRAGMA foreign_keys=ON")) {
+    // A ranking page's statement keeps each step of its way down the counts in a small table
+    // of its own: in memory, never in a temporary file written and read again.
+    if (!result->exec("PRAGMA journal_mode=WAL") || !result->exec("PRAGMA foreign_keys=ON") ||
+        !result->exec("PRAGMA temp_store=MEMORY")) {
         error = result->error();
         return nullptr;
     }

@@ -227,7 +227,9 @@ int64_t lifted(int64_t score) {
 // One level of a descent down a tree of counts: among the children of the range the level
 // above found (or, on a tree's first level, all its ranges under the same score and second),
 // in ranking order, the one that holds the line at offset ?1, and the players ranked before
-// it. Every level carries the score, second and players above the score found so far.
+// it. Every level carries the score, second and players above the score found so far. The
+// level above comes first in the join (SQLite keeps a CROSS JOIN's order), so its one row
+// leads to a seek among the children.
 std::string descentLevel(const std::string& name, const std::string& from, const char* table,
                          const char* same, int level, bool first, const char* order) {
     const std::string lv = std::to_string(level);
@@ -237,8 +239,8 @@ std::string descentLevel(const std::string& name, const std::string& from, const
            " AS (SELECT score, sent, above, prefix, before + upto - players AS before "
            "FROM (SELECT p.score, p.sent, p.above, c.prefix, c.players, p.before, "
            "CAST(SUM(c.players) OVER (ORDER BY c.prefix " +
-           order + " ROWS UNBOUNDED PRECEDING) AS BIGINT) AS upto FROM " + from + " p JOIN " +
-           table + " c ON c.level = " + lv + same + range +
+           order + " ROWS UNBOUNDED PRECEDING) AS BIGINT) AS upto FROM " + from + " p CROSS JOIN " +
+           table + " c WHERE c.level = " + lv + same + range +
            ") w WHERE before + upto > ?1 ORDER BY prefix " + order + " LIMIT 1)";
 }
 
@@ -281,19 +283,19 @@ std::string pageStatement() {
     }
     // The lines from the offset on, sought from the first player of the range found: the rest
     // of that line's second from its id on, the later seconds of its score, then the lower
-    // scores, each a seek of its own on the ranking's index.
+    // scores, each a seek of its own on the ranking's index. What was found is given to each as
+    // a value rather than joined, so the engine seeks the index and reads it in order.
     const std::string line =
-        "SELECT a.nickname, b.score, b.comment, b.sent_at, b.account_id FROM found f "
-        "JOIN best_scores b ON ";
-    const std::string rest =
-        " JOIN accounts a ON a.id = b.account_id "
-        "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?2";
+        "SELECT a.nickname, b.score, b.comment, b.sent_at, b.account_id FROM best_scores b "
+        "JOIN accounts a ON a.id = b.account_id WHERE ";
+    const std::string rest = " ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?2";
+    const std::string score = "(SELECT score FROM found)", sent = "(SELECT sent FROM found)";
     sql += ", found AS MATERIALIZED (SELECT * FROM " + from + "), lines AS (SELECT * FROM (" +
-           line + "b.score = f.score AND b.sent_at = f.sent AND b.account_id >= f.prefix * 256" +
-           rest +
+           line + "b.score = " + score + " AND b.sent_at = " + sent +
+           " AND b.account_id >= (SELECT prefix * 256 FROM found)" + rest +
            " OFFSET ?1 - COALESCE((SELECT before FROM found), 0)) x UNION ALL SELECT * FROM (" +
-           line + "b.score = f.score AND b.sent_at > f.sent" + rest +
-           ") y UNION ALL SELECT * FROM (" + line + "b.score < f.score" + rest + ") z) " +
+           line + "b.score = " + score + " AND b.sent_at > " + sent + rest +
+           ") y UNION ALL SELECT * FROM (" + line + "b.score < " + score + rest + ") z) " +
            "SELECT t.n, f.above, CASE WHEN p.score IS NULL THEN 0 ELSE 1 END, p.nickname, "
            "p.score, p.comment, p.sent_at FROM total t LEFT JOIN found f ON 1 = 1 LEFT JOIN "
            "(SELECT * FROM lines ORDER BY score DESC, sent_at, account_id LIMIT ?2) p ON 1 = 1 "
