@@ -17,7 +17,10 @@ namespace {
 // Seconds to wait for the database server to answer a new connection.
 const char* const kConnectTimeout = "5";
 // A statement that runs longer than this is given up, so a stuck database frees the worker.
-const char* const kSessionOptions = "-c statement_timeout=15000";
+// Prepared statements are planned once for any parameters: the ranking page's statement takes
+// the database longer to plan than to run, and every statement here seeks by keys alike.
+const char* const kSessionOptions =
+    "-c statement_timeout=15000 -c plan_cache_mode=force_generic_plan";
 
 // libpq's messages span lines; the log keeps one line for each.
 std::string oneLine(std::string text) {
