@@ -17,7 +17,10 @@ namespace {
 // Seconds to wait for the database server to answer a new connection.
 const char* const kConnectTimeout = "5";
 // A statement that runs longer than this is given up, so a stuck database frees the worker.
-const char* const kSessionOptions = "-c statement_timeout=15000";
+// Prepared statements are planned once for any parameters: the ranking page's statement takes
+// the database longer to plan than to run, and every statement here seeks by keys alike.
+const char* const kSessionOptions =
+    "-c statement_timeout=15000 -c plan_cache_mode=force_generic_plan";
 
 // libpq's messages span lines; the log keeps one line for each.
 std::string oneLine(std::string text) {
@@ -186,8 +189,8 @@ public:
         return exec("SELECT setval(pg_get_serial_sequence('" + t + "', 'id'), " +
                     "COALESCE((SELECT MAX(id) FROM " + t + "), 0) + 1, false)");
     }
-    bool backupTo(const std::string&) override {
-        m_error = "a PostgreSQL database is copied with its own tools (pg_dump)";
+    bool backupTo(const std::string&, std::string& error) override {
+        error = "a PostgreSQL database is copied with its own tools (pg_dump)";
         return false;
     }
 

@@ -23,6 +23,12 @@ const char* const kOk = "0\n";
 const char* const kRefused = "1\n";
 const char* const kGameText = "text/plain; charset=Shift_JIS";
 const char* const kPage = "text/html; charset=UTF-8";
+// How long a ranking page is kept, here and by a front that caches: a score sent to another
+// process sharing the database shows after this at the latest.
+constexpr std::chrono::seconds kPageLasts{1};
+const char* const kPageCaching = "public, max-age=1";
+// Ranking pages kept at once (two languages of each page; about 20 KB each).
+constexpr size_t kPagesKept = 512;
 // Where the password sits in a save record: the service keeps no password.
 constexpr size_t kPassOffset = World::SAVE_PASS_OFFSET;
 constexpr size_t kPassBytes = World::SAVE_PASS_BYTES;
@@ -130,7 +136,8 @@ Service::Service(Store& store, HashCost cost, PasswordLimits limits)
                m_limits.hashQueue),
       m_checks(store, kCheckBudget, m_limits.checksPerMinute, m_limits.checkBurst),
       m_registrations(store, kRegistrationBudget, m_limits.registrationsPerMinute,
-                      m_limits.registrationBurst) {}
+                      m_limits.registrationBurst),
+      m_pages(kPageLasts, kPagesKept) {}
 
 void Service::setLogs(Log* access, Log* errors) {
     m_access = access;
@@ -312,6 +319,21 @@ std::string Service::clientAddress(const httplib::Request& req) const {
     return address ? real : req.remote_addr;
 }
 
+std::shared_ptr<const std::string> Service::rankingHtml(int64_t page, PageLang lang) {
+    const uint64_t key = static_cast<uint64_t>(page) * 2 + (lang == PageLang::English);
+    // The count is read before the ranking, so a score stored meanwhile leaves the page out of
+    // date at once.
+    const uint64_t changes = m_store.changes();
+    const auto at = PageCache::Clock::now();
+    std::shared_ptr<const std::string> html = m_pages.find(key, changes, at);
+    if (html) return html;
+    std::optional<RankPage> read = m_store.page((page - 1) * kRanksPerPage, kRanksPerPage);
+    if (!read) return nullptr;
+    html = std::make_shared<const std::string>(rankingPage(read->rows, page, read->players, lang));
+    m_pages.keep(key, changes, at, html);
+    return html;
+}
+
 bool Service::install(httplib::Server& http) {
     // Safe to call again; it readies the hashing before the first request.
     if (sodium_init() < 0) return false;
@@ -408,15 +430,16 @@ bool Service::install(httplib::Server& http) {
         // A page number that is not one shows the first page.
         std::optional<int64_t> asked = decimal(req.get_param_value("page"));
         const int64_t page = asked && *asked >= 1 && *asked <= INT32_MAX ? *asked : 1;
-        const int64_t players = m_store.rankedPlayers();
+        const std::shared_ptr<const std::string> html = rankingHtml(page, lang);
         // A ranking that cannot be read is told as such, never as a ranking of no one.
-        if (players < 0) {
+        if (!html) {
             sendPage(res, 503, errorPage(503, lang));
             return;
         }
-        sendPage(res, 200,
-                 rankingPage(m_store.ranking((page - 1) * kRanksPerPage, kRanksPerPage), page,
-                             players, lang));
+        // A front may keep the page as briefly as this process does, so a new score shows
+        // within a second or two there too.
+        res.set_header("Cache-Control", kPageCaching);
+        sendPage(res, 200, *html);
     });
     // For the operator's monitoring: the database reads and writes.
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {

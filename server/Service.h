@@ -5,12 +5,15 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "server/HashQueue.h"
 #include "server/Log.h"
+#include "server/PageCache.h"
 #include "server/Pages.h"
 #include "server/Store.h"
 
@@ -101,6 +104,9 @@ public:
     // made or the refusal.
     void entryForm(std::string_view body, const std::string& address, httplib::Response& res,
                    PageLang lang = PageLang::Japanese);
+    // One page (from 1) of the ranking list as kept since the ranking last changed, or read and
+    // rendered anew; null when the ranking cannot be read.
+    std::shared_ptr<const std::string> rankingHtml(int64_t page, PageLang lang);
     // The client behind the request: the trusted front's X-Real-IP, or the peer.
     std::string clientAddress(const httplib::Request& req) const;
 
@@ -129,6 +135,7 @@ private:
     AddressBudget m_checks, m_registrations;
     std::string m_unknownHash;                    // checked against when the ID has no account
     std::array<unsigned char, 32> m_digestKey{};  // keys the digests of checked passwords
+    PageCache m_pages;                            // ranking pages as last rendered
 };
 
 }  // namespace server

@@ -75,8 +75,8 @@ public:
     // After rows were copied in with their own ids: new rows get ids above them.
     virtual bool idsFollowCopiedRows(const char* table) = 0;
     // A consistent copy of the whole database in a new file that only its owner can read,
-    // taken while other connections go on reading and writing.
-    virtual bool backupTo(const std::string& path) = 0;
+    // taken while other connections go on reading and writing; false with the reason.
+    virtual bool backupTo(const std::string& path, std::string& error) = 0;
 };
 
 // The SQLite engine: one database file, made on first use and readable by its owner only,

@@ -13,8 +13,12 @@ namespace {
 
 // How long a statement waits for another process that writes the same file.
 constexpr int kBusyTimeoutMs = 5000;
-// Pages copied per step of a backup, so writers are held only briefly between steps.
-constexpr int kBackupPagesPerStep = 1024;
+// A backup copies this many pages (1 MiB) a step, pausing this long between steps, and has the
+// copy written to the disk every few steps: the disk then never holds back the scores' commits
+// behind hundreds of megabytes of copy at once.
+constexpr int kBackupPagesPerStep = 256;
+constexpr int kBackupPauseMs = 5;
+constexpr int kBackupStepsPerSync = 4;
 
 // Makes the file empty and private when it does not exist yet; SQLite gives its journal and
 // write-ahead files the same permissions. False with errno when the file cannot be made.
@@ -119,37 +123,78 @@ public:
     bool lockSchema() override { return true; }
     // SQLite numbers a new row above the highest id there is.
     bool idsFollowCopiedRows(const char*) override { return true; }
-    bool backupTo(const std::string& path) override {
+    bool backupTo(const std::string& path, std::string& error) override {
         // The copy is made in a new private file beside the target and renamed over it once
         // whole: whatever was there (an older copy, another file, another mode) is replaced,
         // and a failed copy leaves it as it was.
         const std::string part = path + ".part";
         ::unlink(part.c_str());
-        if (!createPrivate(part)) return false;
-        if (!copyInto(part) || ::rename(part.c_str(), path.c_str()) != 0) {
+        if (!createPrivate(part)) {
+            error = part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!copyInto(part, error)) {
             ::unlink(part.c_str());
             return false;
         }
+        if (::rename(part.c_str(), path.c_str()) != 0) {
+            error = path + ": " + std::strerror(errno);
+            ::unlink(part.c_str());
+            return false;
+        }
+        // The new name on the disk too, so a crash just after leaves the copy in place.
+        const size_t slash = path.rfind('/');
+        syncFile(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
         return true;
     }
 
 private:
-    // Copies the database into the file at path, a step at a time.
-    bool copyInto(const std::string& path) {
+    // Copies the database into the file at path, a step at a time, from one snapshot held
+    // throughout: writers of other connections go on meanwhile (the file is in WAL mode), and
+    // since this connection never sees their writes the copy is never started over, as a copy
+    // in steps otherwise is after every write, never ending under a steady stream of scores.
+    bool copyInto(const std::string& path, std::string& error) {
         sqlite3* to = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 ||
+            sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            // A copy that fails half-way is thrown away: it needs no journal of its own.
+            sqlite3_exec(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
+            error = to != nullptr ? sqlite3_errmsg(to) : std::strerror(errno);
             sqlite3_close_v2(to);
+            if (fd >= 0) ::close(fd);
             return false;
         }
-        sqlite3_backup* b = sqlite3_backup_init(to, "main", m_db, "main");
-        int rc = b != nullptr ? SQLITE_OK : sqlite3_errcode(to);
-        while (b != nullptr && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+        int rc = sqlite3_exec(m_db, "BEGIN; SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr,
+                              nullptr);
+        sqlite3_backup* b =
+            rc == SQLITE_OK ? sqlite3_backup_init(to, "main", m_db, "main") : nullptr;
+        if (rc == SQLITE_OK && b == nullptr) rc = sqlite3_errcode(to);
+        for (int step = 1;
+             b != nullptr && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+             step++) {
             rc = sqlite3_backup_step(b, kBackupPagesPerStep);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(10);
+            if (rc == SQLITE_DONE) break;
+            if (step % kBackupStepsPerSync == 0) ::fdatasync(fd);
+            sqlite3_sleep(kBackupPauseMs);
         }
         if (b != nullptr) sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close_v2(to);
-        return rc == SQLITE_DONE;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (rc == SQLITE_DONE && !synced) error = path + ": " + std::strerror(errno);
+        return rc == SQLITE_DONE && synced;
+    }
+
+    // Writes what the system holds of a file or folder to the disk.
+    static bool syncFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        return ::close(fd) == 0 && ok;
     }
 
     sqlite3* m_db;
@@ -178,7 +223,10 @@ std::unique_ptr<SqlDatabase> openSqlite(const std::string& path, std::string& er
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     auto result = std::make_unique<SqliteDatabase>(db);
-    if (!result->exec("PRAGMA journal_mode=WAL") || !result->exec("PRAGMA foreign_keys=ON")) {
+    // A ranking page's statement keeps each step of its way down the counts in a small table
+    // of its own: in memory, never in a temporary file written and read again.
+    if (!result->exec("PRAGMA journal_mode=WAL") || !result->exec("PRAGMA foreign_keys=ON") ||
+        !result->exec("PRAGMA temp_store=MEMORY")) {
         error = result->error();
         return nullptr;
     }

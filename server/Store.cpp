@@ -224,6 +224,85 @@ int64_t lifted(int64_t score) {
     return score + kScoreBase;
 }
 
+// One level of a descent down a tree of counts: among the children of the range the level
+// above found (or, on a tree's first level, all its ranges under the same score and second),
+// in ranking order, the one that holds the line at offset ?1, and the players ranked before
+// it. Every level carries the score, second and players above the score found so far. The
+// level above comes first in the join (SQLite keeps a CROSS JOIN's order), so its one row
+// leads to a seek among the children.
+std::string descentLevel(const std::string& name, const std::string& from, const char* table,
+                         const char* same, int level, bool first, const char* order) {
+    const std::string lv = std::to_string(level);
+    std::string range =
+        first ? "" : " AND c.prefix BETWEEN p.prefix * 256 AND p.prefix * 256 + 255";
+    return name +
+           " AS (SELECT score, sent, above, prefix, before + upto - players AS before "
+           "FROM (SELECT p.score, p.sent, p.above, c.prefix, c.players, p.before, "
+           "CAST(SUM(c.players) OVER (ORDER BY c.prefix " +
+           order + " ROWS UNBOUNDED PRECEDING) AS BIGINT) AS upto FROM " + from + " p CROSS JOIN " +
+           table + " c WHERE c.level = " + lv + same + range +
+           ") w WHERE before + upto > ?1 ORDER BY prefix " + order + " LIMIT 1)";
+}
+
+// A page of the ranking in one statement, so the database is asked once (one round trip to a
+// server) and the rows agree with the counts: the number of players, then the line at offset
+// ?1 found down the trees of counts (see Store::ranking), then up to ?2 lines from it. Each
+// row holds the players, those ranked above the page's first score, and one line when there is
+// one (`found` is 1), in ranking order.
+std::string pageStatement() {
+    std::string sql =
+        "WITH total AS (SELECT CAST(COALESCE(SUM(players), 0) AS BIGINT) AS n FROM rank_counts "
+        "WHERE level = 48), "
+        "top AS (SELECT 0 AS score, 0 AS sent, 0 AS above, 0 AS prefix, 0 AS before FROM total "
+        "WHERE n > ?1)";
+    std::string from = "top";
+    for (int level : kLevels) {
+        const std::string name = "r" + std::to_string(level);
+        sql += ", " + descentLevel(name, from, "rank_counts", "", level, false, "DESC");
+        from = name;
+    }
+    // The single score found, and the players above it: all counted before it on its level.
+    sql += ", hit AS (SELECT prefix - " + std::to_string(kScoreBase) +
+           " AS score, 0 AS sent, before AS above, 0 AS prefix, before FROM " + from + ")";
+    from = "hit";
+    for (int level : kTimeLevels) {
+        const std::string name = "t" + std::to_string(level);
+        sql += ", " + descentLevel(name, from, "tie_times", " AND c.score = p.score", level,
+                                   level == kTimeLevels[0], "ASC");
+        from = name;
+    }
+    sql +=
+        ", second AS (SELECT score, prefix AS sent, above, 0 AS prefix, before FROM " + from + ")";
+    from = "second";
+    for (int level : kIdLevels) {
+        const std::string name = "i" + std::to_string(level);
+        sql += ", " + descentLevel(name, from, "tie_ids",
+                                   " AND c.score = p.score AND c.sent_at = p.sent", level,
+                                   level == kIdLevels[0], "ASC");
+        from = name;
+    }
+    // The lines from the offset on, sought from the first player of the range found: the rest
+    // of that line's second from its id on, the later seconds of its score, then the lower
+    // scores, each a seek of its own on the ranking's index. What was found is given to each as
+    // a value rather than joined, so the engine seeks the index and reads it in order.
+    const std::string line =
+        "SELECT a.nickname, b.score, b.comment, b.sent_at, b.account_id FROM best_scores b "
+        "JOIN accounts a ON a.id = b.account_id WHERE ";
+    const std::string rest = " ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?2";
+    const std::string score = "(SELECT score FROM found)", sent = "(SELECT sent FROM found)";
+    sql += ", found AS MATERIALIZED (SELECT * FROM " + from + "), lines AS (SELECT * FROM (" +
+           line + "b.score = " + score + " AND b.sent_at = " + sent +
+           " AND b.account_id >= (SELECT prefix * 256 FROM found)" + rest +
+           " OFFSET ?1 - COALESCE((SELECT before FROM found), 0)) x UNION ALL SELECT * FROM (" +
+           line + "b.score = " + score + " AND b.sent_at > " + sent + rest +
+           ") y UNION ALL SELECT * FROM (" + line + "b.score < " + score + rest + ") z) " +
+           "SELECT t.n, f.above, CASE WHEN p.score IS NULL THEN 0 ELSE 1 END, p.nickname, "
+           "p.score, p.comment, p.sent_at FROM total t LEFT JOIN found f ON 1 = 1 LEFT JOIN "
+           "(SELECT * FROM lines ORDER BY score DESC, sent_at, account_id LIMIT ?2) p ON 1 = 1 "
+           "ORDER BY p.score DESC, p.sent_at, p.account_id";
+    return sql;
+}
+
 // Failed-login, budget and checked-password rows are swept after this many new ones, so tries
 // on many IDs or from many addresses take no lasting room.
 constexpr int kSweepEvery = 1024;
@@ -247,10 +326,9 @@ struct Store::Connection {
     std::unique_ptr<SqlDatabase> db;
     std::unique_ptr<SqlStatement> findAccount, foldedTaken, addAccount, lockAccount, addScore, best,
         newBest, raiseBest, countSent, prune, bump, drain, timeBump, timeDrain, idBump, idDrain,
-        above, children, timeChildren, idChildren, players, pageSecond, pageLater, pageBelow,
-        sentAll, kept, putSave, getSave, trySeed, tryGet, tryPut, tryClear, trySweep, healthPut,
-        healthGet, budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet, checkedPut,
-        checkedSweep;
+        above, players, page, sentAll, kept, putSave, getSave, trySeed, tryGet, tryPut, tryClear,
+        trySweep, healthPut, healthGet, budgetSeed, budgetGet, budgetPut, budgetSweep, checkedGet,
+        checkedPut, checkedSweep;
     int triesSinceSweep = 0, budgetsSinceSweep = 0, checkedSinceSweep = 0;
     std::mutex* writes = nullptr;  // the store's: one writer of this process at a time
     // What the database said when the last transaction failed, before its rollback spoke.
@@ -309,33 +387,8 @@ struct Store::Connection {
                       "(level = " + std::to_string(level) + " AND prefix > ? AND prefix <= ?)";
         }
         above = d.prepare("SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE " + ranges);
-        children = d.prepare(
-            "SELECT prefix, players FROM rank_counts WHERE level = ? AND prefix BETWEEN ? AND ? "
-            "ORDER BY prefix DESC");
-        timeChildren = d.prepare(
-            "SELECT prefix, players FROM tie_times WHERE score = ? AND level = ? AND prefix "
-            "BETWEEN ? AND ? ORDER BY prefix");
-        idChildren = d.prepare(
-            "SELECT prefix, players FROM tie_ids WHERE score = ? AND sent_at = ? AND level = ? "
-            "AND prefix BETWEEN ? AND ? ORDER BY prefix");
         players = d.prepare("SELECT COALESCE(SUM(players), 0) FROM rank_counts WHERE level = 48");
-        // A page starts with a seek to its first line's place in the ranking order: the rest
-        // of that line's second from its id on, the later seconds of its score, then the
-        // lower scores. Each is a seek of its own on the ranking's index.
-        pageSecond = d.prepare(
-            "SELECT a.nickname, b.score, b.comment, b.sent_at "
-            "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
-            "WHERE b.score = ? AND b.sent_at = ? AND b.account_id >= ? "
-            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ? OFFSET ?");
-        pageLater = d.prepare(
-            "SELECT a.nickname, b.score, b.comment, b.sent_at "
-            "FROM best_scores b JOIN accounts a ON a.id = b.account_id "
-            "WHERE b.score = ? AND b.sent_at > ? "
-            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?");
-        pageBelow = d.prepare(
-            "SELECT a.nickname, b.score, b.comment, b.sent_at "
-            "FROM best_scores b JOIN accounts a ON a.id = b.account_id WHERE b.score < ? "
-            "ORDER BY b.score DESC, b.sent_at, b.account_id LIMIT ?");
+        page = d.prepare(pageStatement());
         sentAll = d.prepare("SELECT COALESCE(SUM(sent), 0) FROM best_scores");
         kept = d.prepare("SELECT COUNT(*) FROM scores WHERE account_id = ?");
         putSave = d.prepare(
@@ -376,15 +429,14 @@ struct Store::Connection {
             "INSERT INTO checked_passwords (digest, expires_at) VALUES (?, ?) "
             "ON CONFLICT (digest) DO UPDATE SET expires_at = excluded.expires_at");
         checkedSweep = d.prepare("DELETE FROM checked_passwords WHERE expires_at <= ?");
-        for (auto* s : {&findAccount, &foldedTaken, &addAccount, &lockAccount,  &addScore,
-                        &best,        &newBest,     &raiseBest,  &countSent,    &prune,
-                        &bump,        &drain,       &timeBump,   &timeDrain,    &idBump,
-                        &idDrain,     &above,       &children,   &timeChildren, &idChildren,
-                        &players,     &pageSecond,  &pageLater,  &pageBelow,    &sentAll,
-                        &kept,        &putSave,     &getSave,    &trySeed,      &tryGet,
-                        &tryPut,      &tryClear,    &trySweep,   &healthPut,    &healthGet,
-                        &budgetSeed,  &budgetGet,   &budgetPut,  &budgetSweep,  &checkedGet,
-                        &checkedPut,  &checkedSweep}) {
+        for (auto* s :
+             {&findAccount, &foldedTaken, &addAccount, &lockAccount, &addScore,   &best,
+              &newBest,     &raiseBest,   &countSent,  &prune,       &bump,       &drain,
+              &timeBump,    &timeDrain,   &idBump,     &idDrain,     &above,      &players,
+              &page,        &sentAll,     &kept,       &putSave,     &getSave,    &trySeed,
+              &tryGet,      &tryPut,      &tryClear,   &trySweep,    &healthPut,  &healthGet,
+              &budgetSeed,  &budgetGet,   &budgetPut,  &budgetSweep, &checkedGet, &checkedPut,
+              &checkedSweep}) {
             if (!*s) return false;
         }
         return true;
@@ -615,6 +667,9 @@ Store::Created Store::addAccount(const std::string& login, const std::string& pa
         if (s == SqlStatement::Step::Done) taken = true;
         return s == SqlStatement::Step::Row;
     });
+    // Counted whatever came of it: a commit whose outcome the database never told must not
+    // leave pages kept as they were.
+    changed();
     // The account counts as made only once its commit went through.
     if (ok) {
         m_trouble.cleared();
@@ -773,6 +828,7 @@ std::optional<Placing> Store::addScore(int64_t accountId, int64_t score, const s
         p.rank = above < 0 ? -1 : above + 1;
         return p.players > 0 && p.rank > 0;
     });
+    changed();
     if (!ok) {
         logError(*c, "recording a score failed");
         return std::nullopt;
@@ -808,122 +864,50 @@ std::optional<std::string> Store::getSave(int64_t accountId) {
     return s.columnBlob(0);
 }
 
-std::vector<RankRow> Store::ranking(int64_t offset, int64_t count) {
-    std::vector<RankRow> rows;
-    if (offset < 0 || count <= 0) return rows;
+std::optional<RankPage> Store::page(int64_t offset, int64_t count) {
+    if (offset < 0 || count <= 0) return std::nullopt;
     Lease c(*this);
-    if (!c) return rows;
-    // One read transaction, so the counts and the rows agree.
-    const bool ok = c->transaction(false, [&] {
-        rows.clear();
-        const int64_t players = Connection::numberOf(*c->players);
-        // A page past the end costs one small sum.
-        if (players < 0 || offset >= players) return players >= 0;
-        int64_t before = 0;  // players ranked above the range found so far
-        // Down a tree, level by level, to the smallest range that holds the line at the
-        // offset; its prefix in `prefix`. The statement lists a level's ranges in ranking
-        // order from the `first`-th parameter on, after the parameters `bind` gives it.
-        int64_t prefix = 0;
-        const auto descend = [&](SqlStatement& s, const auto& levels, int first, int64_t low,
-                                 int64_t high, const auto& bind) {
-            for (size_t i = 0; i < levels.size(); i++) {
-                Reset r{s};
-                bind(s);
-                s.bind(first, levels[i]);
-                s.bind(first + 1, low);
-                s.bind(first + 2, high);
-                bool found = false;
-                SqlStatement::Step step = SqlStatement::Step::Done;
-                while (!found && (step = s.step()) == SqlStatement::Step::Row) {
-                    const int64_t n = s.columnInt(1);
-                    found = before + n > offset;
-                    if (found) {
-                        prefix = s.columnInt(0);
-                    } else {
-                        before += n;
-                    }
-                }
-                if (!found) return step == SqlStatement::Step::Error ? -1 : 0;
-                if (i + 1 < levels.size()) {
-                    low = prefix * kFanout;
-                    high = low + kFanout - 1;
-                }
-            }
-            return 1;
-        };
-        // The single score that holds the line, then the second among that score's players,
-        // then the range of 256 account ids among those who sent it in that second.
-        int found = descend(*c->children, kLevels, 1, 0, kFanout - 1, [](SqlStatement&) {});
-        if (found <= 0) return found == 0;
-        const int64_t score = prefix - kScoreBase;
-        found = descend(*c->timeChildren, kTimeLevels, 2, INT64_MIN, INT64_MAX,
-                        [score](SqlStatement& s) { s.bind(1, score); });
-        if (found <= 0) return found == 0;
-        const int64_t sentAt = prefix;
-        found = descend(*c->idChildren, kIdLevels, 3, INT64_MIN, INT64_MAX,
-                        [score, sentAt](SqlStatement& s) {
-                            s.bind(1, score);
-                            s.bind(2, sentAt);
-                        });
-        if (found <= 0) return found == 0;
-        // The lines from the offset on, sought from the first player of that range: at most
-        // 255 of its players are passed over.
-        const auto read = [&rows](SqlStatement& s) {
-            SqlStatement::Step step;
-            while ((step = s.step()) == SqlStatement::Step::Row) {
-                RankRow row;
-                row.nickname = s.columnText(0);
-                row.score = s.columnInt(1);
-                row.comment = s.columnBlob(2);
-                row.sentAt = s.columnInt(3);
-                rows.push_back(std::move(row));
-            }
-            return step != SqlStatement::Step::Error;
-        };
-        {
-            SqlStatement& s = *c->pageSecond;
-            Reset r{s};
-            s.bind(1, score);
-            s.bind(2, sentAt);
-            s.bind(3, prefix * kFanout);
-            s.bind(4, count);
-            s.bind(5, offset - before);
-            if (!read(s)) return false;
-        }
-        if (static_cast<int64_t>(rows.size()) < count) {
-            SqlStatement& s = *c->pageLater;
-            Reset r{s};
-            s.bind(1, score);
-            s.bind(2, sentAt);
-            s.bind(3, count - static_cast<int64_t>(rows.size()));
-            if (!read(s)) return false;
-        }
-        if (static_cast<int64_t>(rows.size()) < count) {
-            SqlStatement& s = *c->pageBelow;
-            Reset r{s};
-            s.bind(1, score);
-            s.bind(2, count - static_cast<int64_t>(rows.size()));
-            if (!read(s)) return false;
-        }
-        // Players with the same best share the place of the first of them.
-        for (size_t i = 0; i < rows.size(); i++) {
-            if (i > 0 && rows[i].score == rows[i - 1].score) {
-                rows[i].rank = rows[i - 1].rank;
-            } else if (i > 0) {
-                rows[i].rank = offset + static_cast<int64_t>(i) + 1;
-            } else {
-                const int64_t above = aboveScore(*c, rows[0].score);
-                if (above < 0) return false;
-                rows[0].rank = above + 1;
-            }
-        }
-        return true;
-    });
-    if (!ok) {
-        logError(*c, "reading the ranking failed");
-        rows.clear();
+    if (!c) return std::nullopt;
+    RankPage page;
+    // One statement, so one snapshot: the counts and the rows agree.
+    SqlStatement& s = *c->page;
+    Reset r{s};
+    s.bind(1, offset);
+    s.bind(2, count);
+    SqlStatement::Step step;
+    int64_t above = 0;
+    while ((step = s.step()) == SqlStatement::Step::Row) {
+        page.players = s.columnInt(0);
+        above = s.columnInt(1);
+        if (s.columnInt(2) == 0) continue;
+        RankRow row;
+        row.nickname = s.columnText(3);
+        row.score = s.columnInt(4);
+        row.comment = s.columnBlob(5);
+        row.sentAt = s.columnInt(6);
+        page.rows.push_back(std::move(row));
     }
-    return rows;
+    if (step == SqlStatement::Step::Error) {
+        logError(*c, "reading the ranking failed");
+        return std::nullopt;
+    }
+    // Players with the same best share the place of the first of them.
+    std::vector<RankRow>& rows = page.rows;
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (i > 0 && rows[i].score == rows[i - 1].score) {
+            rows[i].rank = rows[i - 1].rank;
+        } else if (i > 0) {
+            rows[i].rank = offset + static_cast<int64_t>(i) + 1;
+        } else {
+            rows[i].rank = above + 1;
+        }
+    }
+    return page;
+}
+
+std::vector<RankRow> Store::ranking(int64_t offset, int64_t count) {
+    std::optional<RankPage> p = page(offset, count);
+    return p ? std::move(p->rows) : std::vector<RankRow>();
 }
 
 int64_t Store::rankedPlayers() {
@@ -1233,6 +1217,7 @@ bool Store::copyFrom(const std::string& source, std::string& error) {
     }
     if (!ok) to.exec("ROLLBACK");
     from->exec("ROLLBACK");
+    changed();
     return ok;
 }
 
@@ -1242,9 +1227,10 @@ bool Store::recountRanks(std::string& error) {
         error = "no connection to the database";
         return false;
     }
-    if (c->transaction(true, [&] { return c->db->exec(kRecount); })) return true;
-    error = c->db->error();
-    return false;
+    const bool ok = c->transaction(true, [&] { return c->db->exec(kRecount); });
+    changed();
+    if (!ok) error = c->db->error();
+    return ok;
 }
 
 bool Store::backup(const std::string& path, std::string& error) {
@@ -1260,9 +1246,7 @@ bool Store::backup(const std::string& path, std::string& error) {
         error = "no connection to the database";
         return false;
     }
-    if (c->db->backupTo(path)) return true;
-    error = c->db->error();
-    return false;
+    return c->db->backupTo(path, error);
 }
 
 }  // namespace server

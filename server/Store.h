@@ -7,6 +7,7 @@
 // prepared statements. Each request thread borrows a connection of its own, so reads never
 // wait for one another and writers wait only for the rows (or the file) they change.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -35,6 +36,12 @@ struct RankRow {
     int64_t score = 0;
     std::string comment;  // Shift_JIS bytes as the game sent them
     int64_t sentAt = 0;   // seconds since 1970 (UTC)
+};
+
+// One page of the ranking and the number of players it is out of, read together.
+struct RankPage {
+    int64_t players = 0;
+    std::vector<RankRow> rows;
 };
 
 // The ranked players and the place of one of them.
@@ -92,6 +99,14 @@ public:
     // with equal scores in the order they sent them, then by account id. Its cost grows
     // neither with the offset nor with the players who share a score.
     std::vector<RankRow> ranking(int64_t offset, int64_t count);
+    // The same lines with the number of players, in one statement (one round trip to a
+    // database server); nothing when the database cannot say, or for a negative offset or
+    // count.
+    std::optional<RankPage> page(int64_t offset, int64_t count);
+    // Counts the changes this process made that a page shows (scores, accounts, copies and
+    // recounts), so pages kept since an older count are known to be out of date. Writes of
+    // other processes sharing the database are not counted.
+    uint64_t changes() const { return m_changes.load(std::memory_order_acquire); }
     int64_t rankedPlayers();
     // Scores sent over all time, the pruned ones included.
     int64_t scoresSent();
@@ -153,6 +168,8 @@ private:
     std::vector<std::unique_ptr<Connection>> m_idle;
     int m_open = 0;
     std::function<void(const std::string&)> m_errorLog;
+    std::atomic<uint64_t> m_changes{0};
+    void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
 public:
     // The last failure an operation met on the database, until a write goes through again or

@@ -48,7 +48,15 @@ struct Nginx {
         port = freePort();
         const std::string d = dir.string();
         const std::string deploy = std::string(VALMORE_SOURCE_DIR) + "/deploy/nginx/";
-        if (zones.empty()) zones = deploy + "valmore-zones.conf";
+        // The deployed zones, with the pages' cache in a folder of the test's own; zones given
+        // by a test take that cache from the deployed file.
+        const bool ownZones = !zones.empty();
+        const std::string deployedZones =
+            withCacheIn(deploy + "valmore-zones.conf", d + "/cache", !ownZones);
+        if (!ownZones) {
+            zones = d + "/zones.conf";
+            std::ofstream(zones) << deployedZones;
+        }
         std::string upstream = "upstream valmore {\n";
         for (int p : serverPorts)
             upstream += "server 127.0.0.1:" + std::to_string(p) + ";\n";
@@ -65,7 +73,8 @@ struct Nginx {
              << "fastcgi_temp_path " << d << "/fastcgi;\nuwsgi_temp_path " << d << "/uwsgi;\n"
              << "scgi_temp_path " << d << "/scgi;\n"
              << "include " << zones << ";\n"
-             << upstream << "server {\nlisten 127.0.0.1:" << port << ";\nserver_name localhost;\n"
+             << (ownZones ? deployedZones : "") << upstream << "server {\nlisten 127.0.0.1:" << port
+             << ";\nserver_name localhost;\n"
              << "include " << deploy << "valmore-locations.conf;\n}\n}\n";
         conf.close();
         if (access(kNginx, X_OK) != 0) {
@@ -99,6 +108,21 @@ struct Nginx {
         std::stringstream text;
         text << log.rdbuf();
         failure = "nginx did not start: " + text.str();
+    }
+    // The lines of the deployed zones (every one, or only the cache's) with the cache's folder
+    // moved to one the test may write.
+    static std::string withCacheIn(const std::string& file, const std::string& folder, bool all) {
+        std::ifstream in(file);
+        std::string line, out;
+        while (std::getline(in, line)) {
+            if (line.rfind("proxy_cache_path ", 0) == 0) {
+                const size_t end = line.find(' ', 17);
+                out += "proxy_cache_path " + folder + line.substr(end) + "\n";
+            } else if (all) {
+                out += line + "\n";
+            }
+        }
+        return out;
     }
     // The deployed upstream with one line for each port, each as the first process's line.
     static std::string withPorts(const std::string& file, const std::vector<int>& ports) {

@@ -91,6 +91,43 @@ TEST_F(Front, TheGamePlaysThroughIt) {
     EXPECT_NE(text.str().find("127.0.0.1 \"POST /personal/rank.php\" 200"), std::string::npos);
 }
 
+// The front keeps a ranking page for a moment, so a crowd reading it reaches the server
+// rarely, and shows a new score within a second or two; the game's exchanges, which carry the
+// password, all reach the server.
+TEST_F(Front, KeepsRankingPagesBrieflyAndExchangesNever) {
+    httplib::Client c("127.0.0.1", nginx->port);
+    const std::string path = "/personal/putrank.php?ap=tarvo";
+    for (int i = 0; i < 10; i++) {
+        auto page = c.Get(path);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_NE(page->body.find("<p>0 "), std::string::npos);
+    }
+    const std::string exchange = "ap=tarvo&re=0&sc=777&id=front-1&pa=pa$$w0rd&v0=x";
+    for (int i = 0; i < 2; i++) {
+        auto sent = c.Post("/personal/rank.php", exchange, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->body, "0\n1\t1");
+    }
+    std::string page;
+    for (int i = 0; i < 40 && page.find("777") == std::string::npos; i++) {
+        std::this_thread::sleep_for(250ms);
+        page = c.Get(path)->body;
+    }
+    EXPECT_NE(page.find("<td class=\"num\">777</td>"), std::string::npos) << page;
+    std::ifstream log(server->dir / "stderr.txt");
+    std::string line;
+    int pages = 0, scores = 0;
+    while (std::getline(log, line)) {
+        pages += line.find("\"GET /personal/putrank.php\" 200") != std::string::npos;
+        scores += line.find("\"POST /personal/rank.php\" 200") != std::string::npos;
+    }
+    // Ten pages read at once came from one or two answers of the server; the polls after the
+    // score from a few more.
+    EXPECT_LT(pages, 10);
+    EXPECT_EQ(scores, 2);
+}
+
 // Forty clients send their headers and bodies a few bytes at a time from another address;
 // nginx holds them all, and the game, served by a server with four workers, goes on at once.
 TEST_F(Front, SlowClientsAreHeldAtTheFront) {

@@ -417,6 +417,40 @@ TEST_P(Service, TheRankingListsAHundredPlayersAPage) {
               std::string::npos);
 }
 
+// A ranking page is kept between changes, yet shows a score at once when this process stored
+// it, and within moments when another process sharing the database did. Only the pages say a
+// front may keep them; the game's exchanges, which carry passwords, never do.
+TEST_P(Service, KeptPagesFollowEveryScore) {
+    const int64_t alice = srv().store->findAccount("alice")->id;
+    httplib::Client c("127.0.0.1", srv().port);
+    const std::string path = "/personal/putrank.php?ap=tarvo";
+    auto empty = c.Get(path);
+    ASSERT_TRUE(empty);
+    EXPECT_NE(empty->body.find("<p>0 "), std::string::npos) << empty->body;
+    EXPECT_EQ(empty->get_header_value("Cache-Control"), "public, max-age=1");
+    EXPECT_EQ(c.Get(path)->body, empty->body);
+    // Through the game's exchange, as a player sends it.
+    EXPECT_EQ(
+        srv().post("/personal/rank.php", "ap=tarvo&re=0&sc=4242&id=alice&pa=secret1&v0=hello"),
+        "0\n1\t1");
+    EXPECT_NE(c.Get(path)->body.find("<td class=\"num\">4,242</td>"), std::string::npos);
+    auto exchange = c.Post("/personal/rank.php", "ap=tarvo&re=0&sc=1&id=alice&pa=secret1&v0=x",
+                           "application/x-www-form-urlencoded");
+    ASSERT_TRUE(exchange);
+    EXPECT_FALSE(exchange->has_header("Cache-Control"));
+    // Another process's score, which this one cannot hear of: the kept page gives way shortly.
+    std::string error;
+    std::unique_ptr<server::Store> other = server::Store::open(srv().database, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->addScore(alice, 9999, "", 1700000000));
+    std::string page;
+    for (int i = 0; i < 100 && page.find("9,999") == std::string::npos; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        page = c.Get(path)->body;
+    }
+    EXPECT_NE(page.find("<td class=\"num\">9,999</td>"), std::string::npos) << page;
+}
+
 // The program itself: started on a free port with a new database file, it makes the file,
 // serves the pages and stops on SIGTERM.
 TEST(ServerProgram, StartsServesAndStops) {

@@ -71,6 +71,11 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
         int64_t id, score, sentAt;
     };
     std::vector<Best> best;
+    // No one ranked yet is a page of no one, not a failure to read.
+    const std::optional<server::RankPage> none = store->page(0, 100);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->players, 0);
+    EXPECT_TRUE(none->rows.empty());
     for (int i = 0; i < 700; i++) {
         const int64_t id = player("p" + std::to_string(i));
         // Scores spread over the whole range, crowded near zero, and some shared.
@@ -112,9 +117,14 @@ TEST_P(StoreTest, PagesAndPlacesMatchAPlainSort) {
             ASSERT_EQ(rows[k].rank, above + 1) << offset + k;
         }
     }
-    // Past the end there is nothing, however far.
-    EXPECT_TRUE(store->ranking(700, 100).empty());
-    EXPECT_TRUE(store->ranking(INT32_MAX * int64_t{100}, 100).empty());
+    // Past the end there is nothing, however far, out of the same players.
+    for (int64_t offset : {int64_t{700}, INT32_MAX * int64_t{100}}) {
+        const std::optional<server::RankPage> past = store->page(offset, 100);
+        ASSERT_TRUE(past) << offset;
+        EXPECT_EQ(past->players, 700);
+        EXPECT_TRUE(past->rows.empty());
+    }
+    EXPECT_EQ(store->page(350, 100)->players, 700);
 }
 
 // Crowds of players on one score, who sent it in the same second or far apart, with account
@@ -456,6 +466,55 @@ TEST(StoreFile, IsPrivateAndABackupHoldsTheData) {
     ASSERT_EQ(copy->ranking(0, 1).size(), 1u);
     EXPECT_EQ(copy->ranking(0, 1)[0].score, 77);
     EXPECT_TRUE(copy->healthy(5));
+}
+
+// A backup taken while a writer keeps storing scores finishes while the writer is still at it,
+// and the copy is a whole database holding every score stored before the backup began. The
+// saved games make the database many backup steps long, so writes land between the steps.
+TEST(StoreFile, ABackupFinishesWhileScoresKeepComing) {
+    TempDir dir;
+    std::string error;
+    std::unique_ptr<server::Store> store = server::Store::open(dir.file("s.db"), error);
+    ASSERT_TRUE(store) << error;
+    constexpr int kPlayers = 200;
+    for (int i = 0; i < kPlayers; i++) {
+        const std::string id = "p" + std::to_string(i);
+        ASSERT_EQ(store->addAccount(id, "h", id, 0), server::Store::Created::Ok);
+        const int64_t account = store->findAccount(id)->id;
+        ASSERT_TRUE(store->putSave(account, std::string(60'000, static_cast<char>(i)), 0));
+        ASSERT_TRUE(store->addScore(account, i, "", 1));
+    }
+    // The writer stops by itself after many scores, so a backup that waited for it would still
+    // end, too late.
+    constexpr int64_t kMostScores = 20'000;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> written{0};
+    std::thread writer([&] {
+        for (int64_t k = 0; k < kMostScores && !stop; k++) {
+            if (store->addScore(1 + k % kPlayers, 1000 + k, "w", 2 + k)) written++;
+        }
+    });
+    while (written < 20)
+        std::this_thread::yield();
+    const int64_t before = store->scoresSent();
+    const bool copied = store->backup(dir.file("copy.db"), error);
+    const int64_t whenCopied = written;
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(copied) << error;
+    EXPECT_LT(whenCopied, kMostScores);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.db.part")));
+    std::unique_ptr<server::Store> copy = server::Store::open(dir.file("copy.db"), error);
+    ASSERT_TRUE(copy) << error;
+    EXPECT_GE(copy->scoresSent(), before);
+    EXPECT_LE(copy->scoresSent(), store->scoresSent());
+    // The counts behind the pages agree with the scores in the copy.
+    const std::optional<server::RankPage> page = copy->page(0, kPlayers);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->players, kPlayers);
+    ASSERT_EQ(page->rows.size(), static_cast<size_t>(kPlayers));
+    EXPECT_EQ(page->rows.back().rank, kPlayers);
+    EXPECT_EQ(copy->getSave(1)->size(), 60'000u);
 }
 
 }  // namespace
