@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "base/J_String.h"
 #include "device/Graphics.h"
 #include "device/Graphics_GL.h"
-#include "device/J_String.h"
 #include "device/Pointer.h"
 
 class Canvas {
@@ -35,7 +35,7 @@ public:
     static constexpr int ENTRY_PLAIN = 0;
     static constexpr int ENTRY_SECRET = 1;
     int m_iEntryDisplay = ENTRY_PLAIN;  // the display mode of the entry box opened last
-    int m_iEntryInput = 1;  // what the entry box opened last takes (device/TextEntry.h)
+    int m_iEntryInput = 1;              // what the entry box opened last takes (device/TextEntry.h)
 
     Canvas() = default;
     virtual ~Canvas() = default;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/J_String.h"
 #include "device/DJFont.h"
-#include "device/J_String.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/World.h"
 #include "record_check.h"
+#include "world/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Made once: building a game object costs far more than checking a record.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace record_check {
 

@@ -9,17 +9,17 @@
 #include <optional>
 #include <vector>
 
+#include "base/J_String.h"
 #include "device/Canvas.h"
 #include "device/DJFont.h"
-#include "device/Http.h"
-#include "device/J_String.h"
 #include "device/Primitive.h"
-#include "game/World.h"
-#include "game/names.h"
+#include "http/Http.h"
 #include "screens/frame_meter.h"
 #include "texts/TextId.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
+#include "world/World.h"
+#include "world/names.h"
 
 namespace device {
 class FileWriter;

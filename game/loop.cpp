@@ -2,9 +2,9 @@
 // state is that state's row in the table of screens (screens/screens.h).
 #include <string>
 
-#include "device/Http.h"
 #include "device/Platform.h"
 #include "game/MainCanvas.h"
+#include "http/Http.h"
 #include "screens/screens.h"
 #include "screens/ui.h"
 #include "texts/JText.h"

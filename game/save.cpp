@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Stream.h"
 #include "device/Platform.h"
 #include "device/SaveFile.h"
-#include "device/Stream.h"
 #include "game/MainCanvas.h"
 
 namespace {

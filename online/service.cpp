@@ -3,8 +3,8 @@
 // first of them.
 #include <string>
 
-#include "device/Http.h"
 #include "game/MainCanvas.h"
+#include "http/Http.h"
 #include "screens/ui.h"
 
 namespace {

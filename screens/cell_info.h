@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "device/J_String.h"
-#include "game/World.h"
+#include "base/J_String.h"
+#include "world/World.h"
 
 // The lines for cell (y, x): what stands there and where, its land (price to buy, or what
 // selling brings), then for a junction its way now and its next change, for a station what

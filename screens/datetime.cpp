@@ -1,5 +1,5 @@
 // The date and time windows.
-#include "device/Calendar.h"
+#include "base/Calendar.h"
 #include "game/MainCanvas.h"
 #include "texts/JText.h"
 

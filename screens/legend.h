@@ -5,9 +5,9 @@
 
 #include <iterator>
 
-#include "game/names.h"
 #include "screens/palette.h"
 #include "texts/TextId.h"
+#include "world/names.h"
 
 // What a swatch draws over its fill: nothing, the levels of a building kind, or the mark the
 // map draws for track, a junction, a station or a train.

@@ -4,9 +4,9 @@
 
 #include <iterator>
 
-#include "game/names.h"
 #include "screens/ui.h"
 #include "texts/TextId.h"
+#include "world/names.h"
 
 // What a button shows, and for the few that press no plain key, what it does instead.
 enum class ToolShows {

@@ -1,6 +1,8 @@
 #pragma once
 // What every screen shares: the key indices of the keypad roles and the basic colours.
 
+#include "world/names.h"
+
 // Key indices of the per-frame key states: the arrows, select and cancel, quit, then the
 // function keys in the order of their keypad digits.
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSelect = 4, kCancel = 5;

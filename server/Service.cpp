@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/World.h"
 #include "server/Front.h"
 #include "server/Pages.h"
 #include "server/Text.h"
+#include "world/World.h"
 
 namespace server {
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "about/About.h"
-#include "device/Http.h"
 #include "device/Platform.h"
 #include "device/Settings.h"
 #include "device/TextEntry.h"
 #include "game/MainCanvas.h"
+#include "http/Http.h"
 #include "screens/screens.h"
 #include "shell/keymap.h"
 #include "shell/options.h"

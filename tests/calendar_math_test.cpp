@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "device/Calendar.h"
-#include "device/Math.h"
+#include "base/Calendar.h"
+#include "base/Math.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/J_String.h"
 #include "device/DJFont.h"
 #include "device/Graphics.h"
-#include "device/J_String.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 namespace {
 

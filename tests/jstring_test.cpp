@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/Http.h"
+#include "http/Http.h"
 #include "service_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <set>
 #include <thread>
 
-#include "device/Http.h"
+#include "http/Http.h"
 #include "nginx_fixture.h"
 #include "postgres_fixture.h"
 #include "server/Sql.h"

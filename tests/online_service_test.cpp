@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "device/Http.h"
 #include "game_fixture.h"
+#include "http/Http.h"
 #include "service_fixture.h"
 #include "text_helpers.h"
 

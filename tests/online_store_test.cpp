@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/World.h"
 #include "postgres_fixture.h"
 #include "server/Sql.h"
 #include "server/Store.h"
+#include "world/World.h"
 
 namespace {
 

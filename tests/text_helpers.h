@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 // A UTF-8 text as the game's Shift_JIS bytes.
 inline std::string sjis(const char* utf8) {

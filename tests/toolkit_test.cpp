@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/J_String.h"
 #include "device/DJFont.h"
 #include "device/Graphics.h"
-#include "device/J_String.h"
 #include "toolkit/UxGrph.h"
 #include "toolkit/UxWnd.h"
 

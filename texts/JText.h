@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 #include "texts/Texts.h"
 
 inline J_String jtext(Text id) {

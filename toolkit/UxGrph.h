@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "base/J_String.h"
 #include "device/DJFont.h"
 #include "device/Graphics.h"
 #include "device/Graphics3D.h"
-#include "device/J_String.h"
 
 class UxGrph {
 public:

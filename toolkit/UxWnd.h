@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 class DJFont;
 class UxGrph;

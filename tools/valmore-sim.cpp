@@ -18,9 +18,9 @@
 #include <string>
 
 #include "about/About.h"
-#include "game/World.h"
 #include "texts/Texts.h"
 #include "tools/sim/Scenario.h"
+#include "world/World.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/World.h"
+#include "world/World.h"
 
 // The world a game object holds.
 inline World& worldOf(World& w) {

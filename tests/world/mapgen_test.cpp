@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

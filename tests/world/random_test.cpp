@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace savedrecord {
 

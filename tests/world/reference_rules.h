@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "game/World.h"
-#include "game/boarding.h"
+#include "world/World.h"
+#include "world/boarding.h"
 
 namespace reference {
 

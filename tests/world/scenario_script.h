@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/World.h"
 #include "tools/sim/Scenario.h"
+#include "world/World.h"
 
 // A shipped scenario's script.
 inline std::string readScenario(const char* name) {

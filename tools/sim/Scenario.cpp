@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "device/Calendar.h"
-#include "game/World.h"
+#include "base/Calendar.h"
 #include "texts/Texts.h"
+#include "world/World.h"
 
 namespace {
 

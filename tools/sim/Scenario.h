@@ -1,6 +1,6 @@
 #pragma once
 // Scenario scripts: a world built from text through the same commands the game's screens
-// give (game/Commands.h), then run with a clock that never runs out of real time.
+// give (world/Commands.h), then run with a clock that never runs out of real time.
 //
 // One command per line, '#' starts a comment, cells are row then column:
 //   seed N | newgame | track R1 C1 R2 C2 | removetrack R C | station R C |

@@ -1,6 +1,6 @@
 // Generation of a new map: fields, two grown forests, scattered forest, small
 // residential clusters, a few offices near the centre and the development order.
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {}  // namespace
 

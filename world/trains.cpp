@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

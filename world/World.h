@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "device/J_String.h"
-#include "game/Commands.h"
-#include "game/names.h"
+#include "base/J_String.h"
 #include "texts/TextId.h"
+#include "world/Commands.h"
+#include "world/names.h"
 
 class DataInputStream;
 class DataOutputStream;
@@ -132,7 +132,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // ---- World accessors (game/world.cpp) ----
+    // ---- World accessors (world/world.cpp) ----
     int getMapTyp(int y, int x) const;
     int getMapPrm(int y, int x) const;
     int getMapPr2(int y, int x) const;
@@ -152,7 +152,7 @@ public:
     int searchFreeTrain() const;
     void newGame();
 
-    // ---- Random sequence and map generation (game/random.cpp, game/mapgen.cpp) ----
+    // ---- Random sequence and map generation (world/random.cpp, world/mapgen.cpp) ----
     // One step of the sequence whose state is (type, count): returns 0..n-1 for n >= 1.
     static int RND_step(int32_t& type, int32_t& count, int n) {
         if (count < 1 || count > 2047) {
@@ -193,7 +193,7 @@ public:
     void seedRandom(uint32_t clock);
     void createMap();
 
-    // ---- The clock routine (game/clock.cpp) ----
+    // ---- The clock routine (world/clock.cpp) ----
     // The whole game hour the clock would stand in after ms more game milliseconds.
     int getHour(int ms) const;
     int getHour() const { return getHour(0); }
@@ -205,7 +205,7 @@ public:
     int m_iBeforeMonth = 0;
     void turnMonth();
 
-    // ---- Integers and bit strings (game/bits.cpp) ----
+    // ---- Integers and bit strings (world/bits.cpp) ----
     static int abs(int n);
     static int getSign(int n);
     static int countBitByte(int a);
@@ -223,7 +223,7 @@ public:
     static void toASBFromBit(int8_t* asb, int i, int bt);
     static std::vector<int8_t> toASBFromABit(const int8_t* asb, int i, int n);
 
-    // ---- Track and junctions (game/track.cpp) ----
+    // ---- Track and junctions (world/track.cpp) ----
     // Row and column step of a direction, clockwise from up (inline: the movement step asks
     // for them at every cell a train enters).
     static int getVY(int d) {
@@ -257,14 +257,14 @@ public:
     void removeRail_main(cmd::Cell c, int p);
     void freePoints(int y, int x);
 
-    // ---- Stations (game/station.cpp) ----
+    // ---- Stations (world/station.cpp) ----
     // What building a station on a cell costs: its price and the land when not owned yet.
     int64_t getStationCost(cmd::Cell c) const;
     int constructStation(cmd::Cell c);
     int removeStation(cmd::Cell c);
     int distance(int a, int b) const;
 
-    // ---- Land, development and money (game/land.cpp) ----
+    // ---- Land, development and money (world/land.cpp) ----
     static int getLandValue(int v);
     int getLandValue(int y, int x) const;
     static int getBuildingPrice(int t);
@@ -280,7 +280,7 @@ public:
     // Adds l to the funds (a charge when negative) and enters it in the money book as `kind`.
     void addFund(int64_t l, int kind);
 
-    // ---- Money book (game/land.cpp) ----
+    // ---- Money book (world/land.cpp) ----
     // What moved the funds this month and last month, by kind. It is kept beside the funds and
     // never changes them; it is not in the save record, so a continued game's book starts empty.
     enum BookKind { BOOK_FARES, BOOK_RUNNING, BOOK_BUILDING, BOOK_SALES, BOOK_INTEREST, BOOKS };
@@ -309,7 +309,7 @@ public:
     std::array<TrainMoney, TRAINS> m_aTrainNow{};
     std::array<TrainMoney, TRAINS> m_aTrainLast{};
     void book(int kind, int64_t amount);
-    // The money history is kept in a file beside the save (game/money.cpp), tied to the game
+    // The money history is kept in a file beside the save (world/money.cpp), tied to the game
     // and the moment it was saved at: the text of that file, and taking it back, which tells
     // what became of it. A history that is not whole, or is of another game or another moment
     // of this one, leaves the books as they are.
@@ -321,14 +321,14 @@ public:
     void turnBook(int32_t month);
     void clearBook();
 
-    // ---- The player's commands (game/commands.cpp, game/Commands.h) ----
+    // ---- The player's commands (world/commands.cpp, world/Commands.h) ----
     // What the command would cost, or why the world refuses it; nothing changes.
     cmd::Outcome check(const cmd::Command& c) const;
     // Carries the command out when check takes it: the outcome's cost is what the funds lost.
     // A refused command changes nothing.
     cmd::Outcome apply(const cmd::Command& c);
 
-    // ---- Plan preview (game/track.cpp, game/land.cpp) ----
+    // ---- Plan preview (world/track.cpp, world/land.cpp) ----
     // What the last planning call of extendRail or selectRegion draws, in drawing order: map
     // cell yx and the track bits drawn there in the plan colour (0 for a land region frame).
     std::array<int16_t, CELLS> m_swaPlanYX{};
@@ -336,7 +336,7 @@ public:
     int m_iPlanCount = 0;
     void addPlanCell(int y, int x, int bits);
 
-    // ---- Saved record (game/record.cpp) ----
+    // ---- Saved record (world/record.cpp) ----
     // Names the game to the online service, which keeps its records.
     static constexpr const char* APPLICATION_ID = "tarvo";
     // Record sizes: the header alone, and the whole world.
@@ -375,7 +375,7 @@ public:
         readDIS(dis, a.data(), static_cast<int>(N));
     }
 
-    // ---- Trains and movement (game/trains.cpp) ----
+    // ---- Trains and movement (world/trains.cpp) ----
     static int64_t getTrainPrice(int t);
     static int64_t getTrainValue(int t);
     static int64_t getTrainRefund(int t);
@@ -391,13 +391,13 @@ public:
     int removeTrain(int n);
     int turnTrain(int n, int v);
 
-    // ---- Timetables (game/schedule.cpp) ----
+    // ---- Timetables (world/schedule.cpp) ----
     int getDiaTime(int ms) const;
     int searchStopStation(int n) const;
     int getPointExit(int y, int x, int m, int v, int t) const;
     void applyStopRule(int n, int st, int t);
 
-    // ---- Passengers (game/passengers.cpp) ----
+    // ---- Passengers (world/passengers.cpp) ----
     // The buildings around each station, kept for boarding and alighting (not saved).
     std::shared_ptr<struct CatchmentCache> m_pCatchment;
     void holdCatchments(bool on);

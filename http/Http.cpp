@@ -1,4 +1,4 @@
-#include "device/Http.h"
+#include "http/Http.h"
 
 #include <curl/curl.h>
 #include <spawn.h>

@@ -2,7 +2,7 @@
 // costs, and carrying it out through the rules of track, stations, land, trains and timetables.
 #include <variant>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Stations: building and removing them on a cell, and the distance that fares pay for.
-#include "device/Math.h"
-#include "game/World.h"
+#include "base/Math.h"
+#include "world/World.h"
 
 // A station's price with the land under it when the player does not own it yet.
 int64_t World::getStationCost(cmd::Cell c) const {

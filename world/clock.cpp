@@ -2,8 +2,8 @@
 // running at each boundary before the trains move.
 #include <algorithm>
 
-#include "device/Calendar.h"
-#include "game/World.h"
+#include "base/Calendar.h"
+#include "world/World.h"
 
 // The whole game hour the clock would stand in after ms more game milliseconds.
 int World::getHour(int ms) const {

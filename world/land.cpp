@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "device/Math.h"
-#include "game/World.h"
+#include "base/Math.h"
+#include "world/World.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device/Calendar.h"
+#include "base/Calendar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // its ring and level. The boarding walk and the rules it is checked against share it.
 #include <cstdint>
 
-#include "game/names.h"
+#include "world/names.h"
 
 namespace boarding {
 

@@ -1,4 +1,4 @@
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 #include <algorithm>
 #include <charconv>

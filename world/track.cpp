@@ -3,8 +3,8 @@
 #include <climits>
 #include <type_traits>
 
-#include "device/Math.h"
-#include "game/World.h"
+#include "base/Math.h"
+#include "world/World.h"
 
 namespace {
 

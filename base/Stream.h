@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/J_String.h"
+#include "base/J_String.h"
 
 class HttpConnection;
 
@@ -141,7 +141,7 @@ class Connector {
 public:
     static constexpr int READ_WRITE = 0;  // access mode the callers pass; nothing reads it
 
-    // A connection to the URL, ready for its body (device/Http.h); mode and flag change nothing.
+    // A connection to the URL, ready for its body (http/Http.h); mode and flag change nothing.
     static std::unique_ptr<HttpConnection> open(const J_String& url, int mode, int flag);
 
     // A reader of the save file; when it is missing every read returns 0 bytes.

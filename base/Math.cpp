@@ -1,4 +1,4 @@
-#include "device/Math.h"
+#include "base/Math.h"
 
 #include <cmath>
 

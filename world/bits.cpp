@@ -3,7 +3,7 @@
 #include <bit>
 #include <vector>
 
-#include "game/World.h"
+#include "world/World.h"
 
 // |n|; the most negative int has no positive form and comes back unchanged, as 32-bit
 // negation leaves it.

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "device/J_String.h"
-#include "device/Stream.h"
+#include "base/J_String.h"
+#include "base/Stream.h"
 
 namespace device {
 

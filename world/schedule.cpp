@@ -1,6 +1,6 @@
 // Timetables: the half-hour of the day, the station beside a train, the switch a junction
 // sets for a passing train and the stop rule a station gives it.
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "device/Stream.h"
-#include "game/World.h"
+#include "base/Stream.h"
+#include "world/World.h"
 
 // Plain scans that decide nothing worth a fuzzer's attention are left out of clang's coverage
 // tracing (the fuzzing build), so that checking a record costs what its decisions cost.

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 

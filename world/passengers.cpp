@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game/World.h"
-#include "game/boarding.h"
+#include "world/World.h"
+#include "world/boarding.h"
 
 using namespace boarding;
 

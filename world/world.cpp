@@ -1,5 +1,5 @@
 // The world's accessors, slot searches and the setup of a new world.
-#include "game/World.h"
+#include "world/World.h"
 
 namespace {
 
