@@ -566,8 +566,11 @@ bool Store::migrate(SqlDatabase& db, std::string& error) {
         if (ok && v == 0) ok = db.exec(kPostgresSchema) && db.exec(kPostgresTies);
         if (ok && v > 0 && v < 4) ok = db.exec(kPostgresTies) && db.exec(kRecount);
     } else {
-        ok = ok && db.exec(kFirstSchema);
-        if (ok && v < 2) ok = db.exec(kSecondSchema);
+        // The first version's tables for a database that has none yet; from the second version
+        // on, the first index on scores is gone and must not come back at each open (servers
+        // that made it again left it behind, costing every score a needless index write).
+        if (ok && v < 2) ok = db.exec(kFirstSchema) && db.exec(kSecondSchema);
+        if (ok && v >= 2) ok = db.exec("DROP INDEX IF EXISTS best_scores_by_score;");
         if (ok && v < 3) ok = db.exec(kThirdSchema);
         // The counts, made again with the tables of every version in place.
         if (ok && v < 4) ok = db.exec(kFourthSchema) && db.exec(kRecount);

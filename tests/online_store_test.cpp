@@ -443,6 +443,21 @@ INSERT INTO best_scores VALUES (1, 30, 'y', 2), (2, 20, 'z', 3), (3, 92233720368
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->scoresSent(), 4);
     EXPECT_EQ(store->ranking(0, 100)[0].nickname, "B");
+    // The first version's index on scores stays gone however often the database opens, and a
+    // database that had it made again loses it at its next open: an index made under its name
+    // is made anew.
+    store.reset();
+    const char* const kOldIndex = "CREATE INDEX best_scores_by_score ON best_scores(score);";
+    for (int open = 0; open < 2; open++) {
+        {
+            std::unique_ptr<server::SqlDatabase> db = server::openSqlite(path, error);
+            ASSERT_TRUE(db) << error;
+            EXPECT_TRUE(db->exec(kOldIndex)) << "open " << open << ": " << db->error();
+        }
+        store = server::Store::open(path, error);
+        ASSERT_TRUE(store) << error;
+        store.reset();
+    }
 }
 
 // The database, its write-ahead files and its backups are readable by their owner only, and
