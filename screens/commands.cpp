@@ -1,6 +1,7 @@
 // The commands of the game screen: one mode takes the keys each frame (command menu, editors,
 // train command window, train following, map cursor, train list, direction choice), every
 // cost is confirmed before it is paid, and the windows that stop the clock hold it while open.
+#include <utility>
 #include <variant>
 
 #include "game/MainCanvas.h"
@@ -554,28 +555,23 @@ bool MainCanvas::gameFrame() {
     // The fund window, the money panel, the legend, the map information and the frame's cost are
     // switched in every mode; the map is drawn anew, as a window switched off leaves nothing to
     // keep.
+    bool switched = false;
     if (m_sbaKey[kFundKey] == 1) {
         m_world.m_sba[SB_FUND] = static_cast<int8_t>(m_world.m_sba[SB_FUND] ^ 1);
-        m_lPaintedClock = -1;
-        repaint();
+        switched = true;
     }
     if (m_sbaKey[kMoneyKey] == 1) {
         m_bMoney = nextMoneyPanel();
-        m_lPaintedClock = -1;
-        repaint();
+        switched = true;
     }
-    if (m_sbaKey[kLegendKey] == 1) {
-        m_bLegend = m_bLegend == 0 ? 1 : 0;
-        m_lPaintedClock = -1;
-        repaint();
+    const std::pair<int, int*> onOff[] = {
+        {kLegendKey, &m_bLegend}, {kInfoKey, &m_bInfo}, {kFrameKey, &m_bFrameCost}};
+    for (const auto& [key, shown] : onOff) {
+        if (m_sbaKey[key] != 1) continue;
+        *shown = *shown == 0 ? 1 : 0;
+        switched = true;
     }
-    if (m_sbaKey[kInfoKey] == 1) {
-        m_bInfo = m_bInfo == 0 ? 1 : 0;
-        m_lPaintedClock = -1;
-        repaint();
-    }
-    if (m_sbaKey[kFrameKey] == 1) {
-        m_bFrameCost = m_bFrameCost == 0 ? 1 : 0;
+    if (switched) {
         m_lPaintedClock = -1;
         repaint();
     }

@@ -34,12 +34,10 @@ J_String gameHours(int64_t centihours) {
 }  // namespace
 
 void MainCanvas::frameMeasured(int64_t tickUs, int64_t paintUs) {
-    const bool wasReady = m_frameMeter.figures().ready;
-    const int64_t before = m_frameMeter.figures().paintUs;
-    m_frameMeter.add(tickUs, paintUs, timeGetTime(), m_world.m_la[LA_CLOCK]);
     // New figures are shown at once, even while the clock is held and nothing else moves.
-    const FrameMeter::Figures& f = m_frameMeter.figures();
-    if (m_bFrameCost == 1 && f.ready && (!wasReady || f.paintUs != before)) repaint();
+    if (m_frameMeter.add(tickUs, paintUs, timeGetTime(), m_world.m_la[LA_CLOCK]) &&
+        m_bFrameCost == 1)
+        repaint();
 }
 
 void MainCanvas::putFrameCost() {

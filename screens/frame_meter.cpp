@@ -9,7 +9,7 @@ constexpr int64_t kHourMs = 3600000;
 
 }  // namespace
 
-void FrameMeter::add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t clockMs) {
+bool FrameMeter::add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t clockMs) {
     if (!m_started) {
         m_started = true;
         m_fromMs = nowMs;
@@ -23,7 +23,7 @@ void FrameMeter::add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t cl
     }
     // Measured modulo 2^32 like the platform clock, so its wrap-around ends a second as usual.
     const uint32_t elapsed = nowMs - m_fromMs;
-    if (elapsed < kSecondMs) return;
+    if (elapsed < kSecondMs) return false;
     const int frames = std::max(m_paints, 1);
     m_shown.ready = true;
     m_shown.paintUs = m_paintUs / frames;
@@ -36,4 +36,5 @@ void FrameMeter::add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t cl
     m_fromClock = clockMs;
     m_tickUs = m_paintUs = m_worstUs = 0;
     m_paints = 0;
+    return true;
 }

@@ -16,8 +16,9 @@ public:
     };
 
     // One pass of the program's loop, at real time nowMs with the game clock at clockMs: its
-    // tick's work and its paint (0 when it painted nothing).
-    void add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t clockMs);
+    // tick's work and its paint (0 when it painted nothing). True when it closed a second, whose
+    // figures are then new.
+    bool add(int64_t tickUs, int64_t paintUs, uint32_t nowMs, int64_t clockMs);
     const Figures& figures() const { return m_shown; }
 
 private:

@@ -67,8 +67,8 @@ TEST(FrameMeter, FiguresOfEachSecond) {
 // A second's figures start anew: the slowest paint of one second is not the next one's.
 TEST(FrameMeter, EachSecondStartsAnew) {
     FrameMeter m;
-    m.add(0, 9000, 0, kStart);
-    m.add(0, 1000, 1000, kStart);
+    EXPECT_FALSE(m.add(0, 9000, 0, kStart));
+    EXPECT_TRUE(m.add(0, 1000, 1000, kStart));
     EXPECT_EQ(m.figures().worstPaintUs, 9000);
     m.add(0, 1000, 1500, kStart);
     m.add(0, 1000, 2000, kStart);
