@@ -48,10 +48,14 @@ void MainCanvas::putFrameCost() {
     const J_String text =
         jformat(Text::FrameCost, {milliseconds(f.paintUs), milliseconds(f.worstPaintUs),
                                   milliseconds(f.workUs), gameHours(f.gameCentihoursPerS)});
-    // Right-aligned under the date and time, in the tiny font on a dark box.
-    const int w = text.byteLength() * t / 2;
-    const int x = std::max(0, getWidth() - w - t / 2);
+    // Right-aligned under the date and time, in the tiny font on a dark box. A screen too narrow
+    // for the line wraps it, and the box stands behind every line it takes.
+    const int x = std::max(0, getWidth() - text.byteLength() * t / 2 - t / 2);
+    const int s = getWidth() - x;
+    const int y = h + t / 4;
     m_tug.setFont(m_fontT);
-    m_tug.drawStringEx(text, x, h + t / 4, getWidth() - x, kWhite, 0x202020);
+    m_tug.setColor(0x202020);
+    m_tug.m_g->fillRect(x, y, s, UxGrph::countLines(text, s, t) * t);
+    m_tug.drawStringEx(text, x, y, s, kWhite, -1);
     m_tug.setFont(m_fontM);
 }
